@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs a Windows test program under wine in a throw-away prefix of our own.
+set -e
+export WINEPREFIX="${LUNSEN_WINEPREFIX:-${TMPDIR:-/tmp}/lunsen-wineprefix}"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -d "$WINEPREFIX" ]; then
+  mkdir -p "$WINEPREFIX"
+  /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+  /usr/lib/wine/wineserver -w || true
+fi
+exec /usr/lib/wine/wine64 "$@"
