@@ -1,0 +1,189 @@
+// The simulated host: a small, complete stand-in for an effect host, used by
+// the tests and by the command-line renderer. It owns the in/out records, the
+// parameter array, the worlds and the handles, counts every suite acquire and
+// release and every handle and world, and can be told to fail any of them.
+//
+// One Host drives one effect instance. Its callbacks find their Host through a
+// thread-local "current host" set for the duration of each Call(), so several
+// Hosts may run on different threads at once (each thread its own Host); a
+// Host's own bookkeeping is also guarded by a mutex.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sdk/pf_entry.h"
+
+namespace hostsim {
+
+enum class Depth { k8 = 8, k16 = 16, k32 = 32 };
+
+// A world of any depth and any rowbytes (at least a row), owning its pixels.
+// The pixel format the host reports for it follows its depth.
+class World {
+public:
+    World(Depth depth, int width, int height, int rowbytes = 0);  // 0: tight rows
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Depth depth() const { return depth_; }
+    int width() const { return def_.width; }
+    int height() const { return def_.height; }
+    int rowbytes() const { return def_.rowbytes; }
+    int bytesPerPixel() const { return static_cast<int>(depth_) / 2; }  // 4, 8, 16
+    PF_EffectWorld* def() { return &def_; }
+    const PF_EffectWorld* def() const { return &def_; }
+    uint8_t* row(int y) { return bytes_.data() + static_cast<size_t>(y) * def_.rowbytes; }
+    const uint8_t* row(int y) const { return bytes_.data() + static_cast<size_t>(y) * def_.rowbytes; }
+    template <class Pixel> Pixel& at(int x, int y) { return reinterpret_cast<Pixel*>(row(y))[x]; }
+    template <class Pixel> const Pixel& at(int x, int y) const {
+        return reinterpret_cast<const Pixel*>(row(y))[x];
+    }
+    // All bytes, padding included (for "never written" checks).
+    std::vector<uint8_t>& bytes() { return bytes_; }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    // Pixel bytes only, row by row, without padding.
+    std::vector<uint8_t> pixelBytes() const;
+    PF_PixelFormat pixelFormat() const;
+
+private:
+    Depth depth_;
+    std::vector<uint8_t> bytes_;
+    PF_EffectWorld def_{};
+};
+
+// Callbacks that can be told to fail.
+enum class Callback {
+    AddParam, CheckoutParam, CheckinParam, GetPlatformData, GetPixelData8, GetPixelData16,
+    WorldCopy, NewWorld, DisposeWorld, GetPixelFormat, UpdateParamUI, IsRenderEngine,
+    CheckoutLayer, CheckoutLayerPixels, CheckoutOutput, CheckinLayerPixels, AnsiSprintf,
+};
+
+struct SuiteCount {
+    int acquired = 0;
+    int released = 0;
+};
+
+// A plug-in library loaded at run time (dlopen / LoadLibrary).
+class PluginLibrary {
+public:
+    explicit PluginLibrary(const std::string& path);  // throws std::runtime_error
+    ~PluginLibrary();
+    PluginLibrary(const PluginLibrary&) = delete;
+    PluginLibrary& operator=(const PluginLibrary&) = delete;
+    PF_EntryPointFunc entry() const { return entry_; }
+    const std::string& path() const { return path_; }
+
+private:
+    void* handle_ = nullptr;
+    PF_EntryPointFunc entry_ = nullptr;
+    std::string path_;
+};
+
+class Host {
+public:
+    // An After Effects host ('FXTC') at effect API 13.2 by default.
+    explicit Host(PF_EntryPointFunc entry);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // ---- identity -------------------------------------------------------
+    void setApplId(A_long appl_id);                // PF_APPL_ID_AFTER_EFFECTS / PF_APPL_ID_PREMIERE
+    void setVersion(int major, int minor);
+    void setPluginPath(const std::string& path);   // what get_platform_data(2) answers
+    void setMainWindow(void* hwnd);                // what get_platform_data(0) answers
+    void setRenderEngine(bool on);                 // "PF AE App Suite" 6 answer
+    void setTime(A_long current_time, A_long time_step, A_u_long time_scale);
+
+    // ---- raw commands -----------------------------------------------------
+    // Sends one command through the entry point with this host's records;
+    // params defaults to the host's own parameter array.
+    PF_Err call(PF_Cmd cmd, PF_ParamDef** params = nullptr, PF_LayerDef* output = nullptr,
+                void* extra = nullptr);
+    PF_InData& inData() { return in_data_; }
+    PF_OutData& outData() { return out_data_; }
+    // Clears out_data (as a host does before each command) except that the
+    // sequence handle it carries back is moved into in_data.sequence_data by
+    // the lifecycle helpers below.
+    void resetOutData();
+
+    // ---- lifecycle helpers (each sends one command, returns its result) ----
+    PF_Err globalSetup();
+    PF_Err paramsSetup();        // records the added parameters as this host's array
+    PF_Err sequenceSetup();      // keeps out_data.sequence_data as the instance's data
+    PF_Err sequenceResetup();
+    PF_Err sequenceFlatten();    // the flat handle replaces the instance's data
+    PF_Err sequenceSetdown();
+    PF_Err about();
+    PF_Err doDialog();
+    PF_Err userChangedParam(int index);
+    PF_Err updateParamsUI();
+    // Classic PF_Cmd_RENDER with the input as params[0] and the given output.
+    PF_Err render(World& input, World& output);
+    // PF_Cmd_SMART_PRE_RENDER for the whole frame, then PF_Cmd_SMART_RENDER,
+    // then the pre-render data deletion the plug-in registered (if any).
+    PF_Err smartRender(World& input, World& output);
+    // Pre-render alone, with a request and a checkout result the test chooses.
+    PF_Err smartPreRender(const PF_RenderRequest& request, const PF_CheckoutResult& layer_result,
+                          PF_PreRenderOutput& output);
+
+    // ---- parameters ---------------------------------------------------------
+    // The array after paramsSetup: index 0 is the input layer.
+    std::vector<PF_ParamDef>& params() { return params_; }
+    PF_ParamDef** paramArray();          // pointers into params(), refreshed on each call
+    int paramIndexById(A_long id) const; // -1 if absent
+    void setSlider(A_long id, A_long value);
+    void setCheckbox(A_long id, bool on);
+    void setColor(A_long id, uint8_t r, uint8_t g, uint8_t b);
+    // Every PF_UpdateParamUI call: (index, ui_flags sent).
+    std::vector<std::pair<int, PF_ParamUIFlags>>& uiUpdates() { return ui_updates_; }
+
+    // ---- accounting -------------------------------------------------------
+    SuiteCount suiteCount(const std::string& name, A_long version) const;
+    int totalAcquires() const;
+    bool allSuitesReleased() const;   // every suite acquired as often as released
+    std::vector<std::string> acquireLog() const;  // "name/version" in acquire order
+    std::vector<std::string> releaseLog() const;  // "name/version" in release order
+    int liveHandles() const;          // allocated and not disposed
+    int lockedHandles() const;        // lock count not yet matched by unlock
+    int liveWorlds() const;           // made by the world suite and not disposed
+    int handleAllocations() const;
+    int preRenderDeletions() const;
+    int checkedOutLayers() const;     // layer pixels checked out and not checked in
+    // Handle contents, for tests of the sequence data.
+    std::vector<uint8_t> handleBytes(PF_Handle h) const;
+    PF_Handle newHandleWithBytes(const std::vector<uint8_t>& bytes);  // counted as live
+
+    // ---- fault injection --------------------------------------------------
+    void setBasicSuiteNull(bool null);
+    // The suite is refused: error code and null pointer.
+    void refuseSuite(const std::string& name, A_long version);
+    // The suite comes back with a pointer but AcquireSuite still returns an error.
+    void errorButPointer(const std::string& name, A_long version);
+    // Handle allocation / lock fails from the (n+1)-th call on (n = 0: at once).
+    void failHandleNew(int after = 0);
+    void failHandleLock(int after = 0);
+    // A callback fails with `code` from its (n+1)-th call on.
+    void failCallback(Callback which, PF_Err code, int after = 0);
+    void clearFaults();
+
+    // The host that the calling thread is serving (inside call()), or null.
+    static Host* current();
+
+private:
+    struct Impl;
+    friend struct Impl;
+    std::unique_ptr<Impl> impl_;
+    PF_EntryPointFunc entry_;
+    PF_InData in_data_{};
+    PF_OutData out_data_{};
+    std::vector<PF_ParamDef> params_;
+    std::vector<PF_ParamDef*> param_ptrs_;
+    std::vector<std::pair<int, PF_ParamUIFlags>> ui_updates_;
+};
+
+}  // namespace hostsim
