@@ -1,0 +1,36 @@
+// The edge-flag map: one byte per pixel recording which neighbours differ.
+// Reads: nothing but its own bytes. Guard rows (-1 and height) and guard
+// columns (4 left of column 0, at least one right of the last) stay zero, so
+// every look-up outside the image finds no flags.
+#pragma once
+#include <cstdint>
+
+namespace lunsen {
+
+enum EdgeFlag : uint8_t {
+    EdgeRight = 0x01,     // differs from the right neighbour
+    EdgeDown = 0x02,      // differs from the lower neighbour
+    EdgeDiagDown = 0x04,  // differs from the lower-right neighbour
+    EdgeDiagUp = 0x08,    // right neighbour differs from lower neighbour
+};
+
+// Bytes per map row: width + 5 rounded up to a multiple of 4.
+constexpr int32_t EdgeMapStride(int32_t width) { return (width + 5 + 3) & ~3; }
+
+struct EdgeMap {
+    int32_t stride = 0;
+    uint8_t* origin = nullptr;  // cell (0, 0): storage + stride + 4
+    int32_t width = 0;
+    int32_t height = 0;
+
+    // Cell (x, y) for x in -3 .. width + 1 and y in -3 .. height. Rows -2 and
+    // -3 lie before the storage; they are named only by corner patterns and
+    // read as clear.
+    uint8_t Cell(int32_t x, int32_t y) const {
+        if (y < -1) return 0;
+        return origin[static_cast<intptr_t>(y) * stride + x];
+    }
+    uint8_t* Row(int32_t y) const { return origin + static_cast<intptr_t>(y) * stride; }
+};
+
+}  // namespace lunsen

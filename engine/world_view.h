@@ -1,0 +1,26 @@
+// Typed access to a host world's pixels, each world with its own rowbytes.
+#pragma once
+#include <cstdint>
+
+#include "sdk/pf_world.h"
+
+namespace lunsen {
+
+template <class Pixel>
+struct WorldView {
+    uint8_t* data = nullptr;
+    int32_t rowbytes = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    explicit WorldView(const PF_EffectWorld& world)
+        : data(static_cast<uint8_t*>(world.data)), rowbytes(world.rowbytes),
+          width(world.width), height(world.height) {}
+
+    Pixel* Row(int32_t y) const {
+        return reinterpret_cast<Pixel*>(data + static_cast<intptr_t>(y) * rowbytes);
+    }
+    Pixel& At(int32_t x, int32_t y) const { return Row(y)[x]; }
+};
+
+}  // namespace lunsen
