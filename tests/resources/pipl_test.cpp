@@ -1,0 +1,104 @@
+// The PiPL bytes, field by field, and the committed resource script that the
+// Windows build embeds.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "resources/pipl_bytes.h"
+#include "resources/pipl_rc_text.h"
+
+namespace {
+
+uint32_t Read32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+std::string Text(const std::vector<uint8_t>& b, size_t at, size_t n) {
+    return std::string(b.begin() + at, b.begin() + at + n);
+}
+
+struct Property {
+    std::string vendor, key;
+    uint32_t id, length;
+    std::vector<uint8_t> data;  // with padding
+};
+
+std::vector<Property> Parse(const std::vector<uint8_t>& b, size_t& end) {
+    std::vector<Property> props;
+    size_t at = 10;
+    for (uint32_t i = 0; i < Read32(b, 6); ++i) {
+        Property p{Text(b, at, 4), Text(b, at + 4, 4), Read32(b, at + 8), Read32(b, at + 12), {}};
+        const size_t padded = (p.length + 3) & ~size_t{3};
+        p.data.assign(b.begin() + at + 16, b.begin() + at + 16 + padded);
+        props.push_back(p);
+        at += 16 + padded;
+    }
+    end = at;
+    return props;
+}
+
+TEST(Pipl, HeaderAndPropertiesInOrder) {
+    const auto bytes = lunsen::BuildPiplBytes();
+    EXPECT_EQ(bytes[0] | bytes[1] << 8, 1);
+    EXPECT_EQ(Read32(bytes, 2), 0u);
+    EXPECT_EQ(Read32(bytes, 6), 12u);
+    size_t end = 0;
+    const auto props = Parse(bytes, end);
+    EXPECT_EQ(end, bytes.size());
+    const char* keys[] = {"dnik", "eman", "gtac", "4668", "RVPe", "RVSe",
+                          "REVe", "FNIe", "OLGe", "2LGe", "ANMe", "LFea"};
+    ASSERT_EQ(props.size(), 12u);
+    for (size_t i = 0; i < props.size(); ++i) {
+        EXPECT_EQ(props[i].vendor, "MIB8");
+        EXPECT_EQ(props[i].key, keys[i]);
+        EXPECT_EQ(props[i].id, 0u);
+    }
+}
+
+TEST(Pipl, PropertyData) {
+    const auto bytes = lunsen::BuildPiplBytes();
+    size_t end = 0;
+    const auto p = Parse(bytes, end);
+    using V = std::vector<uint8_t>;
+    struct Case {
+        size_t index;
+        uint32_t length;
+        V data;
+    } cases[] = {
+        {0, 4, {'T', 'K', 'F', 'e'}},
+        {1, 8, {6, 'l', 'u', 'n', 's', 'e', 'n', 0}},
+        {2, 8, {5, 'K', 'O', 'R', 'V', 'A', 0, 0}},
+        {3, 16, {'E', 'n', 't', 'r', 'y', 'P', 'o', 'i', 'n', 't', 'F', 'u', 'n', 'c', 0, 0}},
+        {4, 4, {2, 0, 0, 0}},
+        {5, 4, {13, 0, 0, 0}},
+        {6, 4, {0x05, 0x4E, 0x08, 0x00}},
+        {7, 2, {0, 0, 0, 0}},
+        {8, 4, {0x30, 0x00, 0x00, 0x06}},
+        {9, 4, {0x19, 0x14, 0x00, 0x00}},
+        {10, 16, {12, 'K', 'O', 'R', 'V', 'A', ' ', 'L', 'U', 'N', 'S', 'E', 'N', 0, 0, 0}},
+        {11, 4, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(p[c.index].key);
+        EXPECT_EQ(p[c.index].length, c.length);
+        EXPECT_EQ(p[c.index].data, c.data);
+    }
+}
+
+TEST(Pipl, VersionAndFlagsAgreeWithGlobalSetup) {
+    EXPECT_EQ(lunsen::kPluginVersion, 0x00084E05u);
+    EXPECT_EQ(lunsen::kGlobalOutFlags, 0x06000030);
+    EXPECT_EQ(lunsen::kGlobalOutFlags2, 0x00001419);
+}
+
+TEST(Pipl, CommittedResourceScriptMatches) {
+    std::ifstream file(std::string(LUNSEN_SOURCE_DIR) + "/resources/pipl.rc");
+    ASSERT_TRUE(file) << "resources/pipl.rc missing";
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), lunsen::PiplResourceScript(lunsen::BuildPiplBytes()))
+        << "regenerate with: build/release/gen_pipl_rc > resources/pipl.rc";
+}
+
+}  // namespace
