@@ -26,6 +26,7 @@ enum class Depth { k8 = 8, k16 = 16, k32 = 32 };
 class World {
 public:
     World(Depth depth, int width, int height, int rowbytes = 0);  // 0: tight rows
+    ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
@@ -65,6 +66,27 @@ enum class Callback {
 struct SuiteCount {
     int acquired = 0;
     int released = 0;
+};
+
+// What AcquireSuite returns for a suite it refuses (unknown, or told to).
+inline constexpr A_long kSuiteRefusedError = 0x52465344;  // 'RFSD'
+
+// One pre-render checkout_layer call as the plug-in made it.
+struct LayerCheckout {
+    A_long index = 0;
+    A_long checkoutId = 0;
+    PF_RenderRequest request{};
+    A_long whatTime = 0;
+    A_long timeStep = 0;
+    A_u_long timeScale = 0;
+};
+
+// One checkout_param call as the plug-in made it.
+struct ParamCheckout {
+    PF_ParamIndex index = 0;
+    A_long whatTime = 0;
+    A_long timeStep = 0;
+    A_u_long timeScale = 0;
 };
 
 // A plug-in library loaded at run time (dlopen / LoadLibrary).
@@ -157,6 +179,25 @@ public:
     // Handle contents, for tests of the sequence data.
     std::vector<uint8_t> handleBytes(PF_Handle h) const;
     PF_Handle newHandleWithBytes(const std::vector<uint8_t>& bytes);  // counted as live
+    bool isLiveHandle(PF_Handle h) const;
+    // Every AcquireSuite call, refused ones included: "name/version".
+    std::vector<std::string> requestLog() const;
+    // Calls the host could not honour because the plug-in misused them:
+    // unknown or disposed handles, unlock without lock, release of a suite
+    // never acquired, unknown worlds, a foreign effect_ref, checkin without
+    // checkout, add_param outside PARAMS_SETUP. Each is logged in words.
+    int badCalls() const;
+    std::vector<std::string> misuseLog() const;
+    int worldCopies() const;          // "PF World Transform Suite" copies done
+    int paramCheckouts() const;       // checkout_param calls that succeeded
+    int paramCheckins() const;
+    std::vector<ParamCheckout> paramCheckoutLog() const;
+    std::vector<LayerCheckout> layerCheckouts() const;  // pre-render checkout_layer calls
+    // The pre-render output record of the last smartRender / smartPreRender.
+    PF_PreRenderOutput lastPreRenderOutput() const;
+    // Serve every suite name and version (with a zero-filled table) instead of
+    // refusing the ones this host does not implement; for suite-cache tests.
+    void acceptAnySuite(bool on);
 
     // ---- fault injection --------------------------------------------------
     void setBasicSuiteNull(bool null);
@@ -171,11 +212,15 @@ public:
     void failCallback(Callback which, PF_Err code, int after = 0);
     void clearFaults();
 
-    // The host that the calling thread is serving (inside call()), or null.
+    // The host that the calling thread is serving (inside call()); outside
+    // any call, the most recently created live host of this thread; or null.
     static Host* current();
 
-private:
+    // The simulated host's inner state (hostsim/host_impl.h); its C callbacks
+    // reach it through the current host.
     struct Impl;
+
+private:
     friend struct Impl;
     std::unique_ptr<Impl> impl_;
     PF_EntryPointFunc entry_;

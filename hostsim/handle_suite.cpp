@@ -1,0 +1,132 @@
+// Host handles: real allocations behind a pointer-to-pointer, with live and
+// lock accounting. A handle this host does not know (never made, or already
+// disposed of) is never touched; the call is logged as a misuse instead.
+#include <cstdlib>
+#include <cstring>
+
+#include "hostsim/host_impl.h"
+
+namespace hostsim {
+
+PF_Handle Host::Impl::AllocateHandle(size_t size, bool fill) {
+    if (size > kMaxBlockBytes) return nullptr;
+    auto block = std::make_unique<HandleBlock>();
+    // One byte at least, so that an empty handle still has a block to lock.
+    block->block = std::malloc(size > 0 ? size : 1);
+    if (!block->block) return nullptr;
+    if (fill) std::memset(block->block, kFreshMemoryByte, size);
+    block->size = size;
+    PF_Handle h = &block->block;
+    handles.emplace(h, std::move(block));
+    return h;
+}
+
+HandleBlock* Host::Impl::FindHandle(PF_Handle h, const char* callback) {
+    const auto it = handles.find(h);
+    if (it != handles.end()) return it->second.get();
+    Misuse(std::string(callback) + (h ? ": unknown or disposed handle" : ": null handle"));
+    return nullptr;
+}
+
+PF_Handle HostNewHandle(A_u_longlong size) {
+    Host::Impl* impl = CurrentImpl();
+    if (!impl) return nullptr;
+    try {
+        std::lock_guard lock(impl->mutex);
+        if (Host::Impl::Fails(impl->handleNewFault, nullptr)) return nullptr;
+        PF_Handle h = impl->AllocateHandle(static_cast<size_t>(size), true);
+        if (h) ++impl->handleAllocations;
+        return h;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void* HostLockHandle(PF_Handle h) {
+    Host::Impl* impl = CurrentImpl();
+    if (!impl) return nullptr;
+    try {
+        std::lock_guard lock(impl->mutex);
+        HandleBlock* block = impl->FindHandle(h, "lock_handle");
+        if (!block || Host::Impl::Fails(impl->handleLockFault, nullptr)) return nullptr;
+        ++block->locks;
+        return block->block;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void HostUnlockHandle(PF_Handle h) {
+    Host::Impl* impl = CurrentImpl();
+    if (!impl) return;
+    try {
+        std::lock_guard lock(impl->mutex);
+        HandleBlock* block = impl->FindHandle(h, "unlock_handle");
+        if (!block) return;
+        if (block->locks == 0) {
+            impl->Misuse("unlock_handle: handle is not locked");
+            return;
+        }
+        --block->locks;
+    } catch (...) {
+    }
+}
+
+void HostDisposeHandle(PF_Handle h) {
+    Host::Impl* impl = CurrentImpl();
+    if (!impl) return;
+    try {
+        std::lock_guard lock(impl->mutex);
+        const auto it = impl->handles.find(h);
+        if (it == impl->handles.end()) {
+            impl->Misuse(h ? "dispose_handle: unknown or disposed handle"
+                           : "dispose_handle: null handle");
+            return;
+        }
+        std::free(it->second->block);
+        impl->handles.erase(it);
+    } catch (...) {
+    }
+}
+
+A_u_longlong HostGetHandleSize(PF_Handle h) {
+    Host::Impl* impl = CurrentImpl();
+    if (!impl) return 0;
+    try {
+        std::lock_guard lock(impl->mutex);
+        HandleBlock* block = impl->FindHandle(h, "get_handle_size");
+        return block ? block->size : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+PF_Err HostResizeHandle(A_u_longlong size, PF_Handle* h) {
+    Host::Impl* impl = CurrentImpl();
+    if (!impl || !h) return PF_Err_BAD_CALLBACK_PARAM;
+    try {
+        std::lock_guard lock(impl->mutex);
+        HandleBlock* block = impl->FindHandle(*h, "resize_handle");
+        if (!block) return PF_Err_BAD_CALLBACK_PARAM;
+        if (block->locks > 0) {
+            impl->Misuse("resize_handle: handle is locked");
+            return PF_Err_BAD_CALLBACK_PARAM;
+        }
+        if (size > kMaxBlockBytes) return PF_Err_OUT_OF_MEMORY;
+        void* moved = std::realloc(block->block, size > 0 ? static_cast<size_t>(size) : 1);
+        if (!moved) return PF_Err_OUT_OF_MEMORY;
+        if (size > block->size)
+            std::memset(static_cast<uint8_t*>(moved) + block->size, kFreshMemoryByte,
+                        static_cast<size_t>(size) - block->size);
+        block->block = moved;  // the handle itself stays the same
+        block->size = static_cast<size_t>(size);
+        return PF_Err_NONE;
+    } catch (...) {
+        return PF_Err_OUT_OF_MEMORY;
+    }
+}
+
+const PF_HandleSuite1 kHandleSuite1{HostNewHandle, HostLockHandle, HostUnlockHandle,
+                                    HostDisposeHandle, HostGetHandleSize, HostResizeHandle};
+
+}  // namespace hostsim

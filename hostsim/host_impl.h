@@ -1,0 +1,197 @@
+// The simulated host's inner state and the plumbing its C callbacks share.
+// Callbacks find their host through CurrentImpl() and take `mutex` before they
+// touch any bookkeeping; no callback lets an exception reach the plug-in.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hostsim/hostsim.h"
+
+namespace hostsim {
+
+inline constexpr int kCallbackKinds = static_cast<int>(Callback::AnsiSprintf) + 1;
+
+// The simulated host's memory limit for one handle or world: larger requests
+// fail as out of memory instead of reaching the allocator.
+inline constexpr size_t kMaxBlockBytes = size_t{1} << 30;
+
+// New handle blocks and uncleared new worlds start with this byte, so reads
+// of memory nobody wrote show up as odd values instead of lucky zeros.
+inline constexpr uint8_t kFreshMemoryByte = 0xCD;
+
+// The per-call state of one smart pre-render / render pair (or of one
+// smartPreRender alone): which layers were checked out, and the worlds.
+struct SmartFrame {
+    PF_CheckoutResult layerResult{};
+    PF_EffectWorld* input = nullptr;
+    PF_EffectWorld* output = nullptr;
+    std::vector<A_long> checkoutIds;             // from checkout_layer
+    std::map<A_long, int> pixelsCheckedOut;      // checkout id -> open checkouts
+};
+
+struct HandleBlock {
+    void* block = nullptr;  // PF_Handle points here
+    size_t size = 0;
+    int locks = 0;
+};
+
+struct ScratchWorld {
+    Depth depth;
+    std::unique_ptr<uint8_t[]> bytes;
+};
+
+struct Fault {
+    bool active = false;
+    PF_Err code = PF_Err_NONE;
+    int remaining = 0;  // calls still allowed to succeed
+};
+
+enum class SuiteFault { None, Refuse, ErrorButPointer };
+
+struct Host::Impl {
+    Impl(Host& owner, std::vector<PF_ParamDef>& params,
+         std::vector<std::pair<int, PF_ParamUIFlags>>& ui_updates);
+    ~Impl();
+
+    Host& host;
+    std::vector<PF_ParamDef>& params;
+    std::vector<std::pair<int, PF_ParamUIFlags>>& uiUpdates;
+
+    mutable std::mutex mutex;
+    PF_UtilCallbacks utils{};
+    SPBasicSuite basic{};
+
+    // identity
+    std::string pluginPath;
+    void* mainWindow = nullptr;
+    bool renderEngine = false;
+
+    // suites
+    std::map<std::pair<std::string, A_long>, SuiteCount> suiteCounts;
+    std::vector<std::string> acquireLog, releaseLog, requestLog;
+    std::map<std::pair<std::string, A_long>, SuiteFault> suiteFaults;
+    bool basicNull = false;
+    bool acceptAnySuite = false;
+
+    // handles
+    std::map<PF_Handle, std::unique_ptr<HandleBlock>> handles;
+    int handleAllocations = 0;
+    Fault handleNewFault, handleLockFault;
+
+    // worlds made through the world suites, by data pointer
+    std::map<const void*, ScratchWorld> worlds;
+    int worldCopies = 0;
+
+    // parameters
+    int paramCheckouts = 0, paramCheckins = 0;
+    std::vector<ParamCheckout> paramCheckoutLog;
+
+    // smart render
+    int preRenderDeletions = 0;
+    int checkedOutLayers = 0;
+    std::vector<LayerCheckout> layerCheckouts;
+    PF_PreRenderOutput lastPreRenderOutput{};
+
+    // misuse
+    std::vector<std::string> misuse;
+
+    std::array<Fault, kCallbackKinds> callbackFaults{};
+
+    PF_ProgPtr effectRef() const { return reinterpret_cast<PF_ProgPtr>(const_cast<Impl*>(this)); }
+
+    // All of the following expect `mutex` held.
+    // Counts one call of `which`; true (and the code) when it is to fail.
+    bool Fails(Callback which, PF_Err* code);
+    static bool Fails(Fault& fault, PF_Err* code);
+    void Misuse(std::string what) { misuse.push_back(std::move(what)); }
+    // The effect_ref the plug-in passed is this host's; otherwise a misuse.
+    bool OwnRef(PF_ProgPtr ref, const char* callback);
+    std::optional<Depth> DepthOf(const PF_EffectWorld* world) const;
+    HandleBlock* FindHandle(PF_Handle h, const char* callback);
+    PF_Handle AllocateHandle(size_t size, bool fill);
+
+    // Sends one command with the given records; `frame` is the smart-render
+    // state the callbacks of this call see (null outside the smart pair).
+    PF_Err Send(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params,
+                PF_LayerDef* output, void* extra, SmartFrame* frame);
+};
+
+// The host whose call the calling thread is inside, else the most recent
+// live host created on this thread; null when there is none.
+Host::Impl* CurrentImpl();
+// The smart-render state of the call the calling thread is inside, or null.
+SmartFrame* CurrentFrame();
+// The command the calling thread is inside, or -1 outside any call.
+PF_Cmd CurrentCommand();
+
+// Makes `impl` current on this thread for one scope (restoring the previous).
+class CurrentScope {
+public:
+    CurrentScope(Host::Impl* impl, SmartFrame* frame, PF_Cmd cmd);
+    ~CurrentScope();
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+private:
+    Host::Impl* previousImpl_;
+    SmartFrame* previousFrame_;
+    PF_Cmd previousCmd_;
+};
+
+// Registration of the live hosts, for the "current host" fallback.
+void RegisterLiveHost(Host::Impl* impl);
+void UnregisterLiveHost(Host::Impl* impl);
+
+// The worlds that hostsim::World objects own, process-wide.
+void RegisterWorld(const World* world);
+void UnregisterWorld(const World* world);
+std::optional<Depth> RegisteredWorldDepth(const PF_EffectWorld* def);
+
+inline int BytesPerPixel(Depth depth) { return static_cast<int>(depth) / 2; }
+PF_PixelFormat PixelFormatOf(Depth depth);
+
+// The callback tables, shared by every host.
+void FillUtilCallbacks(PF_UtilCallbacks& utils);
+void FillInteractCallbacks(PF_InteractCallbacks& inter);
+void FillBasicSuite(SPBasicSuite& basic);
+
+// Handle operations (the handle suite and the utility callbacks share them).
+PF_Handle HostNewHandle(A_u_longlong size);
+void* HostLockHandle(PF_Handle h);
+void HostUnlockHandle(PF_Handle h);
+void HostDisposeHandle(PF_Handle h);
+A_u_longlong HostGetHandleSize(PF_Handle h);
+PF_Err HostResizeHandle(A_u_longlong size, PF_Handle* h);
+
+int AnsiSprintf(A_char* buffer, const A_char* format, ...);
+A_char* AnsiStrcpy(A_char* dest, const A_char* src);
+
+// Suite tables by name and version; null for suites this host lacks.
+const void* FindSuiteTable(const std::string& name, A_long version);
+const void* AnySuiteTable();
+
+extern const PF_ANSICallbacksSuite1 kAnsiSuite1;
+extern const PF_HandleSuite1 kHandleSuite1;
+extern const PF_WorldTransformSuite1 kWorldTransformSuite1;
+extern const PF_WorldSuite1 kWorldSuite1;
+extern const PF_WorldSuite2 kWorldSuite2;
+extern const PF_ParamUtilsSuite3 kParamUtilsSuite;
+extern const PF_AppSuite6 kAppSuite6;
+
+// Smart-render callbacks.
+PF_Err CheckoutLayer(PF_ProgPtr effect_ref, A_long index, A_long checkout_id,
+                     const PF_RenderRequest* req, A_long what_time, A_long time_step,
+                     A_u_long time_scale, PF_CheckoutResult* result);
+PF_Err GuidMixIn(PF_ProgPtr effect_ref, A_u_long size, const void* buf);
+PF_Err CheckoutLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id, PF_EffectWorld** pixels);
+PF_Err CheckinLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id);
+PF_Err CheckoutOutput(PF_ProgPtr effect_ref, PF_EffectWorld** output);
+
+}  // namespace hostsim

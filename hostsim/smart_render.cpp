@@ -1,0 +1,240 @@
+// Rendering: the classic render call, the smart pre-render / render pair and
+// the callbacks of their extra records. Each render call works on its own
+// copies of the in/out records and of the parameter array, so threads may
+// render through one shared host at once; the out record is stored back into
+// the host's when the call ends.
+#include <algorithm>
+
+#include "hostsim/host_impl.h"
+
+namespace hostsim {
+namespace {
+
+constexpr PF_ChannelMask kAllChannels = 0xF;  // alpha, red, green, blue
+
+PF_Rect FrameRect(const World& world) { return PF_Rect{0, 0, world.width(), world.height()}; }
+
+A_short ClampShort(int v) { return static_cast<A_short>(std::clamp(v, 0, 0x7fff)); }
+
+PF_CheckoutResult WholeLayer(const World& input) {
+    PF_CheckoutResult result{};
+    result.result_rect = FrameRect(input);
+    result.max_result_rect = FrameRect(input);
+    result.par = PF_RationalScale{1, 1};
+    result.ref_width = ClampShort(input.width());
+    result.ref_height = ClampShort(input.height());
+    return result;
+}
+
+PF_InData FrameInData(const PF_InData& host_in, int width, int height) {
+    PF_InData in = host_in;
+    in.width = width;
+    in.height = height;
+    in.extent_hint = PF_Rect{0, 0, width, height};
+    return in;
+}
+
+// Looks up the calling host and this call's smart frame; logs a misuse when
+// a smart callback arrives outside the pair.
+Host::Impl* SmartCaller(PF_ProgPtr effect_ref, const char* callback, SmartFrame** frame) {
+    Host::Impl* impl = CurrentImpl();
+    *frame = CurrentFrame();
+    if (!impl) return nullptr;
+    if (!*frame) impl->Misuse(std::string(callback) + ": outside a smart render call");
+    if (!impl->OwnRef(effect_ref, callback)) return nullptr;
+    return *frame ? impl : nullptr;
+}
+
+}  // namespace
+
+PF_Err CheckoutLayer(PF_ProgPtr effect_ref, A_long index, A_long checkout_id,
+                     const PF_RenderRequest* req, A_long what_time, A_long time_step,
+                     A_u_long time_scale, PF_CheckoutResult* result) {
+    Host::Impl* owner = CurrentImpl();
+    if (!owner) return PF_Err_BAD_CALLBACK_PARAM;
+    try {
+        std::lock_guard lock(owner->mutex);
+        PF_Err err = PF_Err_NONE;
+        if (owner->Fails(Callback::CheckoutLayer, &err)) return err;
+        SmartFrame* frame = nullptr;
+        Host::Impl* impl = SmartCaller(effect_ref, "checkout_layer", &frame);
+        if (!impl || !req || !result) return PF_Err_BAD_CALLBACK_PARAM;
+        LayerCheckout call{index, checkout_id, *req, what_time, time_step, time_scale};
+        impl->layerCheckouts.push_back(call);
+        if (index != 0) return PF_Err_INVALID_INDEX;  // the effect has one layer, its input
+        frame->checkoutIds.push_back(checkout_id);
+        *result = frame->layerResult;
+        return PF_Err_NONE;
+    } catch (...) {
+        return PF_Err_OUT_OF_MEMORY;
+    }
+}
+
+PF_Err GuidMixIn(PF_ProgPtr, A_u_long, const void*) { return PF_Err_NONE; }
+
+PF_Err CheckoutLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id, PF_EffectWorld** pixels) {
+    Host::Impl* owner = CurrentImpl();
+    if (!owner) return PF_Err_BAD_CALLBACK_PARAM;
+    try {
+        std::lock_guard lock(owner->mutex);
+        PF_Err err = PF_Err_NONE;
+        if (owner->Fails(Callback::CheckoutLayerPixels, &err)) return err;
+        SmartFrame* frame = nullptr;
+        Host::Impl* impl = SmartCaller(effect_ref, "checkout_layer_pixels", &frame);
+        if (!impl || !pixels) return PF_Err_BAD_CALLBACK_PARAM;
+        const auto& ids = frame->checkoutIds;
+        if (!frame->input || std::find(ids.begin(), ids.end(), checkout_id) == ids.end()) {
+            impl->Misuse("checkout_layer_pixels: id not checked out at pre-render");
+            return PF_Err_BAD_CALLBACK_PARAM;
+        }
+        *pixels = frame->input;
+        ++frame->pixelsCheckedOut[checkout_id];
+        ++impl->checkedOutLayers;
+        return PF_Err_NONE;
+    } catch (...) {
+        return PF_Err_OUT_OF_MEMORY;
+    }
+}
+
+PF_Err CheckinLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id) {
+    Host::Impl* owner = CurrentImpl();
+    if (!owner) return PF_Err_BAD_CALLBACK_PARAM;
+    try {
+        std::lock_guard lock(owner->mutex);
+        PF_Err err = PF_Err_NONE;
+        if (owner->Fails(Callback::CheckinLayerPixels, &err)) return err;
+        SmartFrame* frame = nullptr;
+        Host::Impl* impl = SmartCaller(effect_ref, "checkin_layer_pixels", &frame);
+        if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
+        int& open = frame->pixelsCheckedOut[checkout_id];
+        if (open == 0) {
+            impl->Misuse("checkin_layer_pixels: layer not checked out");
+            return PF_Err_BAD_CALLBACK_PARAM;
+        }
+        --open;
+        --impl->checkedOutLayers;
+        return PF_Err_NONE;
+    } catch (...) {
+        return PF_Err_OUT_OF_MEMORY;
+    }
+}
+
+PF_Err CheckoutOutput(PF_ProgPtr effect_ref, PF_EffectWorld** output) {
+    Host::Impl* owner = CurrentImpl();
+    if (!owner) return PF_Err_BAD_CALLBACK_PARAM;
+    try {
+        std::lock_guard lock(owner->mutex);
+        PF_Err err = PF_Err_NONE;
+        if (owner->Fails(Callback::CheckoutOutput, &err)) return err;
+        SmartFrame* frame = nullptr;
+        Host::Impl* impl = SmartCaller(effect_ref, "checkout_output", &frame);
+        if (!impl || !output || !frame->output) return PF_Err_BAD_CALLBACK_PARAM;
+        *output = frame->output;
+        return PF_Err_NONE;
+    } catch (...) {
+        return PF_Err_OUT_OF_MEMORY;
+    }
+}
+
+PF_Err Host::render(World& input, World& output) {
+    PF_InData in = FrameInData(in_data_, input.width(), input.height());
+    PF_OutData out{};
+    std::vector<PF_ParamDef> params;
+    {
+        std::lock_guard lock(impl_->mutex);
+        params = params_;
+    }
+    if (params.empty()) params.emplace_back();
+    // params[0] is the input layer: a copy of the input world's record,
+    // which the host still recognises by its pixel pointer.
+    params[0].param_type = PF_Param_LAYER;
+    params[0].u.ld = *input.def();
+    std::vector<PF_ParamDef*> pointers;
+    for (PF_ParamDef& p : params) pointers.push_back(&p);
+    pointers.push_back(nullptr);
+
+    const PF_Err err =
+        impl_->Send(PF_Cmd_RENDER, &in, &out, pointers.data(), output.def(), nullptr, nullptr);
+    std::lock_guard lock(impl_->mutex);
+    out_data_ = out;
+    return err;
+}
+
+namespace {
+
+PF_PreRenderInput PreRenderInput(const PF_RenderRequest& request, Depth depth) {
+    PF_PreRenderInput input{};
+    input.output_request = request;
+    input.bitdepth = static_cast<A_short>(depth);
+    return input;
+}
+
+}  // namespace
+
+PF_Err Host::smartPreRender(const PF_RenderRequest& request, const PF_CheckoutResult& layer_result,
+                            PF_PreRenderOutput& output) {
+    SmartFrame frame;
+    frame.layerResult = layer_result;
+    PF_InData in = in_data_;
+    PF_OutData out{};
+    PF_PreRenderInput input = PreRenderInput(request, Depth::k8);
+    PF_PreRenderCallbacks callbacks{CheckoutLayer, GuidMixIn};
+    PF_PreRenderExtra extra{&input, &output, &callbacks};
+    const PF_Err err =
+        impl_->Send(PF_Cmd_SMART_PRE_RENDER, &in, &out, nullptr, nullptr, &extra, &frame);
+    std::lock_guard lock(impl_->mutex);
+    out_data_ = out;
+    impl_->lastPreRenderOutput = output;
+    return err;
+}
+
+PF_Err Host::smartRender(World& input, World& output) {
+    SmartFrame frame;
+    frame.layerResult = WholeLayer(input);
+    frame.input = input.def();
+    frame.output = output.def();
+    PF_InData in = FrameInData(in_data_, input.width(), input.height());
+    PF_OutData out{};
+
+    PF_RenderRequest request{};
+    request.rect = FrameRect(input);
+    request.channel_mask = kAllChannels;
+    PF_PreRenderInput pre_input = PreRenderInput(request, input.depth());
+    PF_PreRenderOutput pre_output{};
+    PF_PreRenderCallbacks pre_callbacks{CheckoutLayer, GuidMixIn};
+    PF_PreRenderExtra pre_extra{&pre_input, &pre_output, &pre_callbacks};
+    PF_Err err = impl_->Send(PF_Cmd_SMART_PRE_RENDER, &in, &out, nullptr, nullptr, &pre_extra,
+                             &frame);
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->lastPreRenderOutput = pre_output;
+    }
+
+    if (err == PF_Err_NONE) {
+        out = PF_OutData{};
+        PF_SmartRenderInput render_input{};
+        render_input.pre_render_data = pre_output.pre_render_data;
+        PF_SmartRenderCallbacks render_callbacks{CheckoutLayerPixels, CheckinLayerPixels,
+                                                 CheckoutOutput};
+        PF_SmartRenderExtra render_extra{&render_input, &render_callbacks};
+        err = impl_->Send(PF_Cmd_SMART_RENDER, &in, &out, nullptr, nullptr, &render_extra,
+                          &frame);
+    }
+
+    // The host is done with the pre-render data once the frame is rendered
+    // (or its pre-render failed); the plug-in's deletion function may call
+    // back into this host.
+    if (pre_output.delete_pre_render_data_func) {
+        {
+            CurrentScope scope(impl_.get(), nullptr, -1);
+            pre_output.delete_pre_render_data_func(pre_output.pre_render_data);
+        }
+        std::lock_guard lock(impl_->mutex);
+        ++impl_->preRenderDeletions;
+    }
+    std::lock_guard lock(impl_->mutex);
+    out_data_ = out;
+    return err;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,73 @@
+// in_data->utils: the handle calls, the ANSI pair, the platform data and the
+// per-depth pixel queries.
+#include <algorithm>
+#include <cstring>
+
+#include "hostsim/host_impl.h"
+
+namespace hostsim {
+namespace {
+
+// The caller's buffer for a path: 260 bytes, the platform's longest path.
+constexpr size_t kPathBuffer = 260;
+
+PF_Err GetPlatformData(PF_ProgPtr effect_ref, A_long which, void* data) {
+    Host::Impl* impl = CurrentImpl();
+    if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
+    std::lock_guard lock(impl->mutex);
+    PF_Err err = PF_Err_NONE;
+    if (impl->Fails(Callback::GetPlatformData, &err)) return err;
+    if (!impl->OwnRef(effect_ref, "get_platform_data") || !data) return PF_Err_BAD_CALLBACK_PARAM;
+    switch (which) {
+    case PF_PlatData_MAIN_WND:
+        *static_cast<void**>(data) = impl->mainWindow;
+        return PF_Err_NONE;
+    case PF_PlatData_RES_FILE_PATH_DEPRECATED: {
+        const size_t n = std::min(impl->pluginPath.size(), kPathBuffer - 1);
+        std::memcpy(data, impl->pluginPath.data(), n);
+        static_cast<char*>(data)[n] = '\0';
+        return PF_Err_NONE;
+    }
+    default: return PF_Err_BAD_CALLBACK_PARAM;
+    }
+}
+
+// A non-null pixel pointer only for a world of the asked depth.
+template <class Pixel>
+PF_Err GetPixelData(PF_EffectWorld* world, void* pixels, Pixel** answer, Depth depth,
+                    Callback which) {
+    Host::Impl* impl = CurrentImpl();
+    if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
+    std::lock_guard lock(impl->mutex);
+    PF_Err err = PF_Err_NONE;
+    if (impl->Fails(which, &err)) return err;
+    if (!world || !answer) return PF_Err_BAD_CALLBACK_PARAM;
+    const std::optional<Depth> known = impl->DepthOf(world);
+    *answer = known == depth ? static_cast<Pixel*>(pixels ? pixels : world->data) : nullptr;
+    return PF_Err_NONE;
+}
+
+PF_Err GetPixelData8(PF_EffectWorld* world, void* pixels, PF_Pixel8** answer) {
+    return GetPixelData(world, pixels, answer, Depth::k8, Callback::GetPixelData8);
+}
+
+PF_Err GetPixelData16(PF_EffectWorld* world, void* pixels, PF_Pixel16** answer) {
+    return GetPixelData(world, pixels, answer, Depth::k16, Callback::GetPixelData16);
+}
+
+}  // namespace
+
+void FillUtilCallbacks(PF_UtilCallbacks& utils) {
+    utils.host_new_handle = HostNewHandle;
+    utils.host_lock_handle = HostLockHandle;
+    utils.host_unlock_handle = HostUnlockHandle;
+    utils.host_dispose_handle = HostDisposeHandle;
+    utils.host_get_handle_size = HostGetHandleSize;
+    utils.ansi.sprintf = AnsiSprintf;
+    utils.ansi.strcpy = AnsiStrcpy;
+    utils.get_platform_data = GetPlatformData;
+    utils.get_pixel_data8 = GetPixelData8;
+    utils.get_pixel_data16 = GetPixelData16;
+}
+
+}  // namespace hostsim
