@@ -1,0 +1,146 @@
+// Run measures over whole random maps: the vertical measures are the
+// horizontal ones of the transposed map, and no measure reads outside the
+// map's storage (run under AddressSanitizer, the storage is exactly what a
+// kernel allocates, so a stray read is reported).
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/run_measures.h"
+#include "picture_map.h"
+
+namespace lunsen::test {
+namespace {
+
+// Flags as a sweep can leave them: no right flag in the last column, only
+// right flags in the last row, no diagonal flag in either.
+void FillRandom(const EdgeMap& map, std::mt19937& random, int density) {
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (int32_t y = 0; y < map.height; ++y) {
+        for (int32_t x = 0; x < map.width; ++x) {
+            uint8_t allowed = EdgeRight | EdgeDown | EdgeDiagDown | EdgeDiagUp;
+            if (x == map.width - 1) allowed &= EdgeDown;
+            if (y == map.height - 1) allowed &= EdgeRight;
+            uint8_t f = 0;
+            for (uint8_t bit : {EdgeRight, EdgeDown, EdgeDiagDown, EdgeDiagUp}) {
+                if (percent(random) < density) f |= bit;
+            }
+            map.Row(y)[x] = f & allowed;
+        }
+    }
+}
+
+// Cell (x, y) of `out` is cell (y, x) of `in` with right and down swapped;
+// both diagonals are their own transposes.
+void Transpose(const EdgeMap& in, const EdgeMap& out) {
+    for (int32_t y = 0; y < in.height; ++y) {
+        for (int32_t x = 0; x < in.width; ++x) {
+            const uint8_t f = in.Cell(x, y);
+            uint8_t t = f & (EdgeDiagDown | EdgeDiagUp);
+            if (f & EdgeRight) t |= EdgeDown;
+            if (f & EdgeDown) t |= EdgeRight;
+            out.Row(x)[y] = t;
+        }
+    }
+}
+
+bool Same(const MeasuredRun& a, const MeasuredRun& b) {
+    return a.length == b.length && a.softness == b.softness;
+}
+
+TEST(RunMeasuresOnTransposedMap, VerticalMeasuresMatchHorizontalOnes) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 40; ++round) {
+        for (int density : {20, 50, 80}) {
+            const int32_t width = 1 + static_cast<int32_t>(random() % 13);
+            const int32_t height = 1 + static_cast<int32_t>(random() % 13);
+            TestMap map(width, height);
+            TestMap transposed(height, width);
+            FillRandom(map.Map(), random, density);
+            Transpose(map.Map(), transposed.Map());
+            const EdgeMap& m = map.Map();
+            const EdgeMap& t = transposed.Map();
+            for (int32_t y = 0; y < height; ++y) {
+                for (int32_t x = 0; x < width; ++x) {
+                    SCOPED_TRACE(testing::Message() << width << "x" << height << " at " << x << "," << y);
+                    ASSERT_EQ(RunUp(y, x, t), RunLeft(x, y, m));
+                    ASSERT_EQ(RunDown(y, x, t), RunRight(x, y, m));
+                    ASSERT_EQ(ThinRunUp(y, x, t), ThinRunLeft(x, y, m));
+                    ASSERT_EQ(ThinRunDown(y, x, t), ThinRunRight(x, y, m));
+                    ASSERT_EQ(IsIsolatedBlock(RunKindUp, y, x, height, width, t),
+                              IsIsolatedBlock(RunKindLeft, x, y, width, height, m));
+                    ASSERT_EQ(IsIsolatedBlock(RunKindDown, y, x, height, width, t),
+                              IsIsolatedBlock(RunKindRight, x, y, width, height, m));
+                    for (int32_t S : {1, 70, 100}) {
+                        ASSERT_TRUE(Same(MeasureUpRun(y, x, S, t), MeasureLeftRun(x, y, S, m)));
+                        ASSERT_TRUE(Same(MeasureDownRun(y, x, S, t), MeasureRightRun(x, y, S, m)));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Every measure at every cell of maps of every small width, including those
+// where width + 5 is a multiple of 4 and the stride leaves no spare byte.
+TEST(RunMeasuresOnRandomMaps, ReadOnlyTheMapStorage) {
+    std::mt19937 random(11);
+    for (int32_t width = 1; width <= 12; ++width) {
+        for (int32_t height = 1; height <= 6; ++height) {
+            for (int density : {10, 60, 100}) {
+                TestMap map(width, height);
+                FillRandom(map.Map(), random, density);
+                const EdgeMap& m = map.Map();
+                int64_t total = 0;
+                for (int32_t y = 0; y < height; ++y) {
+                    for (int32_t x = 0; x < width; ++x) {
+                        total += RunLeft(x, y, m) + RunRight(x, y, m) + RunUp(x, y, m) + RunDown(x, y, m);
+                        total += ThinRunLeft(x, y, m) + ThinRunRight(x, y, m) + ThinRunUp(x, y, m) +
+                                 ThinRunDown(x, y, m);
+                        for (int32_t kind = 0; kind < 4; ++kind) {
+                            total += IsIsolatedBlock(kind, x, y, width, height, m);
+                            total += RunSoftness(kind, 1, 1, 70, x, y, width, height, m);
+                        }
+                        const MeasuredRun runs[] = {MeasureLeftRun(x, y, 70, m), MeasureRightRun(x, y, 70, m),
+                                                    MeasureUpRun(x, y, 70, m), MeasureDownRun(x, y, 70, m)};
+                        for (const MeasuredRun& r : runs) {
+                            // A run never reaches past the image, and it has a
+                            // softness exactly when it has a length.
+                            EXPECT_GE(r.length, 0);
+                            EXPECT_LE(r.length, std::max(width, height));
+                            if (r.length == 0) {
+                                EXPECT_EQ(r.softness, 0);
+                            }
+                            total += r.length;
+                        }
+                    }
+                }
+                EXPECT_GE(total, 0);
+            }
+        }
+    }
+}
+
+// The full map of every flag: walks run to the guard cells in every
+// direction.
+TEST(RunMeasuresOnFullMaps, StopAtTheGuardCells) {
+    for (int32_t width : {1, 2, 3, 7, 11}) {
+        for (int32_t height : {1, 2, 5}) {
+            TestMap map(width, height);
+            std::mt19937 unused;
+            FillRandom(map.Map(), unused, 100);
+            const EdgeMap& m = map.Map();
+            for (int32_t y = 0; y < height; ++y) {
+                for (int32_t x = 0; x < width; ++x) {
+                    EXPECT_LE(RunLeft(x, y, m), x);
+                    EXPECT_LE(RunRight(x, y, m), width - x);
+                    EXPECT_LE(RunUp(x, y, m), y);
+                    EXPECT_LE(RunDown(x, y, m), height - y);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lunsen::test
