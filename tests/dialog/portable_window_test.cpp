@@ -1,0 +1,251 @@
+// The portable window system that stands in for Windows in these tests: its
+// templates match resources/dialogs.rc, and it delivers clicks, Escape and
+// destruction the way Windows does.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "dialog_test_support.h"
+#include "os/dialog_test_seam.h"
+#include "os/portable/dialog_portable_templates.h"
+#include "settings/dialog/dialog.h"
+
+namespace lunsen {
+namespace {
+
+namespace seam = os::test_seam;
+using os::portable::WindowKind;
+
+// ---- the templates against the resource script -------------------------------
+
+struct ScriptControl {
+    std::string kind;
+    int id, x, y, cx, cy;
+};
+
+struct ScriptDialog {
+    int id = 0, cx = 0, cy = 0;
+    std::string style;
+    std::vector<ScriptControl> controls;
+};
+
+std::vector<ScriptDialog> ReadResourceScript() {
+    const std::string text =
+        dialogtest::FileText(std::string(LUNSEN_SOURCE_DIR) + "/resources/dialogs.rc").value_or("");
+    std::vector<ScriptDialog> dialogs;
+    const std::regex head(R"((\d+)\s+DIALOGEX\s+0,\s*0,\s*(\d+),\s*(\d+))");
+    const std::regex style(R"(^STYLE\s+(.*)$)");
+    const std::regex control(
+        R"(^\s*(DEFPUSHBUTTON|PUSHBUTTON|AUTOCHECKBOX|GROUPBOX)\s+L?"[^"]*",\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))");
+    std::istringstream lines(text);
+    std::string line;
+    std::smatch m;
+    while (std::getline(lines, line)) {
+        if (std::regex_search(line, m, head)) {
+            dialogs.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), "", {}});
+        } else if (!dialogs.empty() && std::regex_search(line, m, style)) {
+            dialogs.back().style = m[1];
+        } else if (!dialogs.empty() && std::regex_search(line, m, control)) {
+            dialogs.back().controls.push_back({m[1], std::stoi(m[2]), std::stoi(m[3]),
+                                               std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6])});
+        }
+    }
+    return dialogs;
+}
+
+const char* ScriptKind(WindowKind kind) {
+    switch (kind) {
+    case WindowKind::DefPushButton: return "DEFPUSHBUTTON";
+    case WindowKind::PushButton: return "PUSHBUTTON";
+    case WindowKind::AutoCheckBox: return "AUTOCHECKBOX";
+    case WindowKind::GroupBox: return "GROUPBOX";
+    case WindowKind::Dialog: break;
+    }
+    return "?";
+}
+
+TEST(PortableTemplates, MatchTheResourceScript) {
+    const std::vector<ScriptDialog> script = ReadResourceScript();
+    ASSERT_EQ(script.size(), os::portable::kDialogTemplates.size());
+    for (size_t i = 0; i < script.size(); ++i) {
+        const auto& ours = os::portable::kDialogTemplates[i];
+        SCOPED_TRACE(ours.id);
+        EXPECT_EQ(script[i].id, ours.id);
+        EXPECT_EQ(script[i].cx, ours.cx);
+        EXPECT_EQ(script[i].cy, ours.cy);
+        EXPECT_EQ(script[i].style.find("WS_CHILD") != std::string::npos, ours.child);
+        ASSERT_EQ(script[i].controls.size(), ours.controls.size());
+        for (size_t c = 0; c < ours.controls.size(); ++c) {
+            const auto& s = script[i].controls[c];
+            const auto& o = ours.controls[c];
+            EXPECT_EQ(s.kind, ScriptKind(o.kind));
+            EXPECT_EQ(std::vector<int>({s.id, s.x, s.y, s.cx, s.cy}),
+                      std::vector<int>({o.id, o.x, o.y, o.cx, o.cy}));
+        }
+    }
+}
+
+TEST(PortableTemplates, FrameHoldsThePageAboveTheOkButton) {
+    const auto& frame = os::portable::kDialogTemplates[0];
+    const auto& page = os::portable::kDialogTemplates[1];
+    ASSERT_EQ(frame.id, 101);
+    ASSERT_EQ(page.id, 103);
+    EXPECT_EQ(frame.cx, page.cx);
+    const auto& ok = frame.controls[0];
+    EXPECT_EQ(ok.id, 1040);
+    EXPECT_GE(ok.y, page.cy);                        // below the page
+    EXPECT_EQ(frame.cx - (ok.x + ok.cx), 7);         // right margin
+    EXPECT_EQ(frame.cy - (ok.y + ok.cy), 7);         // bottom margin
+    EXPECT_EQ(std::vector<int>({ok.x, ok.cx, ok.cy}), std::vector<int>({226, 50, 14}));
+}
+
+// ---- message delivery -----------------------------------------------------------
+
+// Logs the messages of one window as "name:message[:id]".
+struct Logger : Dialog {
+    Logger(std::string name, std::vector<std::string>& log) : name(std::move(name)), log(log) {}
+    intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam,
+                           intptr_t) override {
+        std::string entry = name + ":" + std::to_string(message);
+        if (message == os::WM_COMMAND) {
+            entry += ":" + std::to_string(os::CommandId(wparam));
+            entry += ":" + std::to_string(os::ItemCheckState(window, 1011));
+        }
+        if (message == os::WM_DESTROY) entry += os::DialogItem(window, 1011) ? ":with1011" : ":no1011";
+        log.push_back(entry);
+        if (message == os::WM_COMMAND && os::CommandId(wparam) == 1040) os::EndModalDialog(window, 42);
+        if (message == os::WM_COMMAND && os::CommandId(wparam) == os::IDCANCEL) os::EndModalDialog(window, 43);
+        return 1;
+    }
+    std::string name;
+    std::vector<std::string>& log;
+};
+
+struct Opened {
+    intptr_t result = 0;
+    std::vector<std::string> log;
+};
+
+// Opens frame 101 with page 103 inside, runs `script` on (frame, page).
+Opened OpenFrameWithPage(const std::function<void(os::WindowHandle, os::WindowHandle)>& script,
+                         bool scripted = true) {
+    Opened opened;
+    Logger frame_logger("frame", opened.log);
+    Logger page_logger("page", opened.log);
+    const os::ModuleRef module = os::ModuleHandleFromPath("lunsen.aex");
+    std::unique_ptr<seam::ScopedDialogUser> user;
+    if (scripted)
+        user = std::make_unique<seam::ScopedDialogUser>([&](os::WindowHandle frame) {
+            os::WindowHandle page = os::ModelessDialog(module, 103, frame, &Dialog::DialogProc,
+                                                       page_logger.CreationParam());
+            ASSERT_NE(page, nullptr);
+            opened.log.push_back("script");
+            script(frame, page);
+        });
+    opened.result =
+        os::ModalDialog(module, 101, nullptr, &Dialog::DialogProc, frame_logger.CreationParam());
+    return opened;
+}
+
+const std::string kInit = std::to_string(os::WM_INITDIALOG);
+const std::string kCommand = std::to_string(os::WM_COMMAND);
+const std::string kDestroy = std::to_string(os::WM_DESTROY);
+
+TEST(PortableWindows, DestroyReachesTheWindowBeforeItsChildren) {
+    const Opened opened = OpenFrameWithPage([](os::WindowHandle frame, os::WindowHandle) {
+        seam::Click(frame, 1040);
+    });
+    EXPECT_EQ(opened.result, 42);
+    EXPECT_EQ(opened.log, (std::vector<std::string>{
+                              "frame:" + kInit, "page:" + kInit, "script",
+                              "frame:" + kCommand + ":1040:0",
+                              "frame:" + kDestroy + ":no1011",
+                              "page:" + kDestroy + ":with1011"}));  // its controls still exist
+}
+
+TEST(PortableWindows, AutoCheckBoxTogglesBeforeItsCommandArrives) {
+    const Opened opened = OpenFrameWithPage([](os::WindowHandle frame, os::WindowHandle page) {
+        EXPECT_TRUE(seam::Click(page, 1011));
+        EXPECT_TRUE(seam::Click(page, 1011));
+        EXPECT_TRUE(seam::Click(page, 1010));
+        seam::PressEscape(frame);
+    });
+    EXPECT_EQ(opened.result, 43);
+    EXPECT_EQ(opened.log[3], "page:" + kCommand + ":1011:1");
+    EXPECT_EQ(opened.log[4], "page:" + kCommand + ":1011:0");
+    EXPECT_EQ(opened.log[5], "page:" + kCommand + ":1010:0");
+    EXPECT_EQ(opened.log[6], "frame:" + kCommand + ":2:0");
+}
+
+TEST(PortableWindows, DisabledOrMissingControlsTakeNoClick) {
+    const Opened opened = OpenFrameWithPage([](os::WindowHandle frame, os::WindowHandle page) {
+        EXPECT_TRUE(os::EnableItem(page, 1011, false));
+        EXPECT_FALSE(seam::Click(page, 1011));
+        EXPECT_EQ(os::ItemCheckState(page, 1011), os::BST_UNCHECKED);
+        EXPECT_FALSE(seam::Click(page, 4711));
+        EXPECT_FALSE(os::EnableItem(page, 4711, false));
+        seam::Click(frame, 1040);
+    });
+    EXPECT_EQ(opened.log.size(), 6u);  // init x2, script, OK, destroy x2
+}
+
+TEST(PortableWindows, ControlsStartWithTheirTemplateTexts) {
+    OpenFrameWithPage([](os::WindowHandle frame, os::WindowHandle page) {
+        for (int id : {1015, 1011, 1010, 1012}) EXPECT_EQ(seam::ItemText(page, id), "-") << id;
+        EXPECT_EQ(seam::ItemText(frame, 1040), "\xe7\xa1\xae\xe5\xae\x9a");
+        EXPECT_EQ(os::DialogItem(frame, 1011), nullptr);  // only direct children count
+        EXPECT_TRUE(os::SetItemTextAnsi(page, 1015, "\x90\xDD\x92\xE8"));
+        EXPECT_EQ(seam::ItemText(page, 1015), "\x90\xDD\x92\xE8");
+        // Check state belongs to check boxes only.
+        EXPECT_TRUE(os::CheckItem(page, 1010, os::BST_CHECKED));
+        EXPECT_EQ(os::ItemCheckState(page, 1010), os::BST_UNCHECKED);
+        seam::Click(frame, 1040);
+    });
+}
+
+TEST(PortableWindows, WithoutScriptTheUserLeavesWithEscape) {
+    const Opened opened = OpenFrameWithPage([](os::WindowHandle, os::WindowHandle) {}, false);
+    EXPECT_EQ(opened.result, 43);
+    EXPECT_EQ(opened.log, (std::vector<std::string>{"frame:" + kInit, "frame:" + kCommand + ":2:0",
+                                                    "frame:" + kDestroy + ":no1011"}));
+}
+
+TEST(PortableWindows, DialogNobodyEndsReturnsMinusOne) {
+    struct Stubborn : Dialog {
+        intptr_t HandleMessage(os::WindowHandle, uint32_t, uintptr_t, intptr_t) override { return 1; }
+    } stubborn;
+    seam::ScopedDialogUser user([](os::WindowHandle frame) { seam::PressEscape(frame); });
+    EXPECT_EQ(os::ModalDialog(os::ModuleHandleFromPath("x.aex"), 101, nullptr, &Dialog::DialogProc,
+                              stubborn.CreationParam()),
+              -1);
+}
+
+TEST(PortableWindows, MissingModuleOrTemplateCreatesNothing) {
+    int scripted = 0;
+    seam::ScopedDialogUser user([&](os::WindowHandle) { ++scripted; });
+    EXPECT_EQ(os::ModuleHandleFromPath(""), nullptr);
+    EXPECT_EQ(os::ModuleHandleFromPath(nullptr), nullptr);
+    EXPECT_EQ(os::ModalDialog(nullptr, 101, nullptr, &Dialog::DialogProc, 0), -1);
+    const os::ModuleRef module = os::ModuleHandleFromPath("lunsen.aex");
+    EXPECT_EQ(os::ModalDialog(module, 102, nullptr, &Dialog::DialogProc, 0), -1);
+    EXPECT_EQ(os::ModalDialog(module, 103, nullptr, &Dialog::DialogProc, 0), -1);  // a child template
+    EXPECT_EQ(scripted, 0);
+}
+
+TEST(PortableWindows, ManualResetEvent) {
+    os::EventHandle event = os::CreateManualResetEvent(true);
+    ASSERT_NE(event, nullptr);
+    EXPECT_TRUE(os::IsEventSignalled(event));
+    EXPECT_TRUE(os::IsEventSignalled(event));  // testing does not reset it
+    os::ResetEventSignal(event);
+    EXPECT_FALSE(os::IsEventSignalled(event));
+    os::SignalEvent(event);
+    EXPECT_TRUE(os::IsEventSignalled(event));
+    os::CloseEvent(event);
+    EXPECT_FALSE(os::IsEventSignalled(nullptr));
+}
+
+}  // namespace
+}  // namespace lunsen
