@@ -65,6 +65,16 @@ inline uint8_t CellFlags(const Pixel* a, const Pixel* b, const Differ& differ) {
                                 At(differ(a[1], b[0]), EdgeDiagUp, 0));
 }
 
+// Whether the ten pixels a group reads are all the same bytes. Equal pixels
+// never differ, so such a group finds nothing, whatever the depth or
+// threshold; most groups of a typical frame end here.
+//   a[0] == a[1] == ... == a[4]   (each equals the next)
+//   b[0..4] == a[0..4]
+template <class Pixel>
+inline bool Uniform(const Pixel* a, const Pixel* b) {
+    return std::memcmp(a, a + 1, 4 * sizeof(Pixel)) == 0 && std::memcmp(a, b, 5 * sizeof(Pixel)) == 0;
+}
+
 template <class Pixel, class Differ>
 void Sweep(const WorldView<Pixel>& pixels, const Differ& differ, const EdgeMap& map) {
     const int32_t width = pixels.width;
@@ -82,6 +92,7 @@ void Sweep(const WorldView<Pixel>& pixels, const Differ& differ, const EdgeMap& 
         const Pixel* b = pixels.Row(y + 1);
         uint8_t* cells = map.Row(y);
         for (int32_t x = 0; x < groupEnd; x += 4) {
+            if (Uniform(a + x, b + x)) continue;
             // The cells are already zero: store only what was found.
             if (const uint32_t word = GroupWord(a + x, b + x, differ)) StoreGroup(cells + x, word);
         }
