@@ -16,8 +16,11 @@ bool PixelsDiffer(const PF_Pixel& a, const PF_Pixel& b, int32_t threshold);
 bool PixelsDiffer16(const PF_Pixel16& a, const PF_Pixel16& b, int32_t threshold);
 bool PixelsDifferFloat(const PF_PixelFloat& a, const PF_PixelFloat& b, float threshold);
 
-// Fills `map` (zeroed beforehand) from `pixels`. Threshold: ColorThreshold in
-// the depth's own scale (8-bit as is, 16-bit converted, float divided by 255).
+// Fills `map` (zeroed beforehand, laid out for the width and height of
+// `pixels`) from `pixels`. Threshold: ColorThreshold in the depth's own scale
+// (8-bit as is, 16-bit converted, float divided by 255). Writes only cells of
+// rows 0 .. H-1 and columns 0 .. W-1; reads only pixels inside the world.
+// The inline forms of the three tests are in engine/pixels_differ.h.
 void SweepEdgeMap(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map);
 void SweepEdgeMap(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map);
 void SweepEdgeMap(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map);

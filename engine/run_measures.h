@@ -29,7 +29,9 @@ int32_t RunSoftness(int32_t kind, int32_t I, int32_t O, int32_t S, int32_t x, in
                     int32_t width, int32_t height, const EdgeMap& map);
 
 // A run measured from both ends: its length I (0: no step run) and the
-// softness J of its ramp.
+// softness J of its ramp: RunSoftness when the far end lies inside the image
+// and measures a run back, S when it does not, 0 when I is 0. The image's
+// width and height are the map's own `width` and `height`.
 struct MeasuredRun {
     int32_t length;
     int32_t softness;
