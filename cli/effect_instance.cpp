@@ -1,0 +1,71 @@
+#include "cli/effect_instance.h"
+
+#include <cstring>
+
+#include "cli/cli_errors.h"
+
+namespace lunsen::cli {
+
+std::string DescribePluginError(PF_Err err, const char* message) {
+    std::string text = "error " + std::to_string(err);
+    switch (err) {
+    case PF_Err_OUT_OF_MEMORY: text += " (out of memory)"; break;
+    case PF_Err_INTERNAL_STRUCT_DAMAGED: text += " (internal structure damaged)"; break;
+    case PF_Err_INVALID_INDEX: text += " (invalid index)"; break;
+    case PF_Err_UNRECOGNIZED_PARAM_TYPE: text += " (unsupported pixel format)"; break;
+    case PF_Err_INVALID_CALLBACK: text += " (invalid callback)"; break;
+    case PF_Err_BAD_CALLBACK_PARAM: text += " (host suite missing)"; break;
+    default: break;
+    }
+    // The plug-in's own message, when it left a printable one.
+    if (message && message[0]) {
+        const size_t length = strnlen(message, PF_MAX_EFFECT_MSG_LEN + 1);
+        bool printable = true;
+        for (size_t i = 0; i < length; ++i)
+            printable = printable && message[i] >= 0x20 && message[i] < 0x7f;
+        if (printable) text += ": " + std::string(message, length);
+    }
+    return text;
+}
+
+EffectInstance::EffectInstance(const hostsim::PluginLibrary& library, const EffectValues& values)
+    : host_(library.entry()) {
+    host_.setPluginPath(library.path());
+    Check(host_.globalSetup(), "global setup");
+    version_ = host_.outData().my_version;
+    Check(host_.paramsSetup(), "parameter setup");
+    try {
+        host_.setSlider(kIdColorThreshold, values.colorThreshold);
+        host_.setSlider(kIdSoftness, values.softness);
+        host_.setSlider(kIdBias, values.bias);
+        host_.setCheckbox(kIdColorkeyEnable, values.colorkeyEnable);
+        host_.setColor(kIdKeyColor, static_cast<uint8_t>(values.keyR), static_cast<uint8_t>(values.keyG),
+                       static_cast<uint8_t>(values.keyB));
+        host_.setSlider(kIdColorkeyThreshold, values.colorkeyThreshold);
+        host_.setCheckbox(kIdColorkeyInvert, values.colorkeyInvert);
+    } catch (const std::exception& e) {
+        throw InputError("lunsen: " + library.path() + ": the plug-in's parameters are not lunsen's (" +
+                         OneLine(e.what()) + ")");
+    }
+    Check(host_.sequenceSetup(), "sequence setup");
+    sequenceUp_ = true;
+}
+
+EffectInstance::~EffectInstance() {
+    if (sequenceUp_) host_.sequenceSetdown();
+}
+
+void EffectInstance::Check(PF_Err err, const char* what) {
+    if (err != PF_Err_NONE)
+        throw InputError(std::string("lunsen: the plug-in failed at ") + what + ": " +
+                         DescribePluginError(err, host_.outData().return_msg));
+}
+
+void EffectInstance::Render(hostsim::World& input, hostsim::World& output, const std::string& frameName) {
+    const PF_Err err = host_.smartRender(input, output);
+    if (err != PF_Err_NONE)
+        throw InputError("lunsen: " + frameName + ": the plug-in failed to render it: " +
+                         DescribePluginError(err, host_.outData().return_msg));
+}
+
+}  // namespace lunsen::cli

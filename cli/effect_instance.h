@@ -1,0 +1,52 @@
+// One instance of the effect, driven through the plug-in's entry point the
+// way an effect host drives it: global setup, parameter setup, the values of
+// this run set on the host's parameters (by their stable IDs), sequence
+// setup; then a smart pre-render and smart render per frame; sequence
+// setdown when the instance goes. Each instance has its own simulated host,
+// so instances on different threads share nothing but the loaded library.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "cli/render_options.h"
+#include "hostsim/hostsim.h"
+
+namespace lunsen::cli {
+
+// The effect's parameter IDs, as saved in projects.
+enum ParamId : A_long {
+    kIdColorThreshold = 1,
+    kIdSoftness = 2,
+    kIdColorkeyEnable = 3,
+    kIdKeyColor = 4,
+    kIdColorkeyThreshold = 5,
+    kIdColorkeyInvert = 6,
+    kIdBias = 7,
+};
+
+// "error 516 (bad callback parameter): Couldn't load suite." and the like.
+std::string DescribePluginError(PF_Err err, const char* message);
+
+class EffectInstance {
+public:
+    // Throws InputError when a setup command fails.
+    EffectInstance(const hostsim::PluginLibrary& library, const EffectValues& values);
+    ~EffectInstance();
+    EffectInstance(const EffectInstance&) = delete;
+    EffectInstance& operator=(const EffectInstance&) = delete;
+
+    // The version word the plug-in gave at global setup.
+    A_u_long pluginVersion() const { return version_; }
+    // Renders input into output (same size and depth). Throws InputError,
+    // naming `frameName`, when the plug-in reports an error.
+    void Render(hostsim::World& input, hostsim::World& output, const std::string& frameName);
+
+private:
+    void Check(PF_Err err, const char* what);
+
+    hostsim::Host host_;
+    A_u_long version_ = 0;
+    bool sequenceUp_ = false;
+};
+
+}  // namespace lunsen::cli

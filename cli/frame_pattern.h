@@ -1,0 +1,40 @@
+// Frame-number patterns in file names: "shot_####.png" (the number padded to
+// as many digits as there are #) and "shot_%04d.png" (printf style; "%d" is
+// unpadded). Only the file-name part of a path is searched, so folders may
+// contain '#' or '%'. Numbers wider than the pattern are written in full.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lunsen::cli {
+
+struct FramePattern {
+    std::string prefix;  // everything before the pattern, folders included
+    std::string suffix;  // everything after it
+    int width = 1;       // minimum number of digits
+
+    std::string PathOf(long long frame) const;
+    // The name of the pattern as given ("####" or "%04d" style), for messages.
+    std::string Spelled() const;
+};
+
+// The pattern in `path`, if it has one. Throws UsageError when the file name
+// holds more than one pattern, or a '%' form that is not %d / %0Nd.
+std::optional<FramePattern> FindFramePattern(std::string_view path);
+
+// The frame numbers of the files in the pattern's folder whose names match
+// it, sorted. Digits must be at least `width` long; longer ones must not start
+// with 0 (so "####" takes 0007 and 12345, not 00012345).
+std::vector<long long> DiscoverFrames(const FramePattern& pattern);
+
+struct FrameRange {
+    long long first = 0;
+    long long last = 0;
+};
+
+// "A-B" or "A", 0 <= A <= B. Throws UsageError naming --frames.
+FrameRange ParseFrameRange(std::string_view text);
+
+}  // namespace lunsen::cli

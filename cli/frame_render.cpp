@@ -1,0 +1,83 @@
+#include "cli/frame_render.h"
+
+#include <new>
+#include <optional>
+
+#include "cli/cli_errors.h"
+#include "cli/compare_picture.h"
+#include "cli/image_file.h"
+#include "cli/path_checks.h"
+#include "cli/sample_mapping.h"
+
+namespace lunsen::cli {
+
+namespace {
+
+template <class T> constexpr hostsim::Depth kDepthOf = hostsim::Depth::k8;
+template <> constexpr hostsim::Depth kDepthOf<uint16_t> = hostsim::Depth::k16;
+template <> constexpr hostsim::Depth kDepthOf<float> = hostsim::Depth::k32;
+
+// Whether the file's colour is to be taken (or written) as premultiplied.
+bool TreatAsPremultiplied(AlphaTreatment treatment, bool formatConvention) {
+    switch (treatment) {
+    case AlphaTreatment::kStraight: return false;
+    case AlphaTreatment::kPremultiplied: return true;
+    case AlphaTreatment::kByFormat: return formatConvention;
+    }
+    return false;
+}
+
+template <class T>
+void RenderAt(const FrameTask& task, const RenderOptions& options, ImageReader& reader, EffectInstance& instance,
+              TempFiles& temps) {
+    const ImageFileInfo& info = reader.info();
+    Raster<T> source = reader.Read<T>();
+    if (source.hasAlpha() && TreatAsPremultiplied(options.alpha, info.associatedAlpha)) Unpremultiply(source);
+
+    hostsim::World input(kDepthOf<T>, info.width, info.height);
+    hostsim::World output(kDepthOf<T>, info.width, info.height);
+    RasterToWorld(source, input);
+    instance.Render(input, output, task.input);
+
+    // The key makes pixels transparent, so keyed output gains an alpha channel.
+    Raster<T> result(info.width, info.height, source.hasAlpha() || options.effect.colorkeyEnable ? 4 : 3);
+    WorldToRaster(output, result);
+
+    std::optional<AtomicOutput> compareFile;
+    if (!task.compare.empty()) {
+        const Raster<uint8_t> picture =
+            ComposeCompare(DisplayCopy(source), DisplayCopy(result), options.effect.colorThreshold);
+        compareFile.emplace(temps, task.compare);
+        WriteImageFile(compareFile->tempPath(), picture, OIIO::TypeDesc::UINT8, false, nullptr);
+    }
+
+    // EXR holds premultiplied colour; a TIFF is written the way it was read.
+    const std::string format = OutputFormatName(task.output);
+    const bool premultiply =
+        result.hasAlpha() &&
+        TreatAsPremultiplied(options.alpha, format == "openexr" || (format == "tiff" && info.associatedAlpha));
+    if (premultiply) Premultiply(result);
+    AtomicOutput outputFile(temps, task.output);
+    WriteImageFile(outputFile.tempPath(), result, info.format, premultiply, &info.spec);
+
+    if (!outputFile.Commit()) return;  // interrupted: nothing goes into place
+    if (compareFile) compareFile->Commit();
+}
+
+}  // namespace
+
+void RenderFrame(const FrameTask& task, const RenderOptions& options, EffectInstance& instance, TempFiles& temps) {
+    if (!Exists(task.input)) throw InputError("lunsen: " + task.input + ": no such file");
+    try {
+        ImageReader reader(task.input);
+        switch (options.depth ? options.depth : reader.info().hostDepth) {
+        case 8: return RenderAt<uint8_t>(task, options, reader, instance, temps);
+        case 16: return RenderAt<uint16_t>(task, options, reader, instance, temps);
+        default: return RenderAt<float>(task, options, reader, instance, temps);
+        }
+    } catch (const std::bad_alloc&) {
+        throw InputError("lunsen: " + task.input + ": not enough memory for this picture");
+    }
+}
+
+}  // namespace lunsen::cli

@@ -1,0 +1,23 @@
+// One frame: read the input file, hand its pixels to the effect in a host
+// world of the chosen depth, and write the result (and the --compare
+// picture) through temporary files that are renamed into place only when
+// every file of the frame is complete.
+#pragma once
+#include <string>
+
+#include "cli/effect_instance.h"
+#include "cli/render_options.h"
+#include "cli/temp_files.h"
+
+namespace lunsen::cli {
+
+struct FrameTask {
+    std::string input;
+    std::string output;
+    std::string compare;  // empty: no compare picture
+};
+
+// Throws InputError naming the file at fault.
+void RenderFrame(const FrameTask& task, const RenderOptions& options, EffectInstance& instance, TempFiles& temps);
+
+}  // namespace lunsen::cli

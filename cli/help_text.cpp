@@ -1,0 +1,101 @@
+#include "cli/help_text.h"
+
+namespace lunsen::cli {
+
+const char kMainHelp[] = R"(Usage: lunsen render IN OUT [OPTIONS]
+       lunsen --help | --version
+
+lunsen smooths aliased (stair-stepped) colour edges in pictures and picture
+sequences with the lunsen video effect. It loads the effect plug-in
+(lunsen.so) and drives it the way After Effects does, so the pixels are
+exactly those the effect gives in a composition.
+
+Commands:
+  render IN OUT   smooth the picture (or sequence) IN into OUT;
+                  see 'lunsen render --help'
+
+Options:
+  -h, --help      show this help and exit
+  -V, --version   show the version of lunsen and of the plug-in, and exit
+      --plugin PATH
+                  with --version: the plug-in to ask
+
+Examples:
+  lunsen render drawing.png smooth.png
+  lunsen render 'shot/f_####.exr' 'out/f_####.exr' --frames 1-240
+
+Exit status: 0 on success, 1 if a file could not be read or written or a
+frame failed, 2 for a wrong command line.
+)";
+
+const char kRenderHelp[] = R"(Usage: lunsen render IN OUT [OPTIONS]
+
+Smooth the aliased colour edges of the picture IN and write the result to
+OUT. OUT keeps IN's sample depth; its file format follows its extension
+(PNG, TIFF, EXR, ... anything OpenImageIO writes). IN may be RGB, RGBA,
+gray or gray+alpha; gray comes out as RGB(A). With the colour key on, OUT
+gains an alpha channel.
+
+Effect options (the defaults are the effect's factory settings):
+  --threshold N       colour difference, 1..255, above which neighbouring
+                      pixels form an edge (default 10)
+  --softness N        how far smoothing reaches along an edge, 0..100;
+                      0 turns smoothing off (default 70)
+  --bias N            shape of the blend ramps, 0..100 (default 0)
+  --key R,G,B | --key '#RRGGBB'
+                      turn the colour key on with this key colour: pixels of
+                      that colour become transparent before smoothing, so the
+                      borders of the removed areas come out smooth (off by
+                      default; the key colour is white until given)
+  --key-threshold N   largest colour distance, 0..255, still counted as the
+                      key colour (default 0); needs --key
+  --invert            keep only the key colour instead; needs --key
+
+Pixel options:
+  --depth 8|16|32     render in 8-bit, 16-bit or 32-bit float (default: as
+                      stored in IN: 8-bit files at 8, 16-bit at 16, half and
+                      float at 32)
+  --straight          IN's colour is not premultiplied by alpha, whatever
+                      its format says
+  --premultiplied     IN's colour is premultiplied by alpha: divide before
+                      the effect and multiply after, whatever its format says
+                      (by default only EXR, and TIFF marked so, are taken as
+                      premultiplied)
+
+Sequences:
+  IN and OUT may hold a frame-number pattern: '#' repeated (f_####.png is
+  f_0001.png, f_0002.png, ...) or printf style %d / %04d. Quote it for the
+  shell.
+  --frames A-B        render frames A to B (or the one frame A); without it,
+                      every file matching IN is rendered
+  --jobs N            frames rendered at once, 1..1024 (default: one per core)
+  --quiet, -q         no progress and no summary, only errors
+
+Other options:
+  --compare FILE      also write a before/after picture: IN and OUT side by
+                      side, and below them the busiest 64x64 edge area of
+                      both magnified 4x; for a sequence FILE needs a pattern
+  --plugin PATH       the plug-in to load (default: lunsen.so beside the
+                      lunsen program, else the one of the build)
+  -h, --help          show this help and exit
+
+OUT is written whole or not at all: to a temporary file beside it, renamed
+into place when complete. OUT may not be IN. A missing or unreadable frame
+is reported by name; the other frames still render.
+
+Examples:
+  lunsen render cel.png cel-smooth.png
+  lunsen render cel.png cel-smooth.png --softness 40 --compare look.png
+  lunsen render cel-key.png cel-cut.png --key '#00FF00' --key-threshold 8
+  lunsen render 'in/f_%04d.exr' 'out/f_%04d.exr' --frames 1-48 --jobs 8
+
+Exit status:
+  0  every frame was rendered
+  1  a file could not be read or written, the plug-in failed, or a frame of
+     a sequence was missing or failed (the others are written)
+  2  the command line is wrong (unknown option, value out of range, OUT the
+     same file as IN, ...)
+  130, 143  interrupted by SIGINT or SIGTERM; no partial files are left
+)";
+
+}  // namespace lunsen::cli

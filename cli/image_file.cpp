@@ -1,0 +1,155 @@
+#include "cli/image_file.h"
+
+#include <cstdint>
+
+#include "cli/cli_errors.h"
+
+namespace lunsen::cli {
+
+namespace {
+
+InputError Failure(const std::string& path, const std::string& what, const std::string& detail) {
+    std::string text = "lunsen: " + path + ": " + what;
+    const std::string reason = OneLine(detail);
+    if (!reason.empty()) text += " (" + reason + ")";
+    return InputError(text);
+}
+
+int HostDepthOf(OIIO::TypeDesc format) {
+    switch (format.basetype) {
+    case OIIO::TypeDesc::UINT8:
+    case OIIO::TypeDesc::INT8: return 8;
+    case OIIO::TypeDesc::UINT16:
+    case OIIO::TypeDesc::INT16: return 16;
+    default: return 32;  // half, float, double and the wide integers
+    }
+}
+
+std::string ChannelList(const OIIO::ImageSpec& spec) {
+    std::string names;
+    for (int c = 0; c < spec.nchannels; ++c) {
+        if (c) names += ',';
+        names += c < static_cast<int>(spec.channelnames.size()) ? spec.channelnames[c] : "?";
+    }
+    return names;
+}
+
+template <class T> OIIO::TypeDesc TypeOf();
+template <> OIIO::TypeDesc TypeOf<uint8_t>() { return OIIO::TypeDesc::UINT8; }
+template <> OIIO::TypeDesc TypeOf<uint16_t>() { return OIIO::TypeDesc::UINT16; }
+template <> OIIO::TypeDesc TypeOf<float>() { return OIIO::TypeDesc::FLOAT; }
+
+}  // namespace
+
+ImageReader::ImageReader(const std::string& path) : path_(path) {
+    OIIO::ImageSpec config;
+    config.attribute("oiio:UnassociatedAlpha", 1);
+    input_ = OIIO::ImageInput::open(path, &config);
+    if (!input_) throw Failure(path, "cannot read image", OIIO::geterror());
+    const OIIO::ImageSpec& spec = input_->spec();
+    if (spec.deep) throw Failure(path, "deep images are not supported", "");
+    if (spec.width <= 0 || spec.height <= 0 || spec.depth != 1)
+        throw Failure(path, "not a 2-D picture", "");
+    if (spec.width > kMaxSide || spec.height > kMaxSide ||
+        static_cast<long long>(spec.width) * spec.height > kMaxPixels)
+        throw Failure(path, "picture too large (" + std::to_string(spec.width) + "x" + std::to_string(spec.height) +
+                                "; at most " + std::to_string(kMaxPixels) + " pixels)",
+                      "");
+    const int n = spec.nchannels;
+    const bool layoutOk = (n == 1 && spec.alpha_channel < 0) || (n == 2 && spec.alpha_channel == 1) ||
+                          (n == 3 && spec.alpha_channel < 0) || (n == 4 && spec.alpha_channel == 3);
+    if (!layoutOk)
+        throw Failure(path,
+                      "unsupported channel layout (" + std::to_string(n) + " channels: " + ChannelList(spec) +
+                          "); lunsen reads RGB, RGBA, gray and gray+alpha",
+                      "");
+    info_.width = spec.width;
+    info_.height = spec.height;
+    info_.fileChannels = n;
+    info_.hasAlpha = spec.alpha_channel >= 0;
+    info_.format = spec.format;
+    info_.formatName = input_->format_name();
+    // Straight files are marked as such by the reader when asked to keep
+    // them straight; EXR, and TIFF marked associated, hold premultiplied
+    // colour.
+    const bool markedStraight = spec.get_int_attribute("oiio:UnassociatedAlpha", 0) != 0;
+    info_.associatedAlpha =
+        info_.hasAlpha && (info_.formatName == "openexr" || (info_.formatName == "tiff" && !markedStraight));
+    info_.hostDepth = HostDepthOf(spec.format);
+    info_.spec = spec;
+}
+
+ImageReader::~ImageReader() {
+    if (input_) input_->close();
+}
+
+template <class T>
+Raster<T> ImageReader::Read() {
+    const int n = info_.fileChannels;
+    const size_t count = static_cast<size_t>(info_.width) * info_.height;
+    std::vector<T> stored(count * n);
+    if (!input_->read_image(0, 0, 0, n, TypeOf<T>(), stored.data()))
+        throw Failure(path_, "cannot read pixels", input_->geterror());
+    if (n >= 3) {
+        Raster<T> raster;
+        raster.width = info_.width;
+        raster.height = info_.height;
+        raster.channels = n;
+        raster.samples = std::move(stored);
+        return raster;
+    }
+    // Gray (and gray + alpha) to RGB(A).
+    Raster<T> raster(info_.width, info_.height, n == 2 ? 4 : 3);
+    for (size_t i = 0; i < count; ++i) {
+        T* out = raster.samples.data() + i * raster.channels;
+        out[0] = out[1] = out[2] = stored[i * n];
+        if (n == 2) out[3] = stored[i * n + 1];
+    }
+    return raster;
+}
+
+template Raster<uint8_t> ImageReader::Read<uint8_t>();
+template Raster<uint16_t> ImageReader::Read<uint16_t>();
+template Raster<float> ImageReader::Read<float>();
+
+template <class T>
+void WriteImageFile(const std::string& path, const Raster<T>& raster, OIIO::TypeDesc format, bool premultiplied,
+                    const OIIO::ImageSpec* like) {
+    std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(path);
+    if (!output) throw Failure(path, "cannot write this file type", OIIO::geterror());
+    OIIO::ImageSpec spec(raster.width, raster.height, raster.channels, format);
+    if (like) {
+        spec.extra_attribs = like->extra_attribs;
+        // A 1-, 2- or 4-bit source would otherwise be written back at that
+        // depth, rounding away the smoothed values.
+        spec.erase_attribute("oiio:BitsPerSample");
+        spec.erase_attribute("oiio:UnassociatedAlpha");
+    }
+    spec.alpha_channel = raster.hasAlpha() ? 3 : -1;
+    spec.channelnames = raster.hasAlpha() ? std::vector<std::string>{"R", "G", "B", "A"}
+                                          : std::vector<std::string>{"R", "G", "B"};
+    // Marked unassociated, writers of straight-only formats (PNG) store the
+    // samples as they are instead of dividing them by alpha first.
+    const std::string name = output->format_name();
+    const bool recordsAssociation = name == "tiff" || name == "openexr";
+    if (raster.hasAlpha() && !(premultiplied && recordsAssociation)) spec.attribute("oiio:UnassociatedAlpha", 1);
+    if (!output->open(path, spec)) throw Failure(path, "cannot write", output->geterror());
+    const bool wrote = output->write_image(TypeOf<T>(), raster.samples.data());
+    const bool closed = output->close();
+    if (!wrote || !closed) throw Failure(path, "cannot write", output->geterror());
+}
+
+template void WriteImageFile(const std::string&, const Raster<uint8_t>&, OIIO::TypeDesc, bool, const OIIO::ImageSpec*);
+template void WriteImageFile(const std::string&, const Raster<uint16_t>&, OIIO::TypeDesc, bool, const OIIO::ImageSpec*);
+template void WriteImageFile(const std::string&, const Raster<float>&, OIIO::TypeDesc, bool, const OIIO::ImageSpec*);
+
+std::string OutputFormatName(const std::string& path) {
+    const std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(path);
+    if (!output) {
+        OIIO::geterror();  // drop the message of the failed lookup
+        return {};
+    }
+    return output->format_name();
+}
+
+}  // namespace lunsen::cli

@@ -1,0 +1,64 @@
+// Image files through OpenImageIO, exactly as stored.
+//
+// Reading asks OpenImageIO to leave straight (unassociated) alpha alone, and
+// writing says the data is straight, so that no format quietly multiplies or
+// divides colour by alpha behind the renderer's back. Gray and gray+alpha
+// files are widened to RGB and RGBA on reading; any other layout is refused.
+#pragma once
+#include <OpenImageIO/imageio.h>
+
+#include <memory>
+#include <string>
+
+#include "cli/raster.h"
+
+namespace lunsen::cli {
+
+// Largest picture the renderer takes, so that a corrupt or hostile header
+// cannot make it allocate without bound (16-byte float pixels: 4 GiB each for
+// the input and output worlds at the limit).
+inline constexpr int kMaxSide = 65536;
+inline constexpr long long kMaxPixels = 1LL << 28;
+
+struct ImageFileInfo {
+    int width = 0;
+    int height = 0;
+    int fileChannels = 0;  // 1..4 as stored
+    bool hasAlpha = false;
+    OIIO::TypeDesc format;      // the file's sample type
+    std::string formatName;     // OpenImageIO's name: "png", "openexr", ...
+    bool associatedAlpha = false;  // the file's alpha convention is premultiplied
+    int hostDepth = 8;          // 8, 16 or 32, from the sample type
+    OIIO::ImageSpec spec;       // as read, for the metadata written back
+};
+
+// An open input file. All failures throw InputError naming the file.
+class ImageReader {
+public:
+    explicit ImageReader(const std::string& path);
+    ~ImageReader();
+    const ImageFileInfo& info() const { return info_; }
+    // The pixels as RGB(A) samples of type T, converted by OpenImageIO from
+    // the file's type where they differ (8-bit to 16 as v * 257, and so on).
+    template <class T> Raster<T> Read();
+
+private:
+    std::string path_;
+    std::unique_ptr<OIIO::ImageInput> input_;
+    ImageFileInfo info_;
+};
+
+// Writes raster to path in the format its extension names, with the file
+// sample type `format`; the samples are stored as given. `premultiplied`
+// says what they are, for formats that record it (TIFF; EXR is always
+// premultiplied). Metadata of `like` (the input's spec) is carried over.
+// Throws InputError.
+template <class T>
+void WriteImageFile(const std::string& path, const Raster<T>& raster, OIIO::TypeDesc format, bool premultiplied,
+                    const OIIO::ImageSpec* like);
+
+// OpenImageIO's name of the format a file of that name is written in
+// ("png", "openexr", ...), by its extension; empty if there is none.
+std::string OutputFormatName(const std::string& path);
+
+}  // namespace lunsen::cli

@@ -1,0 +1,95 @@
+#include "cli/render_command.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "cli/cli_errors.h"
+#include "cli/image_file.h"
+#include "cli/path_checks.h"
+#include "cli/plugin_locator.h"
+#include "cli/progress_meter.h"
+#include "cli/sequence_runner.h"
+
+namespace lunsen::cli {
+
+std::vector<FrameTask> PlanFrames(const RenderOptions& options) {
+    const std::optional<FramePattern> in = FindFramePattern(options.input);
+    const std::optional<FramePattern> out = FindFramePattern(options.output);
+    if (!in) {
+        if (out)
+            throw UsageError("lunsen: OUT " + options.output + " has a frame pattern but IN " + options.input +
+                             " does not");
+        if (options.frames) throw UsageError("lunsen: --frames needs a frame pattern in IN (such as f_####.png)");
+        return {FrameTask{options.input, options.output, options.compare}};
+    }
+    if (!out)
+        throw UsageError("lunsen: IN " + options.input + " is a sequence; OUT needs a frame pattern too");
+    std::optional<FramePattern> compare;
+    if (!options.compare.empty()) {
+        compare = FindFramePattern(options.compare);
+        if (!compare) throw UsageError("lunsen: --compare needs a frame pattern too when IN is a sequence");
+    }
+
+    std::vector<long long> frames;
+    if (options.frames) {
+        if (options.frames->last - options.frames->first >= kMaxFrames)
+            throw UsageError("lunsen: --frames covers more than " + std::to_string(kMaxFrames) + " frames");
+        for (long long f = options.frames->first; f <= options.frames->last; ++f) frames.push_back(f);
+    } else {
+        frames = DiscoverFrames(*in);
+        if (frames.empty()) throw InputError("lunsen: " + options.input + ": no files match this frame pattern");
+        if (static_cast<long long>(frames.size()) > kMaxFrames)
+            throw UsageError("lunsen: more than " + std::to_string(kMaxFrames) + " frames match " + options.input);
+    }
+    std::vector<FrameTask> tasks;
+    tasks.reserve(frames.size());
+    for (long long f : frames)
+        tasks.push_back(FrameTask{in->PathOf(f), out->PathOf(f), compare ? compare->PathOf(f) : std::string()});
+    return tasks;
+}
+
+void CheckPlan(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
+    if (OutputFormatName(options.output).empty())
+        throw UsageError("lunsen: " + options.output + ": no known image format for this file name extension");
+    if (!options.compare.empty() && OutputFormatName(options.compare).empty())
+        throw UsageError("lunsen: " + options.compare + ": no known image format for this file name extension");
+    std::set<std::string> folders;
+    for (const FrameTask& task : tasks) {
+        if (SameFile(task.input, task.output))
+            throw UsageError("lunsen: OUT " + task.output + " is the same file as IN; choose another name");
+        if (!task.compare.empty() && (SameFile(task.compare, task.input) || SameFile(task.compare, task.output)))
+            throw UsageError("lunsen: --compare " + task.compare + " is the same file as IN or OUT");
+        for (const std::string* path : {&task.output, &task.compare}) {
+            if (path->empty()) continue;
+            const std::string folder = std::filesystem::path(*path).parent_path().string();
+            if (folders.insert(folder).second) CheckOutputFolder(*path);
+        }
+    }
+}
+
+int RunRender(const RenderOptions& options, TempFiles& temps, const SignalGuard& guard) {
+    const std::vector<FrameTask> tasks = PlanFrames(options);
+    CheckPlan(tasks, options);
+    const std::string pluginPath = LocatePlugin(options.plugin);
+    std::unique_ptr<hostsim::PluginLibrary> library;
+    try {
+        library = std::make_unique<hostsim::PluginLibrary>(pluginPath);
+    } catch (const std::exception& e) {
+        throw InputError("lunsen: " + pluginPath + ": cannot load the plug-in (" + OneLine(e.what()) + ")");
+    }
+
+    const bool sequence = FindFramePattern(options.input).has_value();
+    const int jobs = options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    ProgressMeter meter(stderr, static_cast<int>(tasks.size()), sequence && !options.quiet, ::isatty(STDERR_FILENO));
+    const RunResult result = RunFrames(tasks, options, *library, jobs, temps, meter);
+    meter.Finish(temps.interrupted());
+    if (temps.interrupted()) return kExitInterrupted + guard.caught();
+    return result.failed || result.setupFailed ? kExitFailure : kExitOk;
+}
+
+}  // namespace lunsen::cli

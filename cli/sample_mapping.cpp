@@ -1,0 +1,124 @@
+#include "cli/sample_mapping.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace lunsen::cli {
+
+namespace {
+
+// Per sample type: the host pixel and the two maps.
+template <class T> struct HostSide;
+template <> struct HostSide<uint8_t> {
+    using Pixel = PF_Pixel8;
+    static constexpr hostsim::Depth kDepth = hostsim::Depth::k8;
+    static constexpr uint8_t kAlphaMax = 255;
+    static uint8_t ToHost(uint8_t v) { return v; }
+    static uint8_t ToFile(uint8_t h) { return h; }
+};
+template <> struct HostSide<uint16_t> {
+    using Pixel = PF_Pixel16;
+    static constexpr hostsim::Depth kDepth = hostsim::Depth::k16;
+    static constexpr uint16_t kAlphaMax = 32768;
+    static uint16_t ToHost(uint16_t v) { return FileToHost16(v); }
+    static uint16_t ToFile(uint16_t h) { return HostToFile16(h); }
+};
+template <> struct HostSide<float> {
+    using Pixel = PF_PixelFloat;
+    static constexpr hostsim::Depth kDepth = hostsim::Depth::k32;
+    static constexpr float kAlphaMax = 1.0f;
+    static float ToHost(float v) { return v; }
+    static float ToFile(float h) { return h; }
+};
+
+template <class T>
+void CheckMatch(const Raster<T>& raster, const hostsim::World& world) {
+    if (world.depth() != HostSide<T>::kDepth || world.width() != raster.width || world.height() != raster.height)
+        throw std::logic_error("raster and host world differ in depth or size");
+}
+
+template <class T>
+void ToWorld(const Raster<T>& raster, hostsim::World& world) {
+    using S = HostSide<T>;
+    CheckMatch(raster, world);
+    for (int y = 0; y < raster.height; ++y) {
+        auto* out = reinterpret_cast<typename S::Pixel*>(world.row(y));
+        for (int x = 0; x < raster.width; ++x) {
+            const T* in = raster.pixel(x, y);
+            out[x].red = S::ToHost(in[0]);
+            out[x].green = S::ToHost(in[1]);
+            out[x].blue = S::ToHost(in[2]);
+            out[x].alpha = raster.hasAlpha() ? S::ToHost(in[3]) : S::kAlphaMax;
+        }
+    }
+}
+
+template <class T>
+void FromWorld(const hostsim::World& world, Raster<T>& raster) {
+    using S = HostSide<T>;
+    CheckMatch(raster, world);
+    for (int y = 0; y < raster.height; ++y) {
+        const auto* in = reinterpret_cast<const typename S::Pixel*>(world.row(y));
+        for (int x = 0; x < raster.width; ++x) {
+            T* out = raster.pixel(x, y);
+            out[0] = S::ToFile(in[x].red);
+            out[1] = S::ToFile(in[x].green);
+            out[2] = S::ToFile(in[x].blue);
+            if (raster.hasAlpha()) out[3] = S::ToFile(in[x].alpha);
+        }
+    }
+}
+
+template <class T, uint32_t kMax>
+void PremultiplyInt(Raster<T>& raster) {
+    if (!raster.hasAlpha()) return;
+    for (size_t i = 0; i < raster.samples.size(); i += 4) {
+        const uint32_t a = raster.samples[i + 3];
+        for (size_t c = 0; c < 3; ++c)
+            raster.samples[i + c] = static_cast<T>((raster.samples[i + c] * a + kMax / 2) / kMax);
+    }
+}
+
+template <class T, uint32_t kMax>
+void UnpremultiplyInt(Raster<T>& raster) {
+    if (!raster.hasAlpha()) return;
+    for (size_t i = 0; i < raster.samples.size(); i += 4) {
+        const uint32_t a = raster.samples[i + 3];
+        if (a == 0 || a == kMax) continue;
+        for (size_t c = 0; c < 3; ++c) {
+            const uint32_t v = (raster.samples[i + c] * kMax + a / 2) / a;
+            raster.samples[i + c] = static_cast<T>(std::min(v, kMax));
+        }
+    }
+}
+
+}  // namespace
+
+void RasterToWorld(const Raster<uint8_t>& raster, hostsim::World& world) { ToWorld(raster, world); }
+void RasterToWorld(const Raster<uint16_t>& raster, hostsim::World& world) { ToWorld(raster, world); }
+void RasterToWorld(const Raster<float>& raster, hostsim::World& world) { ToWorld(raster, world); }
+void WorldToRaster(const hostsim::World& world, Raster<uint8_t>& raster) { FromWorld(world, raster); }
+void WorldToRaster(const hostsim::World& world, Raster<uint16_t>& raster) { FromWorld(world, raster); }
+void WorldToRaster(const hostsim::World& world, Raster<float>& raster) { FromWorld(world, raster); }
+
+void Premultiply(Raster<uint8_t>& raster) { PremultiplyInt<uint8_t, 255>(raster); }
+void Premultiply(Raster<uint16_t>& raster) { PremultiplyInt<uint16_t, 65535>(raster); }
+void Unpremultiply(Raster<uint8_t>& raster) { UnpremultiplyInt<uint8_t, 255>(raster); }
+void Unpremultiply(Raster<uint16_t>& raster) { UnpremultiplyInt<uint16_t, 65535>(raster); }
+
+void Premultiply(Raster<float>& raster) {
+    if (!raster.hasAlpha()) return;
+    for (size_t i = 0; i < raster.samples.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c) raster.samples[i + c] *= raster.samples[i + 3];
+}
+
+void Unpremultiply(Raster<float>& raster) {
+    if (!raster.hasAlpha()) return;
+    for (size_t i = 0; i < raster.samples.size(); i += 4) {
+        const float a = raster.samples[i + 3];
+        if (!(a > 0.0f) || a == 1.0f) continue;
+        for (size_t c = 0; c < 3; ++c) raster.samples[i + c] /= a;
+    }
+}
+
+}  // namespace lunsen::cli

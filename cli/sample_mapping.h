@@ -1,0 +1,53 @@
+// Moving samples between a file's raster and a host world.
+//
+// The host's 16-bit channels run 0..32768, files' 0..65535. The two integer
+// maps below are the renderer's fixed convention:
+//   host = (v * 32768 + 32767) / 65535    file value v -> host value
+//   file = (h * 65535 + 16384) / 32768    host value h -> file value
+// Host -> file -> host is the identity for every host value 0..32768; file ->
+// host -> file moves a file value by at most 1 (65536 values share 32769 host
+// values, so no map could do better).
+//
+// 8-bit and float samples pass unchanged. Pixels without alpha get the
+// host's full alpha (255, 32768, 1.0).
+#pragma once
+#include <cstdint>
+
+#include "cli/raster.h"
+#include "hostsim/hostsim.h"
+
+namespace lunsen::cli {
+
+constexpr uint16_t FileToHost16(uint16_t v) {
+    return static_cast<uint16_t>((static_cast<uint32_t>(v) * 32768u + 32767u) / 65535u);
+}
+
+// Values above the host's 32768 cannot come from the effect, but are clamped
+// rather than wrapped should they ever arrive.
+constexpr uint16_t HostToFile16(uint16_t h) {
+    if (h >= 32768) return 65535;
+    return static_cast<uint16_t>((static_cast<uint32_t>(h) * 65535u + 16384u) / 32768u);
+}
+
+// The world's depth must match the sample type: 8 for uint8_t, 16 for
+// uint16_t, 32 for float; its size must match the raster's.
+void RasterToWorld(const Raster<uint8_t>& raster, hostsim::World& world);
+void RasterToWorld(const Raster<uint16_t>& raster, hostsim::World& world);
+void RasterToWorld(const Raster<float>& raster, hostsim::World& world);
+
+// Fills raster (whose channels say whether alpha is kept) from the world.
+void WorldToRaster(const hostsim::World& world, Raster<uint8_t>& raster);
+void WorldToRaster(const hostsim::World& world, Raster<uint16_t>& raster);
+void WorldToRaster(const hostsim::World& world, Raster<float>& raster);
+
+// Colour times alpha and back, on the file's scale (255, 65535, 1.0),
+// rounded to nearest for integers. A pixel of alpha 0 keeps its colour when
+// unpremultiplied (there is nothing to divide by), as does float alpha <= 0.
+void Premultiply(Raster<uint8_t>& raster);
+void Premultiply(Raster<uint16_t>& raster);
+void Premultiply(Raster<float>& raster);
+void Unpremultiply(Raster<uint8_t>& raster);
+void Unpremultiply(Raster<uint16_t>& raster);
+void Unpremultiply(Raster<float>& raster);
+
+}  // namespace lunsen::cli

@@ -1,0 +1,56 @@
+// Output files appear complete or not at all. Each is first written to a
+// temporary file beside it (same folder, so the final rename stays on one
+// file system; same extension, so the writer picks the same format) and
+// renamed over the target only when whole.
+//
+// TempFiles keeps the names of the temporary files being written, so that an
+// interrupt can remove them; once interrupted, no further output is renamed
+// into place.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace lunsen::cli {
+
+class TempFiles {
+public:
+    // A fresh name beside target: ".<name>.lunsen-<pid>-<n>.<ext>" in its folder.
+    std::string Reserve(const std::string& target);
+    // Renames temp over target, unless interrupted (then temp is removed and
+    // false returned). Throws InputError if the rename fails (temp removed).
+    bool Commit(const std::string& temp, const std::string& target);
+    // Removes temp (if present) and forgets it.
+    void Discard(const std::string& temp);
+    // Stops all further commits and removes every temporary file still known.
+    void Interrupt();
+    bool interrupted() const { return interrupted_.load(); }
+
+private:
+    std::mutex mutex_;
+    std::set<std::string> live_;
+    std::atomic<bool> interrupted_{false};
+    uint64_t counter_ = 0;
+};
+
+// One output written through a temporary file: Commit() renames it into
+// place; otherwise the destructor removes the temporary file.
+class AtomicOutput {
+public:
+    AtomicOutput(TempFiles& temps, std::string target);
+    ~AtomicOutput();
+    AtomicOutput(const AtomicOutput&) = delete;
+    AtomicOutput& operator=(const AtomicOutput&) = delete;
+    const std::string& tempPath() const { return temp_; }
+    bool Commit();
+
+private:
+    TempFiles& temps_;
+    std::string target_;
+    std::string temp_;
+    bool done_ = false;
+};
+
+}  // namespace lunsen::cli

@@ -1,0 +1,33 @@
+#include "cli/version_command.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "cli/cli_errors.h"
+#include "cli/effect_instance.h"
+#include "cli/plugin_locator.h"
+#include "cli/plugin_version.h"
+
+namespace lunsen::cli {
+
+int RunVersion(const std::string& plugin) {
+    std::printf("lunsen %s\n", LUNSEN_VERSION);
+    std::fflush(stdout);
+    const std::string path = LocatePlugin(plugin);
+    std::unique_ptr<hostsim::PluginLibrary> library;
+    try {
+        library = std::make_unique<hostsim::PluginLibrary>(path);
+    } catch (const std::exception& e) {
+        throw InputError("lunsen: " + path + ": cannot load the plug-in (" + OneLine(e.what()) + ")");
+    }
+    hostsim::Host host(library->entry());
+    host.setPluginPath(path);
+    const PF_Err err = host.globalSetup();
+    if (err != PF_Err_NONE)
+        throw InputError("lunsen: " + path + ": the plug-in failed at global setup: " +
+                         DescribePluginError(err, host.outData().return_msg));
+    std::printf("plug-in %s at %s\n", FormatPluginVersion(host.outData().my_version).c_str(), path.c_str());
+    return kExitOk;
+}
+
+}  // namespace lunsen::cli
