@@ -1,0 +1,125 @@
+// The colour key: which pixels a keyed kernel removes (makes transparent),
+// and the keyed copy that starts its output. Reads the key colour and
+// tolerance of the job on the depth's own scale; never changes colour
+// channels, only a removed pixel's alpha, and never writes the input.
+//
+// A keyed kernel is the plain kernel on the layer L' in which every removed
+// pixel has alpha 0: the output starts as the keyed copy, and every colour a
+// pass takes from the input goes through ApplyKey first.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "engine/kernels.h"
+#include "engine/pixel8.h"
+#include "engine/world_view.h"
+
+namespace lunsen {
+
+template <class Px>
+auto KeyDistance(const typename Px::Pixel& p, const typename Px::Key& key) {
+    return Px::KeyDistance(p, key);
+}
+
+// KeyDistance <= ColorkeyThreshold (for floats, the ordered subtraction form).
+template <class Px>
+bool IsKeyColor(const typename Px::Pixel& p, const typename Px::Key& key) {
+    return Px::IsKeyColor(p, key);
+}
+
+// The key rule of one kernel: nothing is removed without the key, the key
+// colour with it, everything else when inverted.
+template <class Px, KeyMode K>
+struct KeyRule {
+    using Pixel = typename Px::Pixel;
+    typename Px::Key key{};
+
+    bool IsRemoved(const Pixel& p) const {
+        if constexpr (K == KeyMode::None) {
+            return false;
+        } else if constexpr (K == KeyMode::Key) {
+            return Px::IsKeyColor(p, key);
+        } else {
+            return !Px::IsKeyColor(p, key);
+        }
+    }
+
+    // The pixel as a pass may mix it in: alpha 0 when removed.
+    Pixel ApplyKey(Pixel p) const {
+        if (IsRemoved(p)) Px::ClearAlpha(p);
+        return p;
+    }
+};
+
+template <class Px, KeyMode K>
+KeyRule<Px, K> MakeKeyRule(int32_t r, int32_t g, int32_t b, int32_t threshold) {
+    return KeyRule<Px, K>{Px::MakeKey(r, g, b, threshold)};
+}
+
+template <class Pixel>
+inline bool SameBits(const Pixel& a, const Pixel& b) {
+    return std::memcmp(&a, &b, sizeof(Pixel)) == 0;
+}
+
+// output(x, y) = ApplyKey(input(x, y)) for the whole frame, each world with
+// its own rowbytes. The key test runs for the first pixel of each row and
+// then only when a pixel differs, in any bit, from the one it last ran for.
+template <class Px, KeyMode K>
+void KeyedCopy(const WorldView<typename Px::Pixel>& input,
+               const WorldView<typename Px::Pixel>& output, const KeyRule<Px, K>& rule) {
+    using Pixel = typename Px::Pixel;
+    for (int32_t y = 0; y < input.height; ++y) {
+        const Pixel* src = input.Row(y);
+        Pixel* dst = output.Row(y);
+        Pixel tested = src[0];
+        bool removed = rule.IsRemoved(tested);
+        for (int32_t x = 0; x < input.width; ++x) {
+            const Pixel p = src[x];
+            if (!SameBits(p, tested)) {
+                tested = p;
+                removed = rule.IsRemoved(p);
+            }
+            dst[x] = p;
+            if (removed) Px::ClearAlpha(dst[x]);
+        }
+    }
+}
+
+// 8-bit frames with ColorkeyThreshold 0: the key colour is an exact match of
+// red, green and blue, so one masked 32-bit compare per pixel replaces the
+// distance. Both sides are packed in the pixel's own byte order, alpha 0.
+template <KeyMode K>
+void KeyedCopyExact8(const WorldView<PF_Pixel>& input, const WorldView<PF_Pixel>& output,
+                     const Pixel8::Key& key) {
+    static_assert(K != KeyMode::None);
+    const auto pack = [](const PF_Pixel& p) {
+        uint32_t word;
+        std::memcpy(&word, &p, sizeof word);
+        return word;
+    };
+    const uint32_t mask = pack(PF_Pixel{0, 0xff, 0xff, 0xff});
+    const uint32_t wanted = pack(PF_Pixel{0, key.colour.red, key.colour.green, key.colour.blue});
+    for (int32_t y = 0; y < input.height; ++y) {
+        const PF_Pixel* src = input.Row(y);
+        PF_Pixel* dst = output.Row(y);
+        for (int32_t x = 0; x < input.width; ++x) {
+            uint32_t word = pack(src[x]);
+            const bool match = (word & mask) == wanted;
+            if (match == (K == KeyMode::Key)) word &= mask;  // removed: alpha 0
+            std::memcpy(&dst[x], &word, sizeof word);
+        }
+    }
+}
+
+// The keyed copy of a frame, with the exact compare where it applies.
+template <class Px, KeyMode K>
+void CopyWithKey(const WorldView<typename Px::Pixel>& input,
+                 const WorldView<typename Px::Pixel>& output, const KeyRule<Px, K>& rule) {
+    if constexpr (std::is_same_v<Px, Pixel8>) {
+        if (rule.key.threshold == 0) return KeyedCopyExact8<K>(input, output, rule.key);
+    }
+    KeyedCopy(input, output, rule);
+}
+
+}  // namespace lunsen

@@ -1,0 +1,56 @@
+// What the passes of one frame share: the input (only read) and output
+// worlds, the finished edge map, the per-frame values and the key rule.
+// Every source colour a pass mixes in comes through Source(), which reads the
+// input and applies the key; every blend goes to the output through Blend().
+#pragma once
+#include <cstdint>
+
+#include "engine/color_key.h"
+#include "engine/edge_map.h"
+#include "engine/world_view.h"
+
+namespace lunsen {
+
+template <class PixelTraits, KeyMode K>
+struct Frame {
+    using Px = PixelTraits;
+    using Pixel = typename Px::Pixel;
+    using Weight = typename Px::Weight;
+
+    WorldView<Pixel> input;
+    WorldView<Pixel> output;
+    EdgeMap map;
+    int32_t width;
+    int32_t height;
+    int32_t softness;  // S
+    int32_t bias;      // B
+    int32_t thinBias;  // B / 3, for thin-line ramps
+    Weight tipWeight;
+    Weight halfSoftWeight;
+    KeyRule<Px, K> key;
+
+    // The input pixel as a pass may mix it in.
+    Pixel Source(int32_t x, int32_t y) const { return key.ApplyKey(input.At(x, y)); }
+    Pixel& Out(int32_t x, int32_t y) const { return output.At(x, y); }
+    void Blend(int32_t x, int32_t y, const Pixel& source, Weight w) const {
+        Px::Blend(output.At(x, y), source, w);
+    }
+    // Restore: the output pixel moves part of the way back to its own source.
+    void Restore(int32_t x, int32_t y, Weight w) const { Blend(x, y, Source(x, y), w); }
+
+    // Flags of cell (c, r); outside the image every flag is clear.
+    bool Has(int32_t c, int32_t r, uint8_t flag) const { return (map.Cell(c, r) & flag) != 0; }
+    bool R(int32_t c, int32_t r) const { return Has(c, r, EdgeRight); }
+    bool D(int32_t c, int32_t r) const { return Has(c, r, EdgeDown); }
+    bool DD(int32_t c, int32_t r) const { return Has(c, r, EdgeDiagDown); }
+    bool DU(int32_t c, int32_t r) const { return Has(c, r, EdgeDiagUp); }
+};
+
+// The three flags a pixel's run passes leave for TipBlend and step 10.
+struct PixelState {
+    bool leftHandled = false;
+    bool rightHandled = false;
+    bool thinApplied = false;
+};
+
+}  // namespace lunsen

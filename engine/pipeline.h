@@ -1,0 +1,150 @@
+// The kernel: one frame procedure and one pixel pipeline for every depth
+// (Px: Pixel8, Pixel16, PixelFloat) and key mode (K: none, key, inverted).
+//
+//   input ──copy (host, or keyed copy)──> output
+//                                           │ sweep (difference test of Px)
+//                                           v
+//                                        edge map (host scratch world)
+//                                           │ every flagged cell, raster order
+//                                           v
+//   per pixel:   1-2  left / right runs, half or thin-line ramps
+//   EdgeRight    3    vertical-edge diagonals, else TipBlend
+//                4    right corner restore
+//   EdgeDown     5-6  up / down runs
+//                7    horizontal-edge diagonals
+//                8    down corner restore
+//   both         9    both-corner restore
+//   either       10   enclosed-pixel average, else step-corner restore
+//                11   edge-end blends
+//
+// Every source colour is read from the input (through the key), every blend
+// writes the output, and blends reaching one pixel accumulate in this order.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/color_key.h"
+#include "engine/corners.h"
+#include "engine/diagonals.h"
+#include "engine/edge_sweep.h"
+#include "engine/enclosed.h"
+#include "engine/frame.h"
+#include "engine/kernels.h"
+#include "engine/map_world.h"
+#include "engine/run_passes.h"
+#include "host/render_job.h"
+#include "host/suite_cache.h"
+#include "sdk/pf_suites.h"
+
+namespace lunsen {
+
+// ---- the pixel pipeline ------------------------------------------------
+
+template <class F>
+void RunPixelPipeline(const F& f, int32_t x, int32_t y, uint8_t flags) {
+    const bool right = (flags & EdgeRight) != 0;
+    const bool down = (flags & EdgeDown) != 0;
+    if (!right && !down) return;  // diagonal flags alone run no step
+    PixelState state;
+    if (right) {
+        LeftRunStep(f, x, y, state);
+        RightRunStep(f, x, y, state);
+        if (!VerticalEdgeDiagonals(f, x, y)) TipBlend(f, x, y, state);
+        RightCornerRestore(f, x, y);
+    }
+    if (down) {
+        UpRunStep(f, x, y, state);
+        DownRunStep(f, x, y, state);
+        HorizontalEdgeDiagonals(f, x, y);  // its result is not needed
+        DownCornerRestore(f, x, y);
+        if (right) BothCornerRestore(f, x, y);
+    }
+    if (!state.thinApplied) EnclosedPixelStep(f, x, y, flags);
+    EdgeEndBlend(f, x, y, flags);
+}
+
+// Every cell in raster order. Four cells are tested as one 32-bit word and a
+// group without flags costs nothing more: the origin is four bytes into a
+// row whose stride is a multiple of 4, so groups are 4-byte aligned. Cells
+// past column W - 1 are guard cells (zero), including, for the last group of
+// a row, the first guard cells of the next stored row.
+template <class F>
+void VisitFlaggedCells(const F& f) {
+    for (int32_t y = 0; y < f.height; ++y) {
+        const uint8_t* row = f.map.Row(y);
+        for (int32_t x4 = 0; x4 < f.width; x4 += 4) {
+            uint32_t group;
+            std::memcpy(&group, row + x4, sizeof group);
+            if (group == 0) continue;
+            for (int32_t x = x4; x < x4 + 4; ++x) {
+                if (const uint8_t flags = row[x]) RunPixelPipeline(f, x, y, flags);
+            }
+        }
+    }
+}
+
+// ---- the frame procedure -------------------------------------------------
+
+// A world the kernel can address: pixels, a positive size, and rows at
+// least as long as their pixels.
+template <class Pixel>
+bool IsUsableWorld(const PF_EffectWorld* world) {
+    if (!world || !world->data || world->width <= 0 || world->height <= 0) return false;
+    return static_cast<int64_t>(world->rowbytes) >=
+           static_cast<int64_t>(world->width) * static_cast<int64_t>(sizeof(Pixel));
+}
+
+// Softness and Bias from the host lie in 0..100. Values far outside that
+// (never sent by a host, whose sliders enforce the range) are brought into
+// a range where no weight or product can overflow; Softness below 0 is 0.
+inline int32_t FrameSoftness(int32_t s) { return std::clamp(s, 0, 10000); }
+inline int32_t FrameBias(int32_t b) { return std::clamp(b, -100, 100); }
+
+template <class Px, KeyMode K>
+PF_Err RenderFrame(const RenderJob& job) {
+    using Pixel = typename Px::Pixel;
+    if (!job.inData) return PF_Err_BAD_CALLBACK_PARAM;
+    SuiteCache suites(job.inData);  // throws 516 without a basic suite
+
+    // Nothing is written unless both worlds are usable and of one size.
+    if (!IsUsableWorld<Pixel>(job.input) || !IsUsableWorld<Pixel>(job.output))
+        return PF_Err_BAD_CALLBACK_PARAM;
+    const int32_t W = job.input->width;
+    const int32_t H = job.input->height;
+    if (job.output->width != W || job.output->height != H) return PF_Err_BAD_CALLBACK_PARAM;
+
+    const ParamSnapshot& v = job.values;
+    const int32_t S = FrameSoftness(v.Softness);
+    const int32_t B = FrameBias(v.Bias);
+    const WorldView<Pixel> input(*job.input);
+    const WorldView<Pixel> output(*job.output);
+    PF_ProgPtr ref = job.inData->effect_ref;
+
+    KeyRule<Px, K> key{};
+    if constexpr (K == KeyMode::None) {
+        const auto* transform =
+            suites.Get<PF_WorldTransformSuite1>(kPFWorldTransformSuite, kPFWorldTransformSuiteVersion1);
+        if (!transform->copy) return PF_Err_BAD_CALLBACK_PARAM;
+        const PF_Err copied = transform->copy(ref, job.input, job.output, nullptr, nullptr);
+        if (S == 0 || copied != PF_Err_NONE) return copied;
+    } else {
+        key = MakeKeyRule<Px, K>(v.KeycolorR, v.KeycolorG, v.KeycolorB, v.ColorkeyThreshold);
+        CopyWithKey(input, output, key);
+        if (S == 0) return PF_Err_NONE;
+    }
+
+    const auto* worlds = suites.Get<PF_WorldSuite1>(kPFWorldSuite, kPFWorldSuiteVersion1);
+    MapWorld mapWorld(worlds, ref);
+    if (PF_Err err = mapWorld.Allocate(W, H)) return err;
+    const EdgeMap& map = mapWorld.Map();
+    // The output holds the (keyed) copy of the input at this point.
+    SweepEdgeMap(output, Px::ScaleSetting(v.ColorThreshold), map);
+
+    const Frame<Px, K> frame{input,  output, map, W, H, S, B, B / 3, Px::TipWeight(S),
+                             Px::HalfSoftWeight(S), key};
+    VisitFlaggedCells(frame);
+    return PF_Err_NONE;
+}
+
+}  // namespace lunsen

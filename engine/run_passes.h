@@ -1,0 +1,127 @@
+// The run passes: ramps along the horizontal runs at a vertical step and the
+// vertical runs at a horizontal step, and TipBlend across a vertical step
+// that nothing else smoothed. Reads the map (run measures) and the input
+// (one source colour per ramp); writes the output. Ramps stop at the border.
+//
+//   step at (x, y), EdgeRight:      A A A A | B B B B
+//                                   <-left--+--right->
+// Each side takes the colour across the step, from the pixel next to it on.
+#pragma once
+#include <cstdint>
+
+#include "engine/frame.h"
+#include "engine/ramps.h"
+#include "engine/run_measures.h"
+
+namespace lunsen {
+
+// Source (x + 1, y); blends (x, y), (x - 1, y), ... down to column 0.
+template <class F, class RampT>
+void BlendRunLeft(const F& f, int32_t x, int32_t y, RampT ramp) {
+    const auto source = f.Source(x + 1, y);
+    for (int32_t c = x; c >= 0; --c) {
+        f.Blend(c, y, source, NextWeight(ramp));
+        if (ramp.done) return;
+    }
+}
+
+// Source (x, y); blends (x + 1, y), ... up to column W - 1.
+template <class F, class RampT>
+void BlendRunRight(const F& f, int32_t x, int32_t y, RampT ramp) {
+    const auto source = f.Source(x, y);
+    for (int32_t c = x + 1; c < f.width; ++c) {
+        f.Blend(c, y, source, NextWeight(ramp));
+        if (ramp.done) return;
+    }
+}
+
+// Source (x, y + 1); blends (x, y), (x, y - 1), ... up to row 0.
+template <class F, class RampT>
+void BlendRunUp(const F& f, int32_t x, int32_t y, RampT ramp) {
+    const auto source = f.Source(x, y + 1);
+    for (int32_t r = y; r >= 0; --r) {
+        f.Blend(x, r, source, NextWeight(ramp));
+        if (ramp.done) return;
+    }
+}
+
+// Source (x, y); blends (x, y + 1), ... down to row H - 1.
+template <class F, class RampT>
+void BlendRunDown(const F& f, int32_t x, int32_t y, RampT ramp) {
+    const auto source = f.Source(x, y);
+    for (int32_t r = y + 1; r < f.height; ++r) {
+        f.Blend(x, r, source, NextWeight(ramp));
+        if (ramp.done) return;
+    }
+}
+
+// Steps 1, 2, 5 and 6 of the pixel pipeline. A step run (half ramp of its
+// step softness) wins; only without one is the thin line of the same
+// direction tried (full ramp of Softness).
+
+template <class F>
+void LeftRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
+    const MeasuredRun run = MeasureLeftRun(x, y, f.softness, f.map);
+    if (run.length > 0) {
+        BlendRunLeft(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
+        state.leftHandled = true;
+    } else if (const int32_t n = ThinRunLeft(x, y, f.map); n > 0) {
+        BlendRunLeft(f, x, y, F::Px::FullRamp(f.softness, n, f.thinBias));
+        state.leftHandled = true;
+        state.thinApplied = true;
+    }
+}
+
+template <class F>
+void RightRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
+    const MeasuredRun run = MeasureRightRun(x, y, f.softness, f.map);
+    if (run.length > 0) {
+        BlendRunRight(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
+        state.rightHandled = true;
+    } else if (const int32_t n = ThinRunRight(x, y, f.map); n > 0) {
+        BlendRunRight(f, x, y, F::Px::FullRamp(f.softness, n, f.thinBias));
+        state.rightHandled = true;
+        state.thinApplied = true;
+    }
+}
+
+// The top row has no run upward (MeasureUpRun gives length 0 there).
+template <class F>
+void UpRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
+    const MeasuredRun run = MeasureUpRun(x, y, f.softness, f.map);
+    if (run.length > 0) {
+        BlendRunUp(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
+    } else if (const int32_t n = ThinRunUp(x, y, f.map); n > 0) {
+        BlendRunUp(f, x, y, F::Px::FullRamp(f.softness, n, f.thinBias));
+        state.thinApplied = true;
+    }
+}
+
+template <class F>
+void DownRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
+    const MeasuredRun run = MeasureDownRun(x, y, f.softness, f.map);
+    if (run.length > 0) {
+        BlendRunDown(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
+    } else if (const int32_t n = ThinRunDown(x, y, f.map); n > 0) {
+        BlendRunDown(f, x, y, F::Px::FullRamp(f.softness, n, f.thinBias));
+        state.thinApplied = true;
+    }
+}
+
+// A diagonal boundary crosses the step: one of the rising and one of the
+// falling diagonal flags beside it is set.
+template <class F>
+bool DiagonalCrossesStep(const F& f, int32_t x, int32_t y) {
+    return (f.DU(x, y) || f.DU(x, y - 1)) && (f.DD(x, y) || f.DD(x, y - 1));
+}
+
+// Step 3's fallback: a light exchange of colour across a vertical step that
+// no run explains, on each side not already ramped.
+template <class F>
+void TipBlend(const F& f, int32_t x, int32_t y, const PixelState& state) {
+    if (DiagonalCrossesStep(f, x, y)) return;
+    if (!state.rightHandled) f.Blend(x + 1, y, f.Source(x, y), f.tipWeight);
+    if (!state.leftHandled) f.Blend(x, y, f.Source(x + 1, y), f.tipWeight);
+}
+
+}  // namespace lunsen
