@@ -115,8 +115,9 @@ Raster<uint8_t> ComposeCompare(const Raster<uint8_t>& before, const Raster<uint8
     Paste(canvas, after, whole, kMargin + w + kGap, top, 1);
     Frame(canvas, crop, kMargin, top, w, h);
     Frame(canvas, crop, kMargin + w + kGap, top, w, h);
-    Paste(canvas, before, crop, kMargin, zoomTop, kCompareZoom);
-    Paste(canvas, after, crop, kMargin + zw + kGap, zoomTop, kCompareZoom);
+    const int zoomLeft = (width - 2 * zw - kGap) / 2;  // the magnified pair is centred
+    Paste(canvas, before, crop, zoomLeft, zoomTop, kCompareZoom);
+    Paste(canvas, after, crop, zoomLeft + zw + kGap, zoomTop, kCompareZoom);
     return canvas;
 }
 

@@ -4,10 +4,10 @@
 // times with nearest-neighbour scaling. Transparency is shown over a grey
 // checkerboard; the magnified window is framed in yellow in the full views.
 //
-//   +--------------------------------------+
-//   | [ before ][ after ]                  |
-//   | [ before x4 ][ after x4 ]            |
-//   +--------------------------------------+
+//   +-------------------------------------+
+//   |  [    before    ]  [    after     ]  |
+//   |        [before x4]  [after x4]       |
+//   +-------------------------------------+
 #pragma once
 #include <cstdint>
 
