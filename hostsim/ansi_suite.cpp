@@ -15,6 +15,7 @@ constexpr size_t kSprintfLimit = PF_MAX_EFFECT_MSG_LEN + 1;
 }  // namespace
 
 int AnsiSprintf(A_char* buffer, const A_char* format, ...) {
+    CallbackGuard guard;
     if (!buffer || !format) return -1;
     if (Host::Impl* impl = CurrentImpl()) {
         std::lock_guard lock(impl->mutex);

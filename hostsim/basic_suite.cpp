@@ -13,6 +13,7 @@ std::string SuiteKey(const std::string& name, A_long version) {
 }
 
 SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
+    CallbackGuard guard;
     if (suite) *suite = nullptr;
     Host::Impl* impl = CurrentImpl();
     if (!impl || !name || !suite) return kSuiteRefusedError;
@@ -39,6 +40,7 @@ SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
 }
 
 SPErr ReleaseSuite(const char* name, A_long version) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl || !name) return kSuiteRefusedError;
     try {

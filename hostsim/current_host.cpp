@@ -17,6 +17,7 @@ struct CallContext {
 };
 
 thread_local CallContext tls_call;
+thread_local int tls_callback_depth = 0;
 
 // Hosts created on this thread, oldest first, each with its serial number so
 // that a new host at a dead host's address is not mistaken for it.
@@ -54,6 +55,10 @@ Host::Impl* CurrentImpl() {
     }
     return nullptr;
 }
+
+CallbackGuard::CallbackGuard() { ++tls_callback_depth; }
+CallbackGuard::~CallbackGuard() { --tls_callback_depth; }
+bool InHostCallback() { return tls_callback_depth > 0; }
 
 SmartFrame* CurrentFrame() { return tls_call.frame; }
 PF_Cmd CurrentCommand() { return tls_call.cmd; }

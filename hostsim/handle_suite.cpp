@@ -29,6 +29,7 @@ HandleBlock* Host::Impl::FindHandle(PF_Handle h, const char* callback) {
 }
 
 PF_Handle HostNewHandle(A_u_longlong size) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl) return nullptr;
     try {
@@ -43,6 +44,7 @@ PF_Handle HostNewHandle(A_u_longlong size) {
 }
 
 void* HostLockHandle(PF_Handle h) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl) return nullptr;
     try {
@@ -57,6 +59,7 @@ void* HostLockHandle(PF_Handle h) {
 }
 
 void HostUnlockHandle(PF_Handle h) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl) return;
     try {
@@ -73,6 +76,7 @@ void HostUnlockHandle(PF_Handle h) {
 }
 
 void HostDisposeHandle(PF_Handle h) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl) return;
     try {
@@ -90,6 +94,7 @@ void HostDisposeHandle(PF_Handle h) {
 }
 
 A_u_longlong HostGetHandleSize(PF_Handle h) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl) return 0;
     try {
@@ -102,6 +107,7 @@ A_u_longlong HostGetHandleSize(PF_Handle h) {
 }
 
 PF_Err HostResizeHandle(A_u_longlong size, PF_Handle* h) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl || !h) return PF_Err_BAD_CALLBACK_PARAM;
     try {

@@ -145,6 +145,16 @@ private:
     PF_Cmd previousCmd_;
 };
 
+// Marks the calling thread as inside one of the host's callbacks for a scope
+// (see InHostCallback).
+class CallbackGuard {
+public:
+    CallbackGuard();
+    ~CallbackGuard();
+    CallbackGuard(const CallbackGuard&) = delete;
+    CallbackGuard& operator=(const CallbackGuard&) = delete;
+};
+
 // Registration of the live hosts, for the "current host" fallback.
 void RegisterLiveHost(Host::Impl* impl);
 void UnregisterLiveHost(Host::Impl* impl);

@@ -89,6 +89,11 @@ struct ParamCheckout {
     A_u_long timeScale = 0;
 };
 
+// True while the calling thread is inside one of the host's callbacks. A
+// test that makes the plug-in's own allocations fail (a replaced operator
+// new) asks this to spare the host's bookkeeping.
+bool InHostCallback();
+
 // A plug-in library loaded at run time (dlopen / LoadLibrary).
 class PluginLibrary {
 public:

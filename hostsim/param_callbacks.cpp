@@ -6,6 +6,7 @@ namespace hostsim {
 namespace {
 
 PF_Err AddParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
     try {
@@ -34,6 +35,7 @@ PF_Err AddParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def) 
 
 PF_Err CheckoutParam(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_time,
                      A_long time_step, A_u_long time_scale, PF_ParamDef* param) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
     try {
@@ -54,6 +56,7 @@ PF_Err CheckoutParam(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_tim
 }
 
 PF_Err CheckinParam(PF_ProgPtr effect_ref, PF_ParamDef* param) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
     std::lock_guard lock(impl->mutex);
@@ -74,6 +77,7 @@ PF_Err Progress(PF_ProgPtr, A_long, A_long) { return PF_Err_NONE; }
 // Records the call, then takes the new user-interface flags into the host's
 // own definition, as a host redraws the control with them.
 PF_Err UpdateParamUI(PF_ProgPtr effect_ref, PF_ParamIndex index, const PF_ParamDef* def) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
     try {
@@ -93,6 +97,7 @@ PF_Err UpdateParamUI(PF_ProgPtr effect_ref, PF_ParamIndex index, const PF_ParamD
 }
 
 PF_Err IsRenderEngine(PF_Boolean* render_engine) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
     std::lock_guard lock(impl->mutex);

@@ -50,6 +50,7 @@ Host::Impl* SmartCaller(PF_ProgPtr effect_ref, const char* callback, SmartFrame*
 PF_Err CheckoutLayer(PF_ProgPtr effect_ref, A_long index, A_long checkout_id,
                      const PF_RenderRequest* req, A_long what_time, A_long time_step,
                      A_u_long time_scale, PF_CheckoutResult* result) {
+    CallbackGuard guard;
     Host::Impl* owner = CurrentImpl();
     if (!owner) return PF_Err_BAD_CALLBACK_PARAM;
     try {
@@ -73,6 +74,7 @@ PF_Err CheckoutLayer(PF_ProgPtr effect_ref, A_long index, A_long checkout_id,
 PF_Err GuidMixIn(PF_ProgPtr, A_u_long, const void*) { return PF_Err_NONE; }
 
 PF_Err CheckoutLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id, PF_EffectWorld** pixels) {
+    CallbackGuard guard;
     Host::Impl* owner = CurrentImpl();
     if (!owner) return PF_Err_BAD_CALLBACK_PARAM;
     try {
@@ -97,6 +99,7 @@ PF_Err CheckoutLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id, PF_EffectW
 }
 
 PF_Err CheckinLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id) {
+    CallbackGuard guard;
     Host::Impl* owner = CurrentImpl();
     if (!owner) return PF_Err_BAD_CALLBACK_PARAM;
     try {
@@ -120,6 +123,7 @@ PF_Err CheckinLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id) {
 }
 
 PF_Err CheckoutOutput(PF_ProgPtr effect_ref, PF_EffectWorld** output) {
+    CallbackGuard guard;
     Host::Impl* owner = CurrentImpl();
     if (!owner) return PF_Err_BAD_CALLBACK_PARAM;
     try {

@@ -12,6 +12,7 @@ namespace {
 constexpr size_t kPathBuffer = 260;
 
 PF_Err GetPlatformData(PF_ProgPtr effect_ref, A_long which, void* data) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
     std::lock_guard lock(impl->mutex);
@@ -36,6 +37,7 @@ PF_Err GetPlatformData(PF_ProgPtr effect_ref, A_long which, void* data) {
 template <class Pixel>
 PF_Err GetPixelData(PF_EffectWorld* world, void* pixels, Pixel** answer, Depth depth,
                     Callback which) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
     std::lock_guard lock(impl->mutex);

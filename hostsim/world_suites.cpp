@@ -22,6 +22,7 @@ int PaddedRowbytes(int width, Depth depth) {
 
 PF_Err MakeWorld(PF_ProgPtr effect_ref, A_long width, A_long height, Depth depth, bool clear,
                  PF_EffectWorld* world, Callback which, const char* callback) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
     try {
@@ -76,6 +77,7 @@ PF_Err NewWorld2(PF_ProgPtr effect_ref, A_long width, A_long height, PF_Boolean 
 }
 
 PF_Err DisposeWorld(PF_ProgPtr effect_ref, PF_EffectWorld* world) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
     try {
@@ -96,6 +98,7 @@ PF_Err DisposeWorld(PF_ProgPtr effect_ref, PF_EffectWorld* world) {
 }
 
 PF_Err GetPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
     try {
@@ -120,6 +123,7 @@ PF_Err GetPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format) {
 // dst_r's (the origin when null), clipped to both worlds; no scaling.
 PF_Err Copy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r,
             PF_Rect* dst_r) {
+    CallbackGuard guard;
     Host::Impl* impl = CurrentImpl();
     if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
     try {

@@ -1,0 +1,234 @@
+// A standard-library exception escaping a handler (here: a failed allocation)
+// becomes 512 at the entry point, and no allocation failure anywhere in a
+// command lets an exception out or leaves a wrong code. The plug-in's own
+// allocations are made to fail by replacing the global operator new for this
+// test program; the simulated host's bookkeeping is spared.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <string>
+
+#include "host/suite_cache.h"
+#include "hostsim/hostsim.h"
+
+extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
+                                 PF_ParamDef* params[], PF_LayerDef* output, void* extra);
+
+namespace {
+
+// Allocation failure injection, per thread: while `armed`, the plug-in's
+// allocations are counted and the one numbered `failAt` (0-based) throws.
+struct AllocationFaults {
+    bool armed = false;
+    long failAt = -1;
+    long count = 0;
+    PF_Cmd targetCmd = -1;
+};
+thread_local AllocationFaults faults;
+
+void* Allocate(std::size_t size) {
+    if (faults.armed && !hostsim::InHostCallback()) {
+        if (faults.count++ == faults.failAt) throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+using hostsim::Depth;
+using hostsim::Host;
+using hostsim::World;
+
+// The plug-in's entry point with allocation failures armed for the target
+// command only.
+PF_Err ArmedEntry(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                  PF_LayerDef* output, void* extra) {
+    const bool arm = cmd == faults.targetCmd;
+    faults.armed = arm;
+    faults.count = 0;
+    const PF_Err err = EntryPointFunc(cmd, in_data, out_data, params, output, extra);
+    faults.armed = false;
+    return err;
+}
+
+PF_ParamDef Def(PF_ParamType type, A_long id) {
+    PF_ParamDef def{};
+    def.param_type = type;
+    def.uu.id = id;
+    def.flags = PF_ParamFlag_START_COLLAPSED;
+    return def;
+}
+
+PF_ParamDef SliderDef(A_long id, A_long value, A_long min, A_long max) {
+    PF_ParamDef def = Def(PF_Param_SLIDER, id);
+    def.u.sd.value = def.u.sd.dephault = value;
+    def.u.sd.valid_min = def.u.sd.slider_min = min;
+    def.u.sd.valid_max = def.u.sd.slider_max = max;
+    return def;
+}
+
+// The effect's parameter array without the colour-key group, as a host holds
+// it after setup (factory values).
+void UngroupedParams(Host& host) {
+    std::vector<PF_ParamDef>& p = host.params();
+    p.resize(1);
+    p.push_back(SliderDef(1, 10, 1, 255));
+    p.push_back(SliderDef(2, 70, 0, 100));
+    p.push_back(SliderDef(7, 0, 0, 100));
+    PF_ParamDef enable = Def(PF_Param_CHECKBOX, 3);
+    enable.flags |= PF_ParamFlag_SUPERVISE;
+    p.push_back(enable);
+    PF_ParamDef color = Def(PF_Param_COLOR, 4);
+    color.u.cd.value = color.u.cd.dephault = PF_Pixel{255, 255, 255, 255};
+    p.push_back(color);
+    p.push_back(SliderDef(5, 0, 0, 255));
+    p.push_back(Def(PF_Param_CHECKBOX, 6));
+    host.inData().num_params = static_cast<A_long>(p.size());
+}
+
+Host& Prepared(Host& host) {
+    // A plug-in path in a folder that does not exist: no INI is read or written.
+    host.setPluginPath("/nonexistent-lunsen-test-dir/lunsen.so");
+    UngroupedParams(host);
+    return host;
+}
+
+struct Scenario {
+    const char* name;
+    PF_Cmd cmd;
+    std::function<PF_Err(Host&)> run;  // any preparation, then the command
+};
+
+const Scenario kScenarios[] = {
+    {"GlobalSetup", PF_Cmd_GLOBAL_SETUP, [](Host& h) { return h.globalSetup(); }},
+    {"About", PF_Cmd_ABOUT, [](Host& h) { return h.about(); }},
+    {"ParamsSetup", PF_Cmd_PARAMS_SETUP, [](Host& h) { return h.paramsSetup(); }},
+    {"SequenceSetup", PF_Cmd_SEQUENCE_SETUP, [](Host& h) { return h.sequenceSetup(); }},
+    {"SequenceFlatten", PF_Cmd_SEQUENCE_FLATTEN,
+     [](Host& h) {
+         h.inData().sequence_data = h.newHandleWithBytes({1, 0, 0, 0});
+         return h.sequenceFlatten();
+     }},
+    {"SequenceResetup", PF_Cmd_SEQUENCE_RESETUP,
+     [](Host& h) {
+         h.inData().sequence_data = h.newHandleWithBytes({1, 2, 0, 0});
+         return h.sequenceResetup();
+     }},
+    {"SequenceSetdown", PF_Cmd_SEQUENCE_SETDOWN,
+     [](Host& h) {
+         h.inData().sequence_data = h.newHandleWithBytes({1, 0, 0, 0});
+         return h.sequenceSetdown();
+     }},
+    {"UpdateParamsUI", PF_Cmd_UPDATE_PARAMS_UI, [](Host& h) { return h.updateParamsUI(); }},
+    {"UserChangedParam", PF_Cmd_USER_CHANGED_PARAM, [](Host& h) { return h.userChangedParam(4); }},
+    {"Render", PF_Cmd_RENDER,
+     [](Host& h) {
+         World input(Depth::k8, 8, 8), output(Depth::k8, 8, 8);
+         return h.render(input, output);
+     }},
+    {"SmartPreRender", PF_Cmd_SMART_PRE_RENDER,
+     [](Host& h) {
+         World input(Depth::k16, 8, 8), output(Depth::k16, 8, 8);
+         return h.smartRender(input, output);
+     }},
+    {"SmartRender", PF_Cmd_SMART_RENDER,
+     [](Host& h) {
+         World input(Depth::k32, 8, 8), output(Depth::k32, 8, 8);
+         return h.smartRender(input, output);
+     }},
+};
+
+// Runs a scenario with the n-th plug-in allocation of its command failing
+// (n = -1: none); returns the result and how many allocations the command made.
+PF_Err RunWithFailure(const Scenario& s, long n, long* allocations) {
+    faults.targetCmd = s.cmd;
+    faults.failAt = n;
+    Host host(ArmedEntry);
+    const PF_Err err = s.run(Prepared(host));
+    if (allocations) *allocations = faults.count;
+    faults = AllocationFaults{};
+    return err;
+}
+
+class AllocationFailure : public testing::TestWithParam<Scenario> {};
+
+TEST_P(AllocationFailure, EveryFailedAllocationEndsInAHostCode) {
+    long allocations = 0;
+    const PF_Err normal = RunWithFailure(GetParam(), -1, &allocations);
+    if (allocations == 0) GTEST_SKIP() << "the command allocates nothing";
+    // Enough failure points to cover the handlers; the engine's per-pixel
+    // work allocates nothing of its own.
+    const long points = std::min(allocations, 400L);
+    for (long n = 0; n < points; ++n) {
+        const PF_Err err = RunWithFailure(GetParam(), n, nullptr);
+        EXPECT_TRUE(err == PF_Err_INTERNAL_STRUCT_DAMAGED || err == PF_Err_OUT_OF_MEMORY || err == normal)
+            << "allocation " << n << " of " << allocations << " failed: result " << err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AllocationFailure, testing::ValuesIn(kScenarios),
+                         [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+
+TEST(AllocationFailure, TheInjectionReachesTheSpineButSparesTheHost) {
+    Host host(ArmedEntry);
+    bool threw = false;
+    faults = AllocationFaults{true, 0, 0, -1};
+    try {
+        lunsen::ScopedSuite suite(host.inData().pica_basicP, kPFParamUtilsSuite, 3);
+    } catch (const std::bad_alloc&) {
+        threw = true;
+    }
+    faults = AllocationFaults{};
+    EXPECT_TRUE(threw) << "the suite's name is held in a std::string";
+    EXPECT_TRUE(host.allSuitesReleased());
+
+    // The host's own allocations inside its callbacks do not fail.
+    faults = AllocationFaults{true, 0, 0, -1};
+    const void* suite = nullptr;
+    const SPErr err = host.inData().pica_basicP->AcquireSuite(kPFHandleSuite, 2, &suite);
+    faults = AllocationFaults{};
+    EXPECT_EQ(err, kSPNoError);
+    EXPECT_NE(suite, nullptr);
+}
+
+TEST(AllocationFailure, ABadAllocFromAHandlerBecomes512) {
+    // The key controls' update holds its suite by name in a ScopedSuite, so
+    // its first allocation is in the spine; failing it must give 512.
+    long allocations = 0;
+    const Scenario& update = kScenarios[7];
+    ASSERT_EQ(update.cmd, PF_Cmd_UPDATE_PARAMS_UI);
+    ASSERT_EQ(RunWithFailure(update, -1, &allocations), PF_Err_NONE);
+    if (allocations == 0) GTEST_SKIP() << "the key controls' update allocates nothing yet";
+    EXPECT_EQ(RunWithFailure(update, 0, nullptr), PF_Err_INTERNAL_STRUCT_DAMAGED);
+}
+
+}  // namespace
