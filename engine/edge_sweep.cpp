@@ -1,4 +1,4 @@
-// The edge-flag sweep: reads the output world once, writes the flags of rows
+// The edge-flag sweep: reads the output world, writes the flags of rows
 // 0 .. H-1 and columns 0 .. W-1 of a zeroed map. One template serves all three
 // depths; the difference test is an inline functor, so it is expanded in place.
 #include "engine/edge_sweep.h"
