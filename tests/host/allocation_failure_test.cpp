@@ -128,6 +128,8 @@ struct Scenario {
     std::function<PF_Err(Host&)> run;  // any preparation, then the command
 };
 
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
 const Scenario kScenarios[] = {
     {"GlobalSetup", PF_Cmd_GLOBAL_SETUP, [](Host& h) { return h.globalSetup(); }},
     {"About", PF_Cmd_ABOUT, [](Host& h) { return h.about(); }},

@@ -1,6 +1,8 @@
 // HostLevel and IsLegacyAfterEffects over the host versions that matter.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "host/host_version.h"
 
 namespace {
@@ -16,6 +18,8 @@ struct LevelCase {
     int major, minor;
     A_long level;
 };
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.major << "." << c.minor; }
 
 class HostLevelTable : public testing::TestWithParam<LevelCase> {};
 
@@ -37,7 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelCase{13, 3, 9999}, LevelCase{13, 28, 9999}, LevelCase{14, 0, 9999},
                     LevelCase{100, 2, 9999}),
     [](const testing::TestParamInfo<LevelCase>& info) {
-        return "v" + std::to_string(info.param.major) + "_" + std::to_string(info.param.minor);
+        std::ostringstream name;
+        name << "v" << info.param.major << "_" << info.param.minor;
+        return name.str();
     });
 
 struct LegacyCase {

@@ -164,6 +164,8 @@ PF_Err SmartEffect(PF_Cmd cmd, PF_InData* in, PF_OutData*, PF_ParamDef**, PF_Lay
     return PF_Err_NONE;
 }
 
+void PrintTo(const CallbackCase& c, std::ostream* os) { *os << c.name; }
+
 const CallbackCase kCallbackCases[] = {
     {"AddParam", Callback::AddParam, CallAddParam},
     {"CheckoutParam", Callback::CheckoutParam, CallCheckoutParam},

@@ -19,6 +19,8 @@ struct ServedSuite {
     A_long version;
 };
 
+void PrintTo(const ServedSuite& s, std::ostream* os) { *os << s.name << "/" << s.version; }
+
 class ServedSuites : public testing::TestWithParam<ServedSuite> {};
 
 TEST_P(ServedSuites, AcquireAndReleaseAreCountedOnce) {

@@ -18,6 +18,8 @@ struct WorldCase {
     int expectedRowbytes;
 };
 
+void PrintTo(const WorldCase& c, std::ostream* os) { *os << c.name; }
+
 class WorldAddressing : public testing::TestWithParam<WorldCase> {};
 
 TEST_P(WorldAddressing, RowsStartAtMultiplesOfRowbytesAndPaddingStaysApart) {
