@@ -23,11 +23,13 @@ struct EdgeMap {
     int32_t width = 0;
     int32_t height = 0;
 
-    // Cell (x, y) for x in -3 .. width + 1 and y in -3 .. height. Rows -2 and
-    // -3 lie before the storage; they are named only by corner patterns and
-    // read as clear.
+    // Cell (x, y) for x in -3 .. width + 1 and y in -3 .. height. Rows outside
+    // the image read as clear without touching memory: rows -2 and -3 lie
+    // before the storage (only corner patterns name them), and cell
+    // (width + 1, height) can lie one byte past its end. Rows -1 and height
+    // are zero guard rows anyway, so one unsigned compare covers all of this.
     uint8_t Cell(int32_t x, int32_t y) const {
-        if (y < -1) return 0;
+        if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(height)) return 0;
         return origin[static_cast<intptr_t>(y) * stride + x];
     }
     uint8_t* Row(int32_t y) const { return origin + static_cast<intptr_t>(y) * stride; }
