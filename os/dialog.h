@@ -47,11 +47,11 @@ struct Rect {
 
 // Runs a modal dialog from template `template_id` of `module`, owned by
 // `owner`, with `param` as the WM_INITDIALOG lparam; returns the EndDialog
-// result, or -1 when the dialog could not be created (DialogBoxParamA).
+// result, or -1 when the dialog could not be created (DialogBoxParamW).
 intptr_t ModalDialog(ModuleRef module, int template_id, WindowHandle owner,
                      DialogProcedure procedure, intptr_t param);
 // Creates a modeless dialog (a child when its template says so) of `parent`;
-// null when it could not be created (CreateDialogParamA).
+// null when it could not be created (CreateDialogParamW).
 WindowHandle ModelessDialog(ModuleRef module, int template_id, WindowHandle parent,
                             DialogProcedure procedure, intptr_t param);
 // Ends a modal dialog with `result` (EndDialog); false on failure.

@@ -1,6 +1,13 @@
 // The dialog calls on the Windows API. Texts go through the ANSI functions, so
 // the bytes reach the window system as they are and it reads them in the
 // process's ANSI code page.
+//
+// The dialogs themselves are created through the wide functions: the
+// templates' own texts (the frame's caption and OK) are UTF-16 and must not
+// pass through the ANSI code page, where a Japanese system has no "确"
+// (wine converts an ANSI dialog's template texts that way). None of the
+// messages the dialog procedure handles carries text, so for it the two
+// forms are the same.
 #include "os/dialog.h"
 
 // The constants above, captured before <windows.h> takes their names as macros,
@@ -37,13 +44,13 @@ void ToRect(const RECT& from, Rect& to) { to = {from.left, from.top, from.right,
 
 intptr_t ModalDialog(ModuleRef module, int template_id, WindowHandle owner,
                      DialogProcedure procedure, intptr_t param) {
-    return DialogBoxParamA(static_cast<HINSTANCE>(module), MAKEINTRESOURCEA(template_id), W(owner),
+    return DialogBoxParamW(static_cast<HINSTANCE>(module), MAKEINTRESOURCEW(template_id), W(owner),
                            Procedure(procedure), param);
 }
 
 WindowHandle ModelessDialog(ModuleRef module, int template_id, WindowHandle parent,
                             DialogProcedure procedure, intptr_t param) {
-    return CreateDialogParamA(static_cast<HINSTANCE>(module), MAKEINTRESOURCEA(template_id),
+    return CreateDialogParamW(static_cast<HINSTANCE>(module), MAKEINTRESOURCEW(template_id),
                               W(parent), Procedure(procedure), param);
 }
 

@@ -238,6 +238,28 @@ TEST_F(WinDialog, LegacyAfterEffectsDisablesTheDefaultButtons) {
     EXPECT_EQ(GetPrivateProfileSectionA("defaults", section, sizeof section, ini_.c_str()), 0u);
 }
 
+// Run in a Japanese setting (ctest gives these tests code page 932): the
+// page shows the Shift-JIS texts, and the frame's own UTF-16 texts survive
+// although "\x786e" (确) has no Shift-JIS form.
+TEST_F(WinDialog, JapaneseSystemShowsShiftJisPageAndIntactFrameTexts) {
+    if (GetACP() != 932) GTEST_SKIP() << "needs ANSI code page 932 (LC_ALL=ja_JP.UTF-8)";
+    auto host = NewHost();
+    std::wstring caption, ok_text;
+    std::string group_box;
+    RunDialog(*host, [&](HWND frame, HWND page) {
+        caption = TextW(frame);
+        ok_text = TextW(GetDlgItem(frame, kOk));
+        group_box = ItemTextA(page, kGroupBox);
+        Click(frame, kOk);
+    });
+    EXPECT_EQ(caption, L"\x9009\x9879");
+    EXPECT_EQ(ok_text, L"\x786e\x5b9a");
+    // "設定 （次回起動から有効になります）" in Shift-JIS.
+    EXPECT_EQ(group_box,
+              "\x90\xDD\x92\xE8\x20\x81\x69\x8E\x9F\x89\xF1\x8B\x4E\x93\xAE\x82\xA9\x82\xE7\x97"
+              "\x4C\x8C\xF8\x82\xC9\x82\xC8\x82\xE8\x82\xDC\x82\xB7\x81\x6A");
+}
+
 // Not a test: holds the dialog on screen for tools/dialog_screenshots.sh,
 // printing its screen rectangle when it shows.
 TEST_F(WinDialog, DISABLED_HoldForScreenshot) {

@@ -4,7 +4,8 @@
 # xvfb-run, one at a time (flock), in a wine prefix of their own that is left
 # idle afterwards (wineserver -w), so no wine process outlives its display.
 # LC_ALL=zh_CN.UTF-8 gives the process the ANSI code page 936, in which the
-# page's GBK texts round-trip exactly. Every other test runs plainly.
+# page's GBK texts round-trip exactly; WinDialog.Japanese* get ja_JP.UTF-8
+# (code page 932) instead. Every other test runs plainly.
 set(lunsen_win_runner ${CMAKE_CURRENT_BINARY_DIR}/win_test_runner.sh)
 file(CONFIGURE OUTPUT ${lunsen_win_runner} @ONLY CONTENT [[
 #!/usr/bin/env bash
@@ -13,7 +14,10 @@ wine_run='@PROJECT_SOURCE_DIR@/cmake/wine-run.sh'
 case " $* " in
   *" --gtest_filter=WinDialog."*)
     export LUNSEN_WINEPREFIX='@PROJECT_BINARY_DIR@/wineprefix-dialog'
-    export LC_ALL=zh_CN.UTF-8
+    case " $* " in
+      *" --gtest_filter=WinDialog.Japanese"*) export LC_ALL=ja_JP.UTF-8 ;;
+      *) export LC_ALL=zh_CN.UTF-8 ;;
+    esac
     exec flock '@PROJECT_BINARY_DIR@/wineprefix-dialog.lock' \
       xvfb-run -a -s "-screen 0 800x600x24" \
       bash -c '"$0" "$@"; rc=$?; WINEPREFIX="$LUNSEN_WINEPREFIX" /usr/lib/wine/wineserver -w; exit $rc' \
