@@ -4,9 +4,18 @@
 // release and every handle and world, and can be told to fail any of them.
 //
 // One Host drives one effect instance. Its callbacks find their Host through a
-// thread-local "current host" set for the duration of each Call(), so several
+// thread-local "current host" set for the duration of each call(), so several
 // Hosts may run on different threads at once (each thread its own Host); a
-// Host's own bookkeeping is also guarded by a mutex.
+// Host's own bookkeeping is also guarded by a mutex. render(), smartRender()
+// and smartPreRender() work on per-call copies of the records, so one Host may
+// also render on several threads at once; the other commands and setters are
+// for one thread at a time. Outside any call (a test handing inData() straight
+// to a handler or a kernel) the callbacks serve the newest live Host created
+// on the calling thread.
+//
+// Memory the host hands out starts as 0xCD bytes (new handles, uncleared new
+// worlds), and its new worlds have padded rows, so code that reads memory it
+// never wrote, or assumes rowbytes == width * pixel size, shows up in tests.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -178,8 +187,8 @@ public:
     int liveHandles() const;          // allocated and not disposed
     int lockedHandles() const;        // lock count not yet matched by unlock
     int liveWorlds() const;           // made by the world suite and not disposed
-    int handleAllocations() const;
-    int preRenderDeletions() const;
+    int handleAllocations() const;    // successful host_new_handle calls
+    int preRenderDeletions() const;   // deletion functions called after smartRender
     int checkedOutLayers() const;     // layer pixels checked out and not checked in
     // Handle contents, for tests of the sequence data.
     std::vector<uint8_t> handleBytes(PF_Handle h) const;
