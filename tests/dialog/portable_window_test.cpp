@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,18 +104,20 @@ TEST(PortableTemplates, FrameHoldsThePageAboveTheOkButton) {
 
 // ---- message delivery -----------------------------------------------------------
 
-// Logs the messages of one window as "name:message[:id]".
+// Logs the messages of one window: "name:init", "name:command:<id>:<state of
+// check box 1011>", "name:destroy:with1011" (or no1011).
 struct Logger : Dialog {
     Logger(std::string name, std::vector<std::string>& log) : name(std::move(name)), log(log) {}
     intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam,
                            intptr_t) override {
-        std::string entry = name + ":" + std::to_string(message);
-        if (message == os::WM_COMMAND) {
-            entry += ":" + std::to_string(os::CommandId(wparam));
-            entry += ":" + std::to_string(os::ItemCheckState(window, 1011));
-        }
-        if (message == os::WM_DESTROY) entry += os::DialogItem(window, 1011) ? ":with1011" : ":no1011";
-        log.push_back(entry);
+        std::ostringstream entry;
+        entry << name;
+        if (message == os::WM_INITDIALOG) entry << ":init";
+        if (message == os::WM_COMMAND)
+            entry << ":command:" << os::CommandId(wparam) << ":" << os::ItemCheckState(window, 1011);
+        if (message == os::WM_DESTROY)
+            entry << ":destroy:" << (os::DialogItem(window, 1011) ? "with1011" : "no1011");
+        log.push_back(entry.str());
         if (message == os::WM_COMMAND && os::CommandId(wparam) == 1040) os::EndModalDialog(window, 42);
         if (message == os::WM_COMMAND && os::CommandId(wparam) == os::IDCANCEL) os::EndModalDialog(window, 43);
         return 1;
@@ -149,20 +152,15 @@ Opened OpenFrameWithPage(const std::function<void(os::WindowHandle, os::WindowHa
     return opened;
 }
 
-const std::string kInit = std::to_string(os::WM_INITDIALOG);
-const std::string kCommand = std::to_string(os::WM_COMMAND);
-const std::string kDestroy = std::to_string(os::WM_DESTROY);
-
 TEST(PortableWindows, DestroyReachesTheWindowBeforeItsChildren) {
     const Opened opened = OpenFrameWithPage([](os::WindowHandle frame, os::WindowHandle) {
         seam::Click(frame, 1040);
     });
     EXPECT_EQ(opened.result, 42);
     EXPECT_EQ(opened.log, (std::vector<std::string>{
-                              "frame:" + kInit, "page:" + kInit, "script",
-                              "frame:" + kCommand + ":1040:0",
-                              "frame:" + kDestroy + ":no1011",
-                              "page:" + kDestroy + ":with1011"}));  // its controls still exist
+                              "frame:init", "page:init", "script", "frame:command:1040:0",
+                              "frame:destroy:no1011",
+                              "page:destroy:with1011"}));  // its controls still exist
 }
 
 TEST(PortableWindows, AutoCheckBoxTogglesBeforeItsCommandArrives) {
@@ -173,10 +171,11 @@ TEST(PortableWindows, AutoCheckBoxTogglesBeforeItsCommandArrives) {
         seam::PressEscape(frame);
     });
     EXPECT_EQ(opened.result, 43);
-    EXPECT_EQ(opened.log[3], "page:" + kCommand + ":1011:1");
-    EXPECT_EQ(opened.log[4], "page:" + kCommand + ":1011:0");
-    EXPECT_EQ(opened.log[5], "page:" + kCommand + ":1010:0");
-    EXPECT_EQ(opened.log[6], "frame:" + kCommand + ":2:0");
+    ASSERT_GE(opened.log.size(), 7u);
+    EXPECT_EQ(opened.log[3], "page:command:1011:1");
+    EXPECT_EQ(opened.log[4], "page:command:1011:0");
+    EXPECT_EQ(opened.log[5], "page:command:1010:0");
+    EXPECT_EQ(opened.log[6], "frame:command:2:0");
 }
 
 TEST(PortableWindows, DisabledOrMissingControlsTakeNoClick) {
@@ -208,8 +207,8 @@ TEST(PortableWindows, ControlsStartWithTheirTemplateTexts) {
 TEST(PortableWindows, WithoutScriptTheUserLeavesWithEscape) {
     const Opened opened = OpenFrameWithPage([](os::WindowHandle, os::WindowHandle) {}, false);
     EXPECT_EQ(opened.result, 43);
-    EXPECT_EQ(opened.log, (std::vector<std::string>{"frame:" + kInit, "frame:" + kCommand + ":2:0",
-                                                    "frame:" + kDestroy + ":no1011"}));
+    EXPECT_EQ(opened.log, (std::vector<std::string>{"frame:init", "frame:command:2:0",
+                                                    "frame:destroy:no1011"}));
 }
 
 TEST(PortableWindows, DialogNobodyEndsReturnsMinusOne) {
