@@ -37,13 +37,18 @@ fs::path UniqueTempPath(const std::string& stem) {
 std::vector<std::string> CliRun::errLines() const {
     std::vector<std::string> lines;
     std::istringstream in(err);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // libpng reports some read errors on stderr itself, beside lunsen's own
+    // line; that chatter is not lunsen's to silence.
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("libpng ", 0) != 0) lines.push_back(line);
     return lines;
 }
 
-CliRun RunLunsen(const std::vector<std::string>& args) {
+CliRun RunLunsen(const std::vector<std::string>& args) { return RunProgram(LUNSEN_CLI_PATH, args); }
+
+CliRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
     const fs::path outFile = UniqueTempPath("lunsen-cli-out"), errFile = UniqueTempPath("lunsen-cli-err");
-    std::vector<std::string> all{LUNSEN_CLI_PATH};
+    std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -72,9 +77,8 @@ CliRun RunLunsen(const std::vector<std::string>& args) {
 }
 
 CliRun RunRender(std::vector<std::string> args) {
-    args.insert(args.begin(), "render");
-    args.push_back("--plugin");
-    args.push_back(LUNSEN_PLUGIN_PATH);
+    // Up front, so that a test's own --plugin (later) wins.
+    args.insert(args.begin(), {"render", "--plugin", LUNSEN_PLUGIN_PATH});
     return RunLunsen(args);
 }
 

@@ -18,11 +18,13 @@ struct CliRun {
     int status = -1;  // exit status, or 128 + signal
     std::string out;
     std::string err;
-    // The lines of err.
+    // The lines of err, less libpng's own messages.
     std::vector<std::string> errLines() const;
 };
 
-// Runs the lunsen program with the arguments (no shell) and waits for it.
+// Runs a program with the arguments (no shell) and waits for it.
+CliRun RunProgram(const std::string& program, const std::vector<std::string>& args);
+// The same for the lunsen program of this build.
 CliRun RunLunsen(const std::vector<std::string>& args);
 // The same with --plugin set to the plug-in of this build.
 CliRun RunRender(std::vector<std::string> args);

@@ -1,0 +1,187 @@
+// Every refusal is one clear line on stderr with exit 1 (bad input) or 2
+// (bad usage), and leaves neither an output file nor a temporary file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+
+#include "cli_harness.h"
+
+namespace cli_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;  // "@" at the start of an argument is the scratch folder
+    int status;
+    std::string message;  // the whole line, or (with a leading '~') a part of it
+    std::function<void(const fs::path&)> prepare = nullptr;
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class Refusals : public ScratchTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(Refusals, OneLineAnExitStatusAndNoFiles) {
+    const Case& c = GetParam();
+    WritePicture(Path("in.png"), CelPicture<uint8_t>(32, 24, 4));
+    if (c.prepare) c.prepare(dir_);
+    const std::vector<std::string> before = Listing();
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(!a.empty() && a[0] == '@' ? Path(a.substr(1)) : a);
+    const CliRun run = RunRender(args);
+
+    EXPECT_EQ(run.status, c.status) << run.err;
+    const std::vector<std::string> lines = run.errLines();
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    std::string expected = c.message;
+    for (size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@', at + 1))
+        expected.replace(at, 1, dir_.string() + "/");
+    if (!expected.empty() && expected[0] == '~')
+        EXPECT_NE(lines[0].find(expected.substr(1)), std::string::npos) << lines[0];
+    else
+        EXPECT_EQ(lines[0], expected);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Listing(), before) << "no file may appear or go";
+    EXPECT_TRUE(NoTempFiles());
+}
+
+const std::vector<Case> kUsage = {
+    {"unknown_option", {"@in.png", "@out.png", "--fuzz"}, 2,
+     "lunsen: unknown option '--fuzz' (see 'lunsen render --help')"},
+    {"softness_too_high", {"@in.png", "@out.png", "--softness", "140"}, 2, "lunsen: --softness must be 0..100 (got 140)"},
+    {"softness_as_equals", {"@in.png", "@out.png", "--softness=-1"}, 2, "lunsen: --softness must be 0..100 (got -1)"},
+    {"threshold_zero", {"@in.png", "@out.png", "--threshold", "0"}, 2, "lunsen: --threshold must be 1..255 (got 0)"},
+    {"threshold_not_a_number", {"@in.png", "@out.png", "--threshold", "12px"}, 2,
+     "lunsen: --threshold needs a whole number 1..255 (got '12px')"},
+    {"threshold_huge", {"@in.png", "@out.png", "--threshold", "99999999999999999999"}, 2,
+     "lunsen: --threshold must be 1..255 (got 99999999999999999999)"},
+    {"bias_too_high", {"@in.png", "@out.png", "--bias", "101"}, 2, "lunsen: --bias must be 0..100 (got 101)"},
+    {"key_threshold_too_high", {"@in.png", "@out.png", "--key", "0,255,0", "--key-threshold", "256"}, 2,
+     "lunsen: --key-threshold must be 0..255 (got 256)"},
+    {"key_short_hex", {"@in.png", "@out.png", "--key", "#12345"}, 2,
+     "lunsen: --key must be R,G,B (each 0..255) or '#RRGGBB' (got '#12345')"},
+    {"key_two_parts", {"@in.png", "@out.png", "--key", "1,2"}, 2,
+     "lunsen: --key must be R,G,B (each 0..255) or '#RRGGBB' (got '1,2')"},
+    {"key_part_too_high", {"@in.png", "@out.png", "--key", "256,0,0"}, 2,
+     "lunsen: --key must be R,G,B (each 0..255) or '#RRGGBB' (got '256,0,0')"},
+    {"depth_twelve", {"@in.png", "@out.png", "--depth", "12"}, 2, "lunsen: --depth must be 8, 16 or 32 (got '12')"},
+    {"jobs_zero", {"@in.png", "@out.png", "--jobs", "0"}, 2, "lunsen: --jobs must be 1..1024 (got 0)"},
+    {"value_missing", {"@in.png", "@out.png", "--softness"}, 2, "lunsen: --softness needs a value"},
+    {"flag_with_value", {"@in.png", "@out.png", "--quiet=yes"}, 2, "lunsen: --quiet takes no value"},
+    {"invert_without_key", {"@in.png", "@out.png", "--invert"}, 2,
+     "lunsen: --invert inverts the colour key; give the key with --key"},
+    {"key_threshold_without_key", {"@in.png", "@out.png", "--key-threshold", "3"}, 2,
+     "lunsen: --key-threshold applies to the colour key; give the key with --key"},
+    {"straight_and_premultiplied", {"@in.png", "@out.png", "--straight", "--premultiplied"}, 2,
+     "lunsen: --straight and --premultiplied exclude each other"},
+    {"no_out", {"@in.png"}, 2, "lunsen: render needs IN and OUT (see 'lunsen render --help')"},
+    {"three_operands", {"@in.png", "@out.png", "@more.png"}, 2, "~render takes one IN and one OUT; unexpected"},
+    {"out_is_in", {"@in.png", "@in.png"}, 2, "lunsen: OUT @in.png is the same file as IN; choose another name"},
+    {"out_is_in_by_another_path", {"@in.png", "@sub/../in.png"}, 2, "~is the same file as IN",
+     [](const fs::path& d) { fs::create_directory(d / "sub"); }},
+    {"out_is_a_hard_link_to_in", {"@in.png", "@link.png"}, 2, "~is the same file as IN",
+     [](const fs::path& d) { fs::create_hard_link(d / "in.png", d / "link.png"); }},
+    {"out_is_a_symlink_to_in", {"@in.png", "@sym.png"}, 2, "~is the same file as IN",
+     [](const fs::path& d) { fs::create_symlink(d / "in.png", d / "sym.png"); }},
+    {"compare_is_in", {"@in.png", "@out.png", "--compare", "@in.png"}, 2, "~is the same file as IN or OUT"},
+    {"unknown_output_type", {"@in.png", "@out.xyz"}, 2,
+     "lunsen: @out.xyz: no known image format for this file name extension"},
+    {"frames_without_pattern", {"@in.png", "@out.png", "--frames", "1-3"}, 2,
+     "lunsen: --frames needs a frame pattern in IN (such as f_####.png)"},
+    {"sequence_into_one_file", {"@in_####.png", "@out.png", "--frames", "1-3"}, 2,
+     "lunsen: IN @in_####.png is a sequence; OUT needs a frame pattern too"},
+    {"frames_backwards", {"@in_####.png", "@out_####.png", "--frames", "5-3"}, 2,
+     "~--frames must be A-B or A, whole numbers 0 <= A <= B"},
+    {"bad_printf_pattern", {"@in_%4d.png", "@out_%04d.png", "--frames", "1-2"}, 2,
+     "~a printf frame pattern is %d or %0Nd"},
+    {"two_patterns", {"@in_##_##.png", "@out_##.png", "--frames", "1-2"}, 2, "~more than one frame pattern"},
+};
+
+const std::vector<Case> kInput = {
+    {"missing_input", {"@nothere.png", "@out.png"}, 1, "lunsen: @nothere.png: no such file"},
+    {"corrupt_input", {"@bad.png", "@out.png"}, 1, "~lunsen: @bad.png: cannot read image",
+     [](const fs::path& d) { WriteBytes(d / "bad.png", "this is not a picture at all, just words"); }},
+    {"truncated_input", {"@cut.png", "@out.png"}, 1, "~lunsen: @cut.png: cannot read",
+     [](const fs::path& d) {
+         std::ifstream in(d / "in.png", std::ios::binary);
+         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+         WriteBytes(d / "cut.png", bytes.substr(0, bytes.size() / 2));
+     }},
+    {"five_channels", {"@five.exr", "@out.exr"}, 1,
+     "lunsen: @five.exr: unsupported channel layout (5 channels: R,G,B,A,Z); lunsen reads RGB, RGBA, gray and "
+     "gray+alpha",
+     [](const fs::path& d) {
+         Picture<float> p{4, 4, 5, std::vector<float>(80, 0.5f)};
+         std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create((d / "five.exr").string());
+         OIIO::ImageSpec spec(4, 4, 5, OIIO::TypeDesc::FLOAT);
+         spec.channelnames = {"R", "G", "B", "A", "Z"};
+         spec.alpha_channel = 3;
+         spec.z_channel = 4;
+         ASSERT_TRUE(out->open((d / "five.exr").string(), spec));
+         ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, p.samples.data()));
+         out->close();
+     }},
+    {"output_folder_missing", {"@in.png", "@nowhere/out.png"}, 1,
+     "lunsen: @nowhere/out.png: output folder @nowhere does not exist"},
+    {"output_folder_is_a_file", {"@in.png", "@in.png/out.png"}, 1, "lunsen: @in.png/out.png: @in.png is not a folder"},
+    {"plugin_missing", {"@in.png", "@out.png", "--plugin", "@none.so"}, 1, "lunsen: @none.so: no such plug-in file"},
+    {"plugin_not_a_library", {"@in.png", "@out.png", "--plugin", "@fake.so"}, 1,
+     "~lunsen: @fake.so: cannot load the plug-in",
+     [](const fs::path& d) { WriteBytes(d / "fake.so", "not a shared object"); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Usage, Refusals, ::testing::ValuesIn(kUsage),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Input, Refusals, ::testing::ValuesIn(kInput),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class OutputSafety : public ScratchTest {};
+
+// A failed render leaves an existing OUT exactly as it was.
+TEST_F(OutputSafety, FailedRenderKeepsTheOldOutput) {
+    WriteBytes(dir_ / "bad.png", "\x89PNG\r\n\x1a\n but then nothing sensible");
+    WriteBytes(dir_ / "out.png", "the previous output");
+    const CliRun run = RunRender({Path("bad.png"), Path("out.png")});
+    EXPECT_EQ(run.status, 1);
+    std::ifstream in(dir_ / "out.png", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the previous output");
+    EXPECT_TRUE(NoTempFiles());
+}
+
+// A read-only folder is refused before anything is written. Root may write
+// anywhere, so there the program runs as nobody.
+TEST_F(OutputSafety, ReadOnlyOutputFolder) {
+    WritePicture(Path("in.png"), CelPicture<uint8_t>(32, 24, 4));
+    fs::create_directory(dir_ / "locked");
+    fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir_, fs::perms::all);
+    fs::permissions(dir_ / "in.png", fs::perms::all);
+    std::vector<std::string> args{"render", Path("in.png"), Path("locked/out.png"), "--plugin", LUNSEN_PLUGIN_PATH};
+    CliRun run;
+    if (::geteuid() == 0) {
+        if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "running as root without setpriv";
+        // setpriv runs lunsen with the arguments as the unprivileged user.
+        std::vector<std::string> wrapped{"--reuid=65534", "--regid=65534", "--clear-groups", LUNSEN_CLI_PATH};
+        wrapped.insert(wrapped.end(), args.begin(), args.end());
+        run = RunProgram("/usr/bin/setpriv", wrapped);
+    } else {
+        run = RunLunsen(args);
+    }
+    EXPECT_EQ(run.status, 1) << run.err;
+    ASSERT_EQ(run.errLines().size(), 1u) << run.err;
+    EXPECT_EQ(run.errLines()[0], "lunsen: " + Path("locked/out.png") + ": output folder " + Path("locked") +
+                                     " is not writable");
+    EXPECT_TRUE(Listing("locked").empty());
+}
+
+}  // namespace
+}  // namespace cli_test
