@@ -30,8 +30,10 @@ void SignalGuard::Watch() {
         if (stopping_) return;
         if (caught_.exchange(signal) == 0) {
             temps_.Interrupt();
+            // On a terminal the note starts on a line of its own, below the bar.
             static constexpr char kNote[] = "\nlunsen: interrupted; finishing the frames in progress\n";
-            [[maybe_unused]] const auto ignored = ::write(STDERR_FILENO, kNote, sizeof kNote - 1);
+            const int skip = ::isatty(STDERR_FILENO) ? 0 : 1;
+            [[maybe_unused]] const auto ignored = ::write(STDERR_FILENO, kNote + skip, sizeof kNote - 1 - skip);
             continue;
         }
         temps_.Interrupt();
