@@ -1,0 +1,100 @@
+// The renderer's image loading on arbitrary file bytes. The first byte picks
+// the file name's extension (OpenImageIO chooses its reader by it, and tries
+// the others when that reader refuses), the rest is the file. Opening and
+// reading either succeed with a picture of the size the header gave, or fail
+// with the renderer's one error: a single line naming the file and the
+// reason. No crash, no other exception. Pictures whose samples would take
+// more than 64 MiB are opened (their header is checked) but not read, which
+// keeps the fuzzer inside its memory limit.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "cli/cli_errors.h"
+#include "cli/image_file.h"
+
+namespace {
+
+constexpr const char* kExtensions[] = {".png", ".tif", ".exr", ".jpg", ".bmp", ".tga", ".ppm",
+                                       ".hdr", ".dpx", ".gif", ".psd", ".sgi", ".iff", ".rla",
+                                       ".webp", ".dds", ".ico", ".cin", ".pic", ".fits"};
+constexpr size_t kExtensionCount = sizeof kExtensions / sizeof kExtensions[0];
+constexpr size_t kReadLimit = size_t{64} << 20;
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "image_load_fuzz: %s\n", what.c_str());
+    std::abort();
+}
+
+std::filesystem::path WorkFolder() {
+    static const std::filesystem::path dir = [] {
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        auto d = base / ("lunsen-image-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+template <class T>
+void ReadAs(lunsen::cli::ImageReader& reader) {
+    const lunsen::cli::ImageFileInfo& info = reader.info();
+    const size_t per_pixel = static_cast<size_t>(std::max(info.fileChannels, info.hasAlpha ? 4 : 3));
+    if (static_cast<size_t>(info.width) * info.height * per_pixel * sizeof(T) > kReadLimit) return;
+    const lunsen::cli::Raster<T> raster = reader.Read<T>();
+    if (raster.width != info.width || raster.height != info.height) Fail("the picture changed size");
+    if (raster.channels != (info.hasAlpha ? 4 : 3)) Fail("the picture is not RGB or RGBA");
+    if (raster.samples.size() != static_cast<size_t>(raster.width) * raster.height * raster.channels)
+        Fail("the samples do not fill the picture");
+}
+
+}  // namespace
+
+// OpenImageIO's PNG reader leaks a short error string when libpng gives up
+// on a damaged file: its read callback copies the message out of
+// ImageInput::geterror, and libpng then leaves by longjmp, past the copy's
+// destructor. That is the library's, a few bytes per bad file, and not ours
+// to mend. The leak report's stack (fast unwinding) ends in geterror, so
+// that is what is suppressed; the renderer only ever holds geterror's
+// result as a temporary. Every other leak still fails the run.
+extern "C" const char* __lsan_default_suppressions() { return "leak:ImageInput::geterror\n"; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1 || size > 256 * 1024) return 0;
+    const std::string path = (WorkFolder() / (std::string("input") + kExtensions[data[0] % kExtensionCount])).string();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+    }
+    try {
+        lunsen::cli::ImageReader reader(path);
+        const lunsen::cli::ImageFileInfo& info = reader.info();
+        if (info.width <= 0 || info.height <= 0 || info.width > lunsen::cli::kMaxSide ||
+            info.height > lunsen::cli::kMaxSide)
+            Fail("a picture of impossible size was accepted");
+        switch (info.hostDepth) {
+        case 8: ReadAs<uint8_t>(reader); break;
+        case 16: ReadAs<uint16_t>(reader); break;
+        case 32: ReadAs<float>(reader); break;
+        default: Fail("a depth other than 8, 16 or 32");
+        }
+    } catch (const lunsen::cli::InputError& e) {
+        const std::string message = e.what();
+        if (message.rfind("lunsen: " + path + ": ", 0) != 0) Fail("a message that does not name the file: " + message);
+        if (message.find_first_of("\r\n") != std::string::npos) Fail("a message of more than one line: " + message);
+    } catch (const std::exception& e) {
+        Fail(std::string("an exception other than the renderer's error: ") + e.what());
+    }
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return 0;
+}
