@@ -1,0 +1,60 @@
+// The program's face: --help, render --help, --version, and the version
+// word the plug-in reports.
+#include "cli/plugin_version.h"
+#include "cli_harness.h"
+
+namespace cli_test {
+namespace {
+
+using lunsen::cli::FormatPluginVersion;
+
+TEST(PluginVersion, DecodesThePackedWord) {
+    EXPECT_EQ(FormatPluginVersion(544261), "1.0.9 (build 5)");
+    EXPECT_EQ(FormatPluginVersion((2u << 19) | (3u << 15) | (1u << 11) | (2u << 9) | 17), "2.3.1 beta (build 17)");
+    EXPECT_EQ(FormatPluginVersion(0), "0.0.0 develop (build 0)");
+    EXPECT_EQ(FormatPluginVersion((1u << 19) | (1u << 9) | 511), "1.0.0 alpha (build 511)");
+}
+
+TEST(Program, VersionNamesLunsenAndThePlugin) {
+    const CliRun run = RunLunsen({"--version", "--plugin", LUNSEN_PLUGIN_PATH});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string("lunsen 1.0.9\nplug-in 1.0.9 (build 5) at ") + LUNSEN_PLUGIN_PATH + "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Program, HelpTextsGoToStdout) {
+    const CliRun main = RunLunsen({"--help"});
+    EXPECT_EQ(main.status, 0);
+    EXPECT_EQ(main.out.rfind("Usage: lunsen render IN OUT [OPTIONS]\n", 0), 0u);
+    EXPECT_NE(main.out.find("Exit status"), std::string::npos);
+    const CliRun render = RunLunsen({"render", "--help"});
+    EXPECT_EQ(render.status, 0);
+    // Every option is described, with its range where it has one.
+    for (const char* text : {"--threshold N", "1..255", "(default 10)", "--softness N", "0..100", "(default 70)",
+                             "--bias N", "--key R,G,B", "'#RRGGBB'", "--key-threshold N", "--invert",
+                             "--depth 8|16|32", "--straight", "--premultiplied", "--frames A-B", "--jobs N",
+                             "--compare FILE", "--plugin PATH", "--quiet", "Examples:", "Exit status:"})
+        EXPECT_NE(render.out.find(text), std::string::npos) << text;
+    EXPECT_EQ(RunLunsen({"render", "a.png", "b.png", "-h"}).status, 0) << "help wins over operands";
+}
+
+TEST(Program, UsageMistakesAtTheTop) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const Row rows[] = {
+        {{}, "lunsen: usage: lunsen render IN OUT [OPTIONS]; see 'lunsen --help'"},
+        {{"draw"}, "lunsen: unknown command 'draw'; see 'lunsen --help'"},
+        {{"--colour"}, "lunsen: unknown option '--colour'; see 'lunsen --help'"},
+        {{"--version", "extra"}, "lunsen: --version takes only --plugin PATH (got 'extra')"},
+    };
+    for (const Row& row : rows) {
+        const CliRun run = RunLunsen(row.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.errLines(), std::vector<std::string>{row.line});
+    }
+}
+
+}  // namespace
+}  // namespace cli_test
