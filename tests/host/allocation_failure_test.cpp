@@ -7,11 +7,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <string>
 
 #include "host/suite_cache.h"
+#include "command_scenarios.h"
 #include "hostsim/hostsim.h"
 
 extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
@@ -64,9 +64,9 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 
 namespace {
 
-using hostsim::Depth;
 using hostsim::Host;
-using hostsim::World;
+using lunsen::test::Prepared;
+using lunsen::test::Scenario;
 
 // The plug-in's entry point with allocation failures armed for the target
 // command only.
@@ -79,95 +79,6 @@ PF_Err ArmedEntry(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_Param
     faults.armed = false;
     return err;
 }
-
-PF_ParamDef Def(PF_ParamType type, A_long id) {
-    PF_ParamDef def{};
-    def.param_type = type;
-    def.uu.id = id;
-    def.flags = PF_ParamFlag_START_COLLAPSED;
-    return def;
-}
-
-PF_ParamDef SliderDef(A_long id, A_long value, A_long min, A_long max) {
-    PF_ParamDef def = Def(PF_Param_SLIDER, id);
-    def.u.sd.value = def.u.sd.dephault = value;
-    def.u.sd.valid_min = def.u.sd.slider_min = min;
-    def.u.sd.valid_max = def.u.sd.slider_max = max;
-    return def;
-}
-
-// The effect's parameter array without the colour-key group, as a host holds
-// it after setup (factory values).
-void UngroupedParams(Host& host) {
-    std::vector<PF_ParamDef>& p = host.params();
-    p.resize(1);
-    p.push_back(SliderDef(1, 10, 1, 255));
-    p.push_back(SliderDef(2, 70, 0, 100));
-    p.push_back(SliderDef(7, 0, 0, 100));
-    PF_ParamDef enable = Def(PF_Param_CHECKBOX, 3);
-    enable.flags |= PF_ParamFlag_SUPERVISE;
-    p.push_back(enable);
-    PF_ParamDef color = Def(PF_Param_COLOR, 4);
-    color.u.cd.value = color.u.cd.dephault = PF_Pixel{255, 255, 255, 255};
-    p.push_back(color);
-    p.push_back(SliderDef(5, 0, 0, 255));
-    p.push_back(Def(PF_Param_CHECKBOX, 6));
-    host.inData().num_params = static_cast<A_long>(p.size());
-}
-
-Host& Prepared(Host& host) {
-    // A plug-in path in a folder that does not exist: no INI is read or written.
-    host.setPluginPath("/nonexistent-lunsen-test-dir/lunsen.so");
-    UngroupedParams(host);
-    return host;
-}
-
-struct Scenario {
-    const char* name;
-    PF_Cmd cmd;
-    std::function<PF_Err(Host&)> run;  // any preparation, then the command
-};
-
-void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
-
-const Scenario kScenarios[] = {
-    {"GlobalSetup", PF_Cmd_GLOBAL_SETUP, [](Host& h) { return h.globalSetup(); }},
-    {"About", PF_Cmd_ABOUT, [](Host& h) { return h.about(); }},
-    {"ParamsSetup", PF_Cmd_PARAMS_SETUP, [](Host& h) { return h.paramsSetup(); }},
-    {"SequenceSetup", PF_Cmd_SEQUENCE_SETUP, [](Host& h) { return h.sequenceSetup(); }},
-    {"SequenceFlatten", PF_Cmd_SEQUENCE_FLATTEN,
-     [](Host& h) {
-         h.inData().sequence_data = h.newHandleWithBytes({1, 0, 0, 0});
-         return h.sequenceFlatten();
-     }},
-    {"SequenceResetup", PF_Cmd_SEQUENCE_RESETUP,
-     [](Host& h) {
-         h.inData().sequence_data = h.newHandleWithBytes({1, 2, 0, 0});
-         return h.sequenceResetup();
-     }},
-    {"SequenceSetdown", PF_Cmd_SEQUENCE_SETDOWN,
-     [](Host& h) {
-         h.inData().sequence_data = h.newHandleWithBytes({1, 0, 0, 0});
-         return h.sequenceSetdown();
-     }},
-    {"UpdateParamsUI", PF_Cmd_UPDATE_PARAMS_UI, [](Host& h) { return h.updateParamsUI(); }},
-    {"UserChangedParam", PF_Cmd_USER_CHANGED_PARAM, [](Host& h) { return h.userChangedParam(4); }},
-    {"Render", PF_Cmd_RENDER,
-     [](Host& h) {
-         World input(Depth::k8, 8, 8), output(Depth::k8, 8, 8);
-         return h.render(input, output);
-     }},
-    {"SmartPreRender", PF_Cmd_SMART_PRE_RENDER,
-     [](Host& h) {
-         World input(Depth::k16, 8, 8), output(Depth::k16, 8, 8);
-         return h.smartRender(input, output);
-     }},
-    {"SmartRender", PF_Cmd_SMART_RENDER,
-     [](Host& h) {
-         World input(Depth::k32, 8, 8), output(Depth::k32, 8, 8);
-         return h.smartRender(input, output);
-     }},
-};
 
 // Runs a scenario with the n-th plug-in allocation of its command failing
 // (n = -1: none); returns the result and how many allocations the command made.
@@ -197,7 +108,7 @@ TEST_P(AllocationFailure, EveryFailedAllocationEndsInAHostCode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, AllocationFailure, testing::ValuesIn(kScenarios),
+INSTANTIATE_TEST_SUITE_P(Commands, AllocationFailure, testing::ValuesIn(lunsen::test::CommandScenarios()),
                          [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
 TEST(AllocationFailure, TheInjectionReachesTheSpineButSparesTheHost) {
@@ -226,8 +137,7 @@ TEST(AllocationFailure, ABadAllocFromAHandlerBecomes512) {
     // The key controls' update holds its suite by name in a ScopedSuite, so
     // its first allocation is in the spine; failing it must give 512.
     long allocations = 0;
-    const Scenario& update = kScenarios[7];
-    ASSERT_EQ(update.cmd, PF_Cmd_UPDATE_PARAMS_UI);
+    const Scenario update = lunsen::test::FindScenario(PF_Cmd_UPDATE_PARAMS_UI);
     ASSERT_EQ(RunWithFailure(update, -1, &allocations), PF_Err_NONE);
     if (allocations == 0) GTEST_SKIP() << "the key controls' update allocates nothing yet";
     EXPECT_EQ(RunWithFailure(update, 0, nullptr), PF_Err_INTERNAL_STRUCT_DAMAGED);
