@@ -3,7 +3,6 @@
 // destruction the way Windows does.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,25 +31,39 @@ struct ScriptDialog {
     std::vector<ScriptControl> controls;
 };
 
+// The DIALOGEX headers, STYLE lines and control lines of the script; the
+// quoted texts are dropped and commas read as spaces.
 std::vector<ScriptDialog> ReadResourceScript() {
     const std::string text =
         dialogtest::FileText(std::string(LUNSEN_SOURCE_DIR) + "/resources/dialogs.rc").value_or("");
     std::vector<ScriptDialog> dialogs;
-    const std::regex head(R"((\d+)\s+DIALOGEX\s+0,\s*0,\s*(\d+),\s*(\d+))");
-    const std::regex style(R"(^STYLE\s+(.*)$)");
-    const std::regex control(
-        R"(^\s*(DEFPUSHBUTTON|PUSHBUTTON|AUTOCHECKBOX|GROUPBOX)\s+L?"[^"]*",\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))");
     std::istringstream lines(text);
     std::string line;
-    std::smatch m;
     while (std::getline(lines, line)) {
-        if (std::regex_search(line, m, head)) {
-            dialogs.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), "", {}});
-        } else if (!dialogs.empty() && std::regex_search(line, m, style)) {
-            dialogs.back().style = m[1];
-        } else if (!dialogs.empty() && std::regex_search(line, m, control)) {
-            dialogs.back().controls.push_back({m[1], std::stoi(m[2]), std::stoi(m[3]),
-                                               std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6])});
+        if (line.rfind("//", 0) == 0) continue;
+        if (auto open = line.find('"'); open != std::string::npos) {
+            const auto close = line.find('"', open + 1);
+            if (open > 0 && line[open - 1] == 'L') --open;  // a wide text
+            line.erase(open, close == std::string::npos ? std::string::npos : close - open + 1);
+        }
+        for (char& c : line)
+            if (c == ',') c = ' ';
+        std::istringstream words(line);
+        std::string first, second;
+        words >> first;
+        if (first == "STYLE" && !dialogs.empty()) {
+            dialogs.back().style = line;
+        } else if (first == "DEFPUSHBUTTON" || first == "PUSHBUTTON" || first == "AUTOCHECKBOX" ||
+                   first == "GROUPBOX") {
+            ScriptControl control{first, 0, 0, 0, 0, 0};
+            words >> control.id >> control.x >> control.y >> control.cx >> control.cy;
+            if (!dialogs.empty()) dialogs.back().controls.push_back(control);
+        } else if (words >> second && second == "DIALOGEX") {
+            ScriptDialog dialog;
+            int x = -1, y = -1;
+            dialog.id = std::stoi(first);
+            words >> x >> y >> dialog.cx >> dialog.cy;
+            dialogs.push_back(dialog);
         }
     }
     return dialogs;
