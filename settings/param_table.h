@@ -28,7 +28,8 @@ struct ParamRow {
 
 inline constexpr std::array<ParamRow, 9> kParamTable{{
     // Colour difference above which two neighbouring pixels count as an edge.
-    {1, PF_Param_SLIDER, false, 2, -1, 1, 255, {&ParamSnapshot::ColorThreshold}, {"ColorThreshold"}},
+    {1, PF_Param_SLIDER, false, 2, -1, 1, 255, {&ParamSnapshot::ColorThreshold},
+     {"ColorThreshold"}},
     // How far the blending reaches along a run, in percent; 0 copies only.
     {2, PF_Param_SLIDER, false, 3, -1, 0, 100, {&ParamSnapshot::Softness}, {"Softness"}},
     // The shape of the blend ramps. Its id is 7, though it is the third control.
@@ -44,7 +45,8 @@ inline constexpr std::array<ParamRow, 9> kParamTable{{
     {5, PF_Param_SLIDER, false, 8, -1, 0, 255, {&ParamSnapshot::ColorkeyThreshold},
      {"ColorkeyThreshold"}},
     // Keep only the key colour instead of removing it.
-    {6, PF_Param_CHECKBOX, false, 9, 10, 0, 0, {&ParamSnapshot::ColorkeyInvert}, {"ColorkeyInvert"}},
+    {6, PF_Param_CHECKBOX, false, 9, 10, 0, 0, {&ParamSnapshot::ColorkeyInvert},
+     {"ColorkeyInvert"}},
     {1001, PF_Param_GROUP_END, true, -1, -1, 0, 0, {}, {}},
 }};
 
