@@ -128,6 +128,30 @@ TEST(DialogWindow, CloseOnAWindowThatIsGoneKeepsTheOldResult) {
     EXPECT_EQ(window.Result(), 9);
 }
 
+// The same frame treated as modeless once it shows: Close destroys it.
+class ModelessProbe : public ProbeWindow {
+public:
+    ModelessProbe() : ProbeWindow(6) {}
+    intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam,
+                           intptr_t lparam) override {
+        if (message == os::WM_INITDIALOG) modeless = 1;
+        if (message == os::WM_DESTROY) ++destroyed;
+        return ProbeWindow::HandleMessage(window, message, wparam, lparam);
+    }
+    int destroyed = 0;
+};
+
+TEST(DialogWindow, CloseDestroysAModelessWindow) {
+    ModelessProbe window;
+    seam::ScopedDialogUser user([&](os::WindowHandle frame) {
+        seam::Click(frame, kOkButton);
+        EXPECT_EQ(window.destroyed, 1);  // at once, not when the loop ends
+    });
+    window.Show();
+    EXPECT_EQ(window.Result(), 6);
+    EXPECT_EQ(window.destroyed, 1);
+}
+
 // ---- placement of the Options frame ----------------------------------------------
 
 struct CentreCase {
