@@ -11,6 +11,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "engine/edge_map.h"
 #include "engine/frame.h"
@@ -29,25 +30,19 @@ struct CornerPattern {
     int8_t targetDx, targetDy;
 };
 
-template <class F>
-bool Matches(const F& f, int32_t x, int32_t y, const CornerPattern& p) {
-    for (int i = 0; i < p.setCount; ++i) {
-        if (!f.Has(x + p.set[i].dx, y + p.set[i].dy, p.set[i].flag)) return false;
-    }
-    for (const FlagAt& c : p.clear) {
-        if (f.Has(x + c.dx, y + c.dy, c.flag)) return false;
-    }
-    return true;
+// The pattern's tests in order, expanded in place (the patterns are
+// constants, so each test is one map byte and one bit).
+template <CornerPattern P, class F, size_t... S, size_t... C>
+bool Matches(const F& f, int32_t x, int32_t y, std::index_sequence<S...>, std::index_sequence<C...>) {
+    return (f.Has(x + P.set[S].dx, y + P.set[S].dy, P.set[S].flag) && ...) &&
+           (!f.Has(x + P.clear[C].dx, y + P.clear[C].dy, P.clear[C].flag) && ...);
 }
 
-template <class F, size_t N>
-void RestoreFirstMatch(const F& f, int32_t x, int32_t y, const std::array<CornerPattern, N>& patterns) {
-    for (const CornerPattern& p : patterns) {
-        if (Matches(f, x, y, p)) {
-            f.Restore(x + p.targetDx, y + p.targetDy, F::Px::kHalf);
-            return;
-        }
-    }
+template <CornerPattern P, class F>
+bool TryRestore(const F& f, int32_t x, int32_t y) {
+    if (!Matches<P>(f, x, y, std::make_index_sequence<P.setCount>(), std::make_index_sequence<3>())) return false;
+    f.Restore(x + P.targetDx, y + P.targetDy, F::Px::kHalf);
+    return true;
 }
 
 namespace corner {
@@ -108,15 +103,17 @@ inline constexpr std::array<CornerPattern, 2> kBothCornerPatterns{{
 
 template <class F>
 void RightCornerRestore(const F& f, int32_t x, int32_t y) {
-    RestoreFirstMatch(f, x, y, kRightCornerPatterns);
+    TryRestore<kRightCornerPatterns[0]>(f, x, y) || TryRestore<kRightCornerPatterns[1]>(f, x, y) ||
+        TryRestore<kRightCornerPatterns[2]>(f, x, y);
 }
 template <class F>
 void DownCornerRestore(const F& f, int32_t x, int32_t y) {
-    RestoreFirstMatch(f, x, y, kDownCornerPatterns);
+    TryRestore<kDownCornerPatterns[0]>(f, x, y) || TryRestore<kDownCornerPatterns[1]>(f, x, y) ||
+        TryRestore<kDownCornerPatterns[2]>(f, x, y);
 }
 template <class F>
 void BothCornerRestore(const F& f, int32_t x, int32_t y) {
-    RestoreFirstMatch(f, x, y, kBothCornerPatterns);
+    TryRestore<kBothCornerPatterns[0]>(f, x, y) || TryRestore<kBothCornerPatterns[1]>(f, x, y);
 }
 
 }  // namespace lunsen
