@@ -74,7 +74,7 @@ void Unpremultiply(Picture<W>& p) {
                 if (a > 0) p.samples[i + c] = p.samples[i + c] / a;
             } else {
                 constexpr uint32_t m = std::is_same_v<W, uint8_t> ? 255 : 65535;
-                if (a > 0) p.samples[i + c] = static_cast<W>(std::min<uint32_t>((p.samples[i + c] * m + a / 2) / a, m));
+                if (a > 0) p.samples[i + c] = static_cast<W>(std::min<uint32_t>((uint32_t{p.samples[i + c]} * m + a / 2) / a, m));
             }
         }
     }
@@ -89,7 +89,7 @@ void Premultiply(Picture<W>& p) {
                 p.samples[i + c] = p.samples[i + c] * a;
             } else {
                 constexpr uint32_t m = std::is_same_v<W, uint8_t> ? 255 : 65535;
-                p.samples[i + c] = static_cast<W>((p.samples[i + c] * a + m / 2) / m);
+                p.samples[i + c] = static_cast<W>((uint32_t{p.samples[i + c]} * a + m / 2) / m);
             }
         }
     }
