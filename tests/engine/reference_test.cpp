@@ -1,0 +1,80 @@
+// The nine kernels against the plain reference, bit for bit, on random
+// cel-like and noisy frames of many sizes, at several softness and bias
+// values and key thresholds.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/pixel16.h"
+#include "engine/pixel8.h"
+#include "engine/pixel_float.h"
+#include "kernel_rig.h"
+#include "reference_kernel.h"
+
+namespace lunsen::test {
+namespace {
+
+template <class Pixel> struct TraitsOf;
+template <> struct TraitsOf<PF_Pixel> { using Px = Pixel8; };
+template <> struct TraitsOf<PF_Pixel16> { using Px = Pixel16; };
+template <> struct TraitsOf<PF_PixelFloat> { using Px = PixelFloat; };
+
+template <class Pixel, KeyMode K>
+std::vector<Pixel> Reference(int w, int h, const std::vector<Pixel>& layer, const ParamSnapshot& v) {
+    using Px = typename TraitsOf<Pixel>::Px;
+    const auto key = MakeKeyRule<Px, K>(v.KeycolorR, v.KeycolorG, v.KeycolorB, v.ColorkeyThreshold);
+    return ReferenceKernel<Px, K>(w, h, layer, v.Softness, v.Bias, v.ColorThreshold, key).Output();
+}
+
+template <class Pixel>
+std::vector<Pixel> Reference(KeyMode mode, int w, int h, const std::vector<Pixel>& layer, const ParamSnapshot& v) {
+    switch (mode) {
+    case KeyMode::Key: return Reference<Pixel, KeyMode::Key>(w, h, layer, v);
+    case KeyMode::Inverted: return Reference<Pixel, KeyMode::Inverted>(w, h, layer, v);
+    default: return Reference<Pixel, KeyMode::None>(w, h, layer, v);
+    }
+}
+
+template <class Pixel>
+class AgainstReference : public testing::Test {};
+using PixelTypes = testing::Types<PF_Pixel, PF_Pixel16, PF_PixelFloat>;
+TYPED_TEST_SUITE(AgainstReference, PixelTypes);
+
+TYPED_TEST(AgainstReference, EveryKernelMatchesBitForBit) {
+    using Pixel = TypeParam;
+    using D = DepthTraits<Pixel>;
+    hostsim::Host host(NoCommands);
+    std::mt19937 rng(31337);
+    const std::pair<int, int> sizes[] = {{1, 1}, {1, 9}, {9, 1}, {2, 3}, {5, 2}, {6, 6}, {11, 7},
+                                         {16, 16}, {23, 19}, {40, 31}, {64, 64}, {97, 53}};
+    const int32_t softness[] = {70, 100, 35, 1, 49, 150};
+    int rendered = 0;
+    for (auto [w, h] : sizes) {
+        for (int round = 0; round < 6; ++round) {
+            const PF_Pixel keyColour{255, static_cast<A_u_char>(rng()), static_cast<A_u_char>(rng()),
+                                     static_cast<A_u_char>(rng())};
+            std::vector<Pixel> palette{D::From8(PF_Pixel{255, 240, 235, 220}), D::From8(keyColour),
+                                       D::From8(PF_Pixel{255, 20, 20, 20}), D::From8(PF_Pixel{0, 9, 9, 9}),
+                                       D::From8(PF_Pixel{160, 200, 40, 40})};
+            palette.push_back(RandomPixel<Pixel>(rng));
+            std::vector<Pixel> layer = CelPicture(w, h, palette, rng);
+            if (round == 5) {
+                for (Pixel& p : layer) p = palette[rng() % palette.size()];  // dense two-tone noise
+            }
+            ParamSnapshot v = WithKey(Params(softness[round], (round * 37) % 101, round == 3 ? 40 : 10), keyColour,
+                                      round % 2 ? 0 : 25);
+            for (KeyMode mode : {KeyMode::None, KeyMode::Key, KeyMode::Inverted}) {
+                hostsim::World in(D::kDepth, w, h), out(D::kDepth, w, h, w * static_cast<int>(sizeof(Pixel)) + 8);
+                FillPixels(in, layer);
+                ASSERT_EQ(RunKernel<Pixel>(host, v, mode, in, out), PF_Err_NONE);
+                ASSERT_EQ(ReadPixels<Pixel>(out), Reference<Pixel>(mode, w, h, layer, v))
+                    << w << "x" << h << " round " << round << " mode " << static_cast<int>(mode);
+                ++rendered;
+            }
+        }
+    }
+    EXPECT_EQ(rendered, 12 * 6 * 3);
+}
+
+}  // namespace
+}  // namespace lunsen::test
