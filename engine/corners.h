@@ -30,12 +30,22 @@ struct CornerPattern {
     int8_t targetDx, targetDy;
 };
 
+// One test of a pattern: rows two and three above may lie above the map
+// (@near_cell), nearer ones are read directly.
+template <FlagAt T, class F>
+bool Test(const F& f, int32_t x, int32_t y) {
+    if constexpr (T.dy < -1) {
+        return f.HasFar(x + T.dx, y + T.dy, T.flag);
+    } else {
+        return f.Has(x + T.dx, y + T.dy, T.flag);
+    }
+}
+
 // The pattern's tests in order, expanded in place (the patterns are
 // constants, so each test is one map byte and one bit).
 template <CornerPattern P, class F, size_t... S, size_t... C>
 bool Matches(const F& f, int32_t x, int32_t y, std::index_sequence<S...>, std::index_sequence<C...>) {
-    return (f.Has(x + P.set[S].dx, y + P.set[S].dy, P.set[S].flag) && ...) &&
-           (!f.Has(x + P.clear[C].dx, y + P.clear[C].dy, P.clear[C].flag) && ...);
+    return (Test<P.set[S]>(f, x, y) && ...) && (!Test<P.clear[C]>(f, x, y) && ...);
 }
 
 template <CornerPattern P, class F>

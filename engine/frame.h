@@ -39,7 +39,15 @@ struct Frame {
     void Restore(int32_t x, int32_t y, Weight w) const { Blend(x, y, Source(x, y), w); }
 
     // Flags of cell (c, r); outside the image every flag is clear.
-    bool Has(int32_t c, int32_t r, uint8_t flag) const { return (map.Cell(c, r) & flag) != 0; }
+    //
+    // @near_cell: the passes name rows -1 .. H and, in row H, columns up to
+    // W, all inside the map's storage, whose guard rows and columns are zero;
+    // so Has reads the byte directly. Only the corner patterns name rows -2
+    // and -3, before the storage; they use HasFar, which reads those as clear.
+    bool Has(int32_t c, int32_t r, uint8_t flag) const {
+        return (map.origin[static_cast<intptr_t>(r) * map.stride + c] & flag) != 0;
+    }
+    bool HasFar(int32_t c, int32_t r, uint8_t flag) const { return (map.Cell(c, r) & flag) != 0; }
     bool R(int32_t c, int32_t r) const { return Has(c, r, EdgeRight); }
     bool D(int32_t c, int32_t r) const { return Has(c, r, EdgeDown); }
     bool DD(int32_t c, int32_t r) const { return Has(c, r, EdgeDiagDown); }

@@ -37,12 +37,23 @@
 #include "host/suite_cache.h"
 #include "sdk/pf_suites.h"
 
+#if defined(__GNUC__)
+#define LUNSEN_FLATTEN __attribute__((flatten))
+#define LUNSEN_UNREACHABLE() __builtin_unreachable()
+#else
+#define LUNSEN_FLATTEN
+#define LUNSEN_UNREACHABLE() ((void)0)
+#endif
+
 namespace lunsen {
 
 // ---- the pixel pipeline ------------------------------------------------
 
 template <class F>
-void RunPixelPipeline(const F& f, int32_t x, int32_t y, uint8_t flags) {
+LUNSEN_FLATTEN void RunPixelPipeline(const F& f, int32_t x, int32_t y, uint8_t flags) {
+    // (x, y) is a cell inside the image; saying so lets the compiler drop the
+    // map's check for rows above -1 wherever an offset cannot reach them.
+    if (x < 0 || y < 0 || x >= f.width || y >= f.height) LUNSEN_UNREACHABLE();
     const bool right = (flags & EdgeRight) != 0;
     const bool down = (flags & EdgeDown) != 0;
     if (!right && !down) return;  // diagonal flags alone run no step

@@ -58,9 +58,16 @@ void BlendRunDown(const F& f, int32_t x, int32_t y, RampT ramp) {
 // Steps 1, 2, 5 and 6 of the pixel pipeline. A step run (half ramp of its
 // step softness) wins; only without one is the thin line of the same
 // direction tried (full ramp of Softness).
+//
+// @run_reject: every walk of a run measure, step or thin, starts on the
+// boundary beside the step (for RunLeft part A the top side of column x - 1,
+// part B its bottom side; the thin line needs both). Without a flag there
+// the measures give 0, so the steps skip them: on a straight boundary, most
+// of a frame's flagged cells, that saves four measures per cell.
 
 template <class F>
 void LeftRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
+    if (!f.D(x - 1, y - 1) && !f.D(x - 1, y)) return;  // @run_reject
     const MeasuredRun run = MeasureLeftRun(x, y, f.softness, f.map);
     if (run.length > 0) {
         BlendRunLeft(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
@@ -74,6 +81,7 @@ void LeftRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
 
 template <class F>
 void RightRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
+    if (!f.D(x + 1, y - 1) && !f.D(x + 1, y)) return;  // @run_reject
     const MeasuredRun run = MeasureRightRun(x, y, f.softness, f.map);
     if (run.length > 0) {
         BlendRunRight(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
@@ -88,6 +96,7 @@ void RightRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
 // The top row has no run upward (MeasureUpRun gives length 0 there).
 template <class F>
 void UpRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
+    if (!f.R(x - 1, y - 1) && !f.R(x, y - 1)) return;  // @run_reject
     const MeasuredRun run = MeasureUpRun(x, y, f.softness, f.map);
     if (run.length > 0) {
         BlendRunUp(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
@@ -99,6 +108,7 @@ void UpRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
 
 template <class F>
 void DownRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
+    if (!f.R(x - 1, y + 1) && !f.R(x, y + 1)) return;  // @run_reject
     const MeasuredRun run = MeasureDownRun(x, y, f.softness, f.map);
     if (run.length > 0) {
         BlendRunDown(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));

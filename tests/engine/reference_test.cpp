@@ -8,7 +8,9 @@
 #include "engine/pixel16.h"
 #include "engine/pixel8.h"
 #include "engine/pixel_float.h"
+#include "engine/pipeline.h"
 #include "kernel_rig.h"
+#include "pass_rig.h"
 #include "reference_kernel.h"
 
 namespace lunsen::test {
@@ -74,6 +76,29 @@ TYPED_TEST(AgainstReference, EveryKernelMatchesBitForBit) {
         }
     }
     EXPECT_EQ(rendered, 12 * 6 * 3);
+}
+
+// The passes over a map in storage of exactly the kernel's size (no host
+// padding behind it), so that under AddressSanitizer a read past the guard
+// cells would show; the result still matches the reference.
+TYPED_TEST(AgainstReference, PassesStayInsideTheMapStorage) {
+    using Pixel = TypeParam;
+    using Px = typename TraitsOf<Pixel>::Px;
+    std::mt19937 rng(4242);
+    const std::map<char, PF_Pixel> palette{{'a', {255, 240, 235, 220}}, {'b', {255, 20, 20, 20}},
+                                           {'c', {0, 9, 9, 9}}, {'d', {160, 200, 40, 40}}};
+    for (int w = 1; w <= 13; ++w) {
+        for (int h = 1; h <= 9; h += 2) {
+            std::vector<std::string> rows(h, std::string(w, 'a'));
+            for (std::string& row : rows)
+                for (char& c : row) c = "abcd"[rng() % (rng() % 2 ? 4 : 2)];
+            PassRig<Px> rig(rows, palette, 70, 0, 10);
+            VisitFlaggedCells(rig.frame());
+            const std::vector<Pixel> layer = Draw<Pixel>(rows, palette);
+            EXPECT_EQ(rig.Output(), (ReferenceKernel<Px, KeyMode::None>(w, h, layer, 70, 0, 10, {}).Output()))
+                << w << "x" << h;
+        }
+    }
 }
 
 }  // namespace
