@@ -53,9 +53,9 @@ int Dispatch(const std::vector<std::string>& args, TempFiles& temps, const Signa
 }  // namespace
 
 int RunCli(int argc, char** argv) {
-    // The renderer runs frames in parallel itself; OpenImageIO's own worker
-    // threads would only compete with them.
-    OIIO::attribute("threads", 1);
+    // The renderer runs frames in parallel itself; OpenEXR's own worker
+    // threads would only compete with them (-1: no thread pool at all).
+    OIIO::attribute("exr_threads", -1);
     TempFiles temps;
     const SignalGuard guard(temps);  // before any other thread exists
     try {

@@ -1,5 +1,6 @@
 #include "cli/image_file.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "cli/cli_errors.h"
@@ -46,6 +47,9 @@ ImageReader::ImageReader(const std::string& path) : path_(path) {
     config.attribute("oiio:UnassociatedAlpha", 1);
     input_ = OIIO::ImageInput::open(path, &config);
     if (!input_) throw Failure(path, "cannot read image", OIIO::geterror());
+    // Frames run in parallel already; each reads (and converts) on its own
+    // thread rather than fanning out into OpenImageIO's pool.
+    input_->threads(1);
     const OIIO::ImageSpec& spec = input_->spec();
     if (spec.deep) throw Failure(path, "deep images are not supported", "");
     if (spec.width <= 0 || spec.height <= 0 || spec.depth != 1)
@@ -88,8 +92,18 @@ Raster<T> ImageReader::Read() {
     const int n = info_.fileChannels;
     const size_t count = static_cast<size_t>(info_.width) * info_.height;
     std::vector<T> stored(count * n);
-    if (!input_->read_image(0, 0, 0, n, TypeOf<T>(), stored.data()))
+    const OIIO::TypeDesc fileType = info_.spec.format;
+    if (info_.spec.channelformats.empty() && fileType != TypeOf<T>()) {
+        // Read as stored, then convert here: OpenImageIO would convert on
+        // its shared thread pool, beside the renderer's own frame threads.
+        std::vector<std::byte> raw(count * n * fileType.size());
+        if (!input_->read_image(0, 0, 0, n, fileType, raw.data()))
+            throw Failure(path_, "cannot read pixels", input_->geterror());
+        if (!OIIO::convert_pixel_values(fileType, raw.data(), TypeOf<T>(), stored.data(), static_cast<int>(count * n)))
+            throw Failure(path_, "cannot convert pixels", OIIO::geterror());
+    } else if (!input_->read_image(0, 0, 0, n, TypeOf<T>(), stored.data())) {
         throw Failure(path_, "cannot read pixels", input_->geterror());
+    }
     if (n >= 3) {
         Raster<T> raster;
         raster.width = info_.width;
@@ -117,6 +131,7 @@ void WriteImageFile(const std::string& path, const Raster<T>& raster, OIIO::Type
                     const OIIO::ImageSpec* like) {
     std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(path);
     if (!output) throw Failure(path, "cannot write this file type", OIIO::geterror());
+    output->threads(1);
     OIIO::ImageSpec spec(raster.width, raster.height, raster.channels, format);
     if (like) {
         spec.extra_attribs = like->extra_attribs;
@@ -134,7 +149,18 @@ void WriteImageFile(const std::string& path, const Raster<T>& raster, OIIO::Type
     const bool recordsAssociation = name == "tiff" || name == "openexr";
     if (raster.hasAlpha() && !(premultiplied && recordsAssociation)) spec.attribute("oiio:UnassociatedAlpha", 1);
     if (!output->open(path, spec)) throw Failure(path, "cannot write", output->geterror());
-    const bool wrote = output->write_image(TypeOf<T>(), raster.samples.data());
+    // Converted here to what the writer stores (it may have chosen another
+    // type than asked), for the reason given in ImageReader::Read.
+    const OIIO::TypeDesc stored = output->spec().format;
+    bool wrote = false;
+    if (stored == TypeOf<T>() || !output->spec().channelformats.empty()) {
+        wrote = output->write_image(TypeOf<T>(), raster.samples.data());
+    } else {
+        std::vector<std::byte> converted(raster.samples.size() * stored.size());
+        wrote = OIIO::convert_pixel_values(TypeOf<T>(), raster.samples.data(), stored, converted.data(),
+                                           static_cast<int>(raster.samples.size())) &&
+                output->write_image(stored, converted.data());
+    }
     const bool closed = output->close();
     if (!wrote || !closed) throw Failure(path, "cannot write", output->geterror());
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <string_view>
 #include <cmath>
@@ -133,14 +134,20 @@ template <class T>
 void WritePicture(const std::string& path, const Picture<T>& picture, OIIO::TypeDesc format) {
     std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path);
     ASSERT_TRUE(out) << OIIO::geterror();
-    OIIO::ImageSpec spec(picture.width, picture.height, picture.channels,
-                         format == OIIO::TypeDesc() ? TypeOf<T>() : format);
+    // Single-threaded, and converted here: OpenImageIO's thread pool is not
+    // instrumented, and would trip ThreadSanitizer builds of the tests.
+    out->threads(1);
+    const OIIO::TypeDesc stored = format == OIIO::TypeDesc() ? TypeOf<T>() : format;
+    OIIO::ImageSpec spec(picture.width, picture.height, picture.channels, stored);
     if (picture.channels == 4 || picture.channels == 2) {
         spec.alpha_channel = picture.channels - 1;
         spec.attribute("oiio:UnassociatedAlpha", 1);
     }
     ASSERT_TRUE(out->open(path, spec)) << out->geterror();
-    ASSERT_TRUE(out->write_image(TypeOf<T>(), picture.samples.data())) << out->geterror();
+    std::vector<std::byte> bytes(picture.samples.size() * stored.size());
+    ASSERT_TRUE(OIIO::convert_pixel_values(TypeOf<T>(), picture.samples.data(), stored, bytes.data(),
+                                           static_cast<int>(picture.samples.size())));
+    ASSERT_TRUE(out->write_image(stored, bytes.data())) << out->geterror();
     ASSERT_TRUE(out->close()) << out->geterror();
 }
 
@@ -152,13 +159,17 @@ Picture<T> ReadPicture(const std::string& path, OIIO::ImageSpec* specOut) {
     std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path, &config);
     EXPECT_TRUE(in) << path << ": " << OIIO::geterror();
     if (!in) return picture;
+    in->threads(1);
     const OIIO::ImageSpec& spec = in->spec();
     if (specOut) *specOut = spec;
     picture.width = spec.width;
     picture.height = spec.height;
     picture.channels = spec.nchannels;
     picture.samples.resize(static_cast<size_t>(spec.width) * spec.height * spec.nchannels);
-    EXPECT_TRUE(in->read_image(0, 0, 0, spec.nchannels, TypeOf<T>(), picture.samples.data())) << in->geterror();
+    std::vector<std::byte> bytes(spec.image_bytes());
+    EXPECT_TRUE(in->read_image(0, 0, 0, spec.nchannels, spec.format, bytes.data())) << in->geterror();
+    EXPECT_TRUE(OIIO::convert_pixel_values(spec.format, bytes.data(), TypeOf<T>(), picture.samples.data(),
+                                           static_cast<int>(picture.samples.size())));
     in->close();
     return picture;
 }

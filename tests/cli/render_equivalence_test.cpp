@@ -33,6 +33,7 @@ std::vector<uint8_t> ReadRaw(const std::string& path, OIIO::ImageSpec& spec) {
     std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path, &config);
     EXPECT_TRUE(in) << OIIO::geterror();
     if (!in) return {};
+    in->threads(1);
     spec = in->spec();
     std::vector<uint8_t> bytes(spec.image_bytes());
     EXPECT_TRUE(in->read_image(0, 0, 0, spec.nchannels, spec.format, bytes.data()));
