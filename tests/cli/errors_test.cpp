@@ -27,6 +27,28 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+uint32_t Crc32(const std::string& bytes) {
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string BigEndian(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// A PNG whose header claims width x height RGBA pixels, followed by a few
+// bytes of pixel data only.
+std::string PngHeaderOnly(uint32_t width, uint32_t height) {
+    const std::string ihdr = "IHDR" + BigEndian(width) + BigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5);
+    const std::string idat = "IDAT" + std::string("\x78\x9c\x01\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + BigEndian(13) + ihdr + BigEndian(Crc32(ihdr)) + BigEndian(5) + idat +
+           BigEndian(Crc32(idat)) + BigEndian(0) + "IEND" + BigEndian(Crc32("IEND"));
+}
+
 class Refusals : public ScratchTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(Refusals, OneLineAnExitStatusAndNoFiles) {
@@ -129,6 +151,9 @@ const std::vector<Case> kInput = {
          ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, p.samples.data()));
          out->close();
      }},
+    {"header_claims_a_huge_picture", {"@huge.png", "@out.png"}, 1,
+     "lunsen: @huge.png: picture too large (60000x60000; at most 268435456 pixels)",
+     [](const fs::path& d) { WriteBytes(d / "huge.png", PngHeaderOnly(60000, 60000)); }},
     {"output_folder_missing", {"@in.png", "@nowhere/out.png"}, 1,
      "lunsen: @nowhere/out.png: output folder @nowhere does not exist"},
     {"output_folder_is_a_file", {"@in.png", "@in.png/out.png"}, 1, "lunsen: @in.png/out.png: @in.png is not a folder"},
