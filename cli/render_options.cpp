@@ -70,9 +70,9 @@ void ParseKeyColor(std::string_view text, EffectValues& effect) {
 
 EffectValues FactoryEffectValues() {
     const ParamSnapshot& f = FactoryDefaults;
-    return EffectValues{f.ColorThreshold, f.Softness,  f.Bias,
-                        f.ColorkeyEnable != 0, f.KeycolorR, f.KeycolorG,
-                        f.KeycolorB,      f.ColorkeyThreshold, f.ColorkeyInvert != 0};
+    return EffectValues{f.ColorThreshold, f.Softness,  f.Bias,      f.ColorkeyEnable != 0,
+                        f.KeycolorR,      f.KeycolorG, f.KeycolorB, f.ColorkeyThreshold,
+                        f.ColorkeyInvert != 0};
 }
 
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
