@@ -51,8 +51,8 @@ namespace lunsen {
 
 template <class F>
 LUNSEN_FLATTEN void RunPixelPipeline(const F& f, int32_t x, int32_t y, uint8_t flags) {
-    // (x, y) is a cell inside the image; saying so lets the compiler drop the
-    // map's check for rows above -1 wherever an offset cannot reach them.
+    // (x, y) is a cell inside the image (the visit below only passes those);
+    // telling the compiler lets it drop range checks it cannot prove itself.
     if (x < 0 || y < 0 || x >= f.width || y >= f.height) LUNSEN_UNREACHABLE();
     const bool right = (flags & EdgeRight) != 0;
     const bool down = (flags & EdgeDown) != 0;
