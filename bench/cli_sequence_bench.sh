@@ -30,13 +30,26 @@ seconds() {  # seconds JOBS: wall time of one render of the whole sequence
   echo "$end - $start" | bc -l
 }
 
+startup() {  # the fixed cost of one run: loading the program and its libraries
+  local start end
+  start=$(date +%s.%N)
+  "$lunsen" --version >/dev/null
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
+
 cores=$(nproc)
 seconds 1 >/dev/null  # warm the file cache and the dynamic loader
 serial=$(seconds 1)
 parallel=$(seconds "$cores")
-awk -v f="$frames" -v c="$cores" -v s="$serial" -v p="$parallel" 'BEGIN {
+fixed=$(startup)
+awk -v f="$frames" -v c="$cores" -v s="$serial" -v p="$parallel" -v z="$fixed" 'BEGIN {
+  rounds = int((f + c - 1) / c)
   printf "frames           %d x 1920x1080 RGBA 8-bit PNG\n", f
   printf "--jobs 1         %.2f s  (%.1f frames/s)\n", s, f / s
   printf "--jobs %-3d       %.2f s  (%.1f frames/s)\n", c, p, f / p
   printf "speed-up         %.2f x on %d cores (%.2f per core; goal 0.80)\n", s / p, c, s / p / c
+  printf "start-up         %.2f s per run (lunsen --version)\n", z
+  printf "frames alone     %.2f x (start-up taken out of both; at most %.1f x with %d rounds of %d)\n",
+         (s - z) / (p - z), f / rounds, rounds, c
 }'
