@@ -20,11 +20,12 @@ template <class F>
 bool QualifiesForAverage(const F& f, int32_t x, int32_t y) {
     const bool left = f.R(x - 1, y), right = f.R(x, y);
     const bool top = f.D(x, y - 1), bottom = f.D(x, y);
+    const int count = left + right + top + bottom;
+    if (count < 3) return false;  // most cells: a side or two, no diagonal needed
     const bool ul = f.DD(x - 1, y - 1), ur = f.DU(x, y - 1);
     const bool ll = f.DU(x - 1, y), lr = f.DD(x, y);
-    const int count = left + right + top + bottom;
     if (count == 4) return (ul || lr) && (ur || ll);
-    if (count != 3 || (ul && ur && ll && lr)) return false;
+    if (ul && ur && ll && lr) return false;
     if (!left) return ur && lr;
     if (!right) return ul && ll;
     if (!top) return ll && lr;

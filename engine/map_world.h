@@ -25,6 +25,7 @@ public:
     // rowbytes are not used for addressing).
     PF_Err Allocate(int32_t width, int32_t height) {
         if (!suite_->new_world) return PF_Err_BAD_CALLBACK_PARAM;
+        if (height > INT32_MAX - 2) return PF_Err_OUT_OF_MEMORY;  // no such world fits in memory
         const int32_t stride = EdgeMapStride(width);
         world_ = PF_EffectWorld{};
         if (PF_Err err = suite_->new_world(ref_, stride / 4, height + 2, 0, &world_)) return err;
