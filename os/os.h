@@ -27,8 +27,4 @@ unsigned AnsiCodePage();
 // Whether the Shift key is held down right now (GetKeyState(VK_SHIFT) < 0).
 bool ShiftKeyPressed();
 
-// The handle of the already-loaded module at `path` (GetModuleHandleA); the
-// portable build has no module handles and answers null.
-void* ModuleHandle(const char* path);
-
 }  // namespace lunsen::os

@@ -90,6 +90,4 @@ unsigned AnsiCodePage() {
 
 bool ShiftKeyPressed() { return detail::ShiftKeyOverride().value_or(false); }
 
-void* ModuleHandle(const char*) { return nullptr; }
-
 }  // namespace lunsen::os

@@ -32,6 +32,4 @@ bool ShiftKeyPressed() {
     return GetKeyState(VK_SHIFT) < 0;
 }
 
-void* ModuleHandle(const char* path) { return GetModuleHandleA(path); }
-
 }  // namespace lunsen::os

@@ -91,7 +91,6 @@ TEST(OsOverrides, CodePageAndShiftKey) {
     EXPECT_TRUE(os::ShiftKeyPressed());
     os::test::OverrideShiftKey(std::nullopt);
     EXPECT_FALSE(os::ShiftKeyPressed());
-    EXPECT_EQ(os::ModuleHandle("/any/lunsen.so"), nullptr);
 }
 
 }  // namespace
