@@ -3,7 +3,8 @@
 // the depth, the key mode, the size (1..96 on each side), the padding of the
 // input and output rows (independently), the nine values and the pixels:
 // raw bytes (for floats: any bit pattern, so NaN, infinities, signed zeros,
-// denormals and huge values), or a few palette colours drawn over the frame
+// denormals and huge values), a few palette colours scattered by the data,
+// or flat shapes in palette colours (rectangles, discs, lines, half-planes)
 // so that runs, staircases and corners occur. For every frame:
 //  - no crash, no undefined behaviour, no read outside either world
 //    (AddressSanitizer; the worlds end exactly at their last byte);
@@ -18,6 +19,7 @@
 //    and the host saw no misuse.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -124,14 +126,66 @@ std::vector<uint8_t> PaletteColour(FuzzedDataProvider& in, Depth depth) {
     return pixel;
 }
 
+void SetPixel(World& world, int x, int y, const std::vector<uint8_t>& colour) {
+    if (x < 0 || y < 0 || x >= world.width() || y >= world.height()) return;
+    std::memcpy(PixelAt(world, x, y), colour.data(), colour.size());
+}
+
+// Flat shapes over a flat background, as in cel animation: rectangles,
+// discs, lines a few pixels thick and half-planes of any slope, whose
+// aliased borders are the stairs, runs, corners and lone pixels the passes
+// look for. Short inputs still give structured frames.
+void DrawShapes(FuzzedDataProvider& in, World& world, const std::vector<std::vector<uint8_t>>& palette) {
+    const int w = world.width(), h = world.height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) SetPixel(world, x, y, palette[0]);
+    const int shapes = in.ConsumeIntegralInRange(1, 8);
+    for (int s = 0; s < shapes; ++s) {
+        const auto& colour = palette[in.ConsumeIntegralInRange<size_t>(0, palette.size() - 1)];
+        const int kind = in.ConsumeIntegralInRange(0, 3);
+        const int x0 = in.ConsumeIntegralInRange(-4, w + 3), y0 = in.ConsumeIntegralInRange(-4, h + 3);
+        const int x1 = in.ConsumeIntegralInRange(-4, w + 3), y1 = in.ConsumeIntegralInRange(-4, h + 3);
+        switch (kind) {
+        case 0:  // rectangle
+            for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
+                for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) SetPixel(world, x, y, colour);
+            break;
+        case 1: {  // disc centred on (x0, y0) through (x1, y1)
+            const int r2 = (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if ((x - x0) * (x - x0) + (y - y0) * (y - y0) <= r2) SetPixel(world, x, y, colour);
+            break;
+        }
+        case 2: {  // a line from (x0, y0) to (x1, y1), 1 to 3 pixels thick
+            const int thick = in.ConsumeIntegralInRange(1, 3);
+            const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+            for (int i = 0; i <= steps; ++i) {
+                const int x = steps ? x0 + (x1 - x0) * i / steps : x0;
+                const int y = steps ? y0 + (y1 - y0) * i / steps : y0;
+                for (int t = 0; t < thick; ++t) SetPixel(world, x + t, y, colour);
+            }
+            break;
+        }
+        default:  // everything on one side of the line through the two points
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if ((x1 - x0) * (y - y0) - (y1 - y0) * (x - x0) > 0) SetPixel(world, x, y, colour);
+            break;
+        }
+    }
+}
+
 void FillInput(FuzzedDataProvider& in, World& world) {
     const Depth depth = world.depth();
     const int bpp = world.bytesPerPixel();
-    if (in.ConsumeBool()) {
-        // A few colours; each pixel takes one, by two bits of the data.
+    const int mode = in.ConsumeIntegralInRange(0, 2);
+    if (mode != 0) {
         std::vector<std::vector<uint8_t>> palette;
         const int colours = in.ConsumeIntegralInRange(2, 4);
         for (int i = 0; i < colours; ++i) palette.push_back(PaletteColour(in, depth));
+        if (mode == 2) return DrawShapes(in, world, palette);
+        // Each pixel takes one of the colours, by two bits of the data.
         const std::vector<uint8_t> bits = in.ConsumeBytes<uint8_t>(
             (static_cast<size_t>(world.width()) * world.height() + 3) / 4);
         size_t i = 0;

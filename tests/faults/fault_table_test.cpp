@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "hostsim/hostsim.h"
+#include "os/dialog_test_seam.h"
 #include "sdk/pf_suites.h"
 
 extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
@@ -514,8 +515,17 @@ std::vector<Scenario> Scenarios() {
         all.push_back(s);
     }
     {
-        // The portable dialog backend closes an unscripted dialog with Escape.
-        Scenario s{"DoDialog", PF_Cmd_DO_DIALOG, SetUpInstance, [](Host& h, Frame*) { return h.doDialog(); }};
+        // The user unticks the grouping box and closes with Escape, so the
+        // dialog stores its settings on the way out (into a folder that does
+        // not exist: the write fails quietly, as a read-only folder would).
+        Scenario s{"DoDialog", PF_Cmd_DO_DIALOG, SetUpInstance, [](Host& h, Frame*) {
+                       namespace seam = lunsen::os::test_seam;
+                       seam::ScopedDialogUser user([](lunsen::os::WindowHandle frame) {
+                           seam::Click(seam::ChildDialog(frame), 1011);
+                           seam::PressEscape(frame);
+                       });
+                       return h.doDialog();
+                   }};
         s.callbacks = {{Callback::GetPlatformData, 2, Ignored()}};
         all.push_back(s);
     }
