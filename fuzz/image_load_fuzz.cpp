@@ -38,8 +38,12 @@ std::filesystem::path WorkFolder() {
         const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
                                                ? std::filesystem::path("/dev/shm")
                                                : std::filesystem::temp_directory_path();
-        auto d = base / ("lunsen-image-fuzz-" + std::to_string(::getpid()));
+        static const auto d = base / ("lunsen-image-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(d, ignored);
+        });
         return d;
     }();
     return dir;

@@ -120,8 +120,12 @@ std::string TempPath() {
         const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
                                                ? std::filesystem::path("/dev/shm")
                                                : std::filesystem::temp_directory_path();
-        const auto dir = base / ("lunsen-ini-fuzz-" + std::to_string(::getpid()));
+        static const auto dir = base / ("lunsen-ini-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        });
         return (dir / "lunsen.ini").string();
     }();
     return path;
