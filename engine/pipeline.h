@@ -80,11 +80,27 @@ LUNSEN_FLATTEN void RunPixelPipeline(const F& f, int32_t x, int32_t y, uint8_t f
 // row whose stride is a multiple of 4, so groups are 4-byte aligned. Cells
 // past column W - 1 are guard cells (zero), including, for the last group of
 // a row, the first guard cells of the next stored row.
+//
+// Most rows of a frame are empty for long stretches, so 32 cells are first
+// tested at once (four 64-bit words, wholly inside the row's image cells);
+// only a span with some flag is gone through group by group, in the same
+// order, so the passes see the cells exactly as before.
+inline bool SpanClear(const uint8_t* cells) {
+    uint64_t w[4];
+    std::memcpy(w, cells, sizeof w);
+    return (w[0] | w[1] | w[2] | w[3]) == 0;
+}
+
 template <class F>
 void VisitFlaggedCells(const F& f) {
+    constexpr int32_t kSpan = 32;
     for (int32_t y = 0; y < f.height; ++y) {
         const uint8_t* row = f.map.Row(y);
         for (int32_t x4 = 0; x4 < f.width; x4 += 4) {
+            if ((x4 & (kSpan - 1)) == 0 && x4 + kSpan <= f.width && SpanClear(row + x4)) {
+                x4 += kSpan - 4;
+                continue;
+            }
             uint32_t group;
             std::memcpy(&group, row + x4, sizeof group);
             if (group == 0) continue;
