@@ -143,6 +143,9 @@ void WriteImageFile(const std::string& path, const Raster<T>& raster, OIIO::Type
     spec.alpha_channel = raster.hasAlpha() ? 3 : -1;
     spec.channelnames = raster.hasAlpha() ? std::vector<std::string>{"R", "G", "B", "A"}
                                           : std::vector<std::string>{"R", "G", "B"};
+    // PNG: deflate at a fast level. The samples are the same, the files a
+    // few percent larger, and writing a frame takes a fraction of the time.
+    spec.attribute("png:compressionLevel", 1);
     // Marked unassociated, writers of straight-only formats (PNG) store the
     // samples as they are instead of dividing them by alpha first.
     const std::string name = output->format_name();
