@@ -69,7 +69,7 @@ PF_PixelFloat RandomPixel<PF_PixelFloat>(std::mt19937& rng, Kind kind) {
         return levels[bits % 8];
     };
     const float alpha = kind == Kind::Transparent && (v & 1) ? ((v & 2) ? 0.0f : -0.0f) : level(v >> 1);
-    return PF_PixelFloat{alpha, level(v >> 5), level(v >> 10) == 0.0f ? 0.5f : level(v >> 10), level(v >> 15)};
+    return PF_PixelFloat{alpha, level(v >> 5), level(v >> 10), level(v >> 15)};
 }
 
 template <class Pixel, class Threshold>
