@@ -12,6 +12,7 @@
 #include "engine/frame.h"
 #include "engine/ramps.h"
 #include "engine/run_measures.h"
+#include "engine/run_walks.h"
 
 namespace lunsen {
 
@@ -68,11 +69,11 @@ void BlendRunDown(const F& f, int32_t x, int32_t y, RampT ramp) {
 template <class F>
 void LeftRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
     if (!f.D(x - 1, y - 1) && !f.D(x - 1, y)) return;  // @run_reject
-    const MeasuredRun run = MeasureLeftRun(x, y, f.softness, f.map);
+    const MeasuredRun run = walks::MeasureLeftRun(x, y, f.softness, f.map);
     if (run.length > 0) {
         BlendRunLeft(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
         state.leftHandled = true;
-    } else if (const int32_t n = ThinRunLeft(x, y, f.map); n > 0) {
+    } else if (const int32_t n = walks::ThinRunLeft(x, y, f.map); n > 0) {
         BlendRunLeft(f, x, y, F::Px::FullRamp(f.softness, n, f.thinBias));
         state.leftHandled = true;
         state.thinApplied = true;
@@ -82,11 +83,11 @@ void LeftRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
 template <class F>
 void RightRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
     if (!f.D(x + 1, y - 1) && !f.D(x + 1, y)) return;  // @run_reject
-    const MeasuredRun run = MeasureRightRun(x, y, f.softness, f.map);
+    const MeasuredRun run = walks::MeasureRightRun(x, y, f.softness, f.map);
     if (run.length > 0) {
         BlendRunRight(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
         state.rightHandled = true;
-    } else if (const int32_t n = ThinRunRight(x, y, f.map); n > 0) {
+    } else if (const int32_t n = walks::ThinRunRight(x, y, f.map); n > 0) {
         BlendRunRight(f, x, y, F::Px::FullRamp(f.softness, n, f.thinBias));
         state.rightHandled = true;
         state.thinApplied = true;
@@ -97,10 +98,10 @@ void RightRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
 template <class F>
 void UpRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
     if (!f.R(x - 1, y - 1) && !f.R(x, y - 1)) return;  // @run_reject
-    const MeasuredRun run = MeasureUpRun(x, y, f.softness, f.map);
+    const MeasuredRun run = walks::MeasureUpRun(x, y, f.softness, f.map);
     if (run.length > 0) {
         BlendRunUp(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
-    } else if (const int32_t n = ThinRunUp(x, y, f.map); n > 0) {
+    } else if (const int32_t n = walks::ThinRunUp(x, y, f.map); n > 0) {
         BlendRunUp(f, x, y, F::Px::FullRamp(f.softness, n, f.thinBias));
         state.thinApplied = true;
     }
@@ -109,10 +110,10 @@ void UpRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
 template <class F>
 void DownRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
     if (!f.R(x - 1, y + 1) && !f.R(x, y + 1)) return;  // @run_reject
-    const MeasuredRun run = MeasureDownRun(x, y, f.softness, f.map);
+    const MeasuredRun run = walks::MeasureDownRun(x, y, f.softness, f.map);
     if (run.length > 0) {
         BlendRunDown(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
-    } else if (const int32_t n = ThinRunDown(x, y, f.map); n > 0) {
+    } else if (const int32_t n = walks::ThinRunDown(x, y, f.map); n > 0) {
         BlendRunDown(f, x, y, F::Px::FullRamp(f.softness, n, f.thinBias));
         state.thinApplied = true;
     }

@@ -1,0 +1,390 @@
+// The run measures as inline functions, so the pixel pipeline expands them in
+// place; engine/run_measures.cpp gives them their out-of-line names. How far
+// a boundary leaves a one-pixel step, read from the edge-flag map alone.
+// Every walk follows flags, and the map's guard cells carry none, so each
+// walk ends on a guard cell at the latest: column -1 or row -1 going left or
+// up, column W or row H going right or down. Calls inside are qualified, so
+// the out-of-line names of engine/run_measures.h are never picked instead.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/edge_map.h"
+#include "engine/run_measures.h"
+
+namespace lunsen::walks {
+
+
+// R, D, DD and DU of cell (c, r).
+inline bool R(const EdgeMap& m, int32_t c, int32_t r) { return (m.Cell(c, r) & EdgeRight) != 0; }
+inline bool D(const EdgeMap& m, int32_t c, int32_t r) { return (m.Cell(c, r) & EdgeDown) != 0; }
+inline bool DD(const EdgeMap& m, int32_t c, int32_t r) { return (m.Cell(c, r) & EdgeDiagDown) != 0; }
+inline bool DU(const EdgeMap& m, int32_t c, int32_t r) { return (m.Cell(c, r) & EdgeDiagUp) != 0; }
+
+// A horizontal boundary goes on above pixel (c, r): the cell above has a
+// boundary below it and none on its right.
+inline bool TopSideGoesOn(const EdgeMap& m, int32_t c, int32_t r) {
+    const uint8_t u = m.Cell(c, r - 1);
+    return (u & EdgeRight) == 0 && (u & EdgeDown) != 0;
+}
+
+// A vertical boundary goes on left of pixel (c, r): the left neighbour has a
+// boundary on its right and none below it.
+inline bool LeftSideGoesOn(const EdgeMap& m, int32_t c, int32_t r) {
+    const uint8_t u = m.Cell(c - 1, r);
+    return (u & EdgeDown) == 0 && (u & EdgeRight) != 0;
+}
+
+
+// The step is the vertical boundary right of (x, y). Part A walks the top side
+// of row y leftward from column x - 1, part B the bottom side:
+//     . . . . .          row y - 1
+//   | A A A A x |        row y; the step is the right bar
+//     B B B B            the boundary under row y
+// A run longer than 2 counts only if the boundary carries on at the other
+// level beyond the step (a Z-shaped stair).
+inline int32_t RunLeft(int32_t x, int32_t y, const EdgeMap& map) {
+    int32_t i = 0;
+    if (!DD(map, x, y - 1)) {
+        bool closed = false;
+        if (R(map, x - 1, y)) {
+            closed = true;
+        } else {
+            for (int32_t c = x - 1;;) {
+                if (!TopSideGoesOn(map, c, y)) break;  // crossing edge or end of boundary
+                ++i;
+                --c;
+                if (R(map, c, y)) {  // closed by a step at the far end
+                    closed = true;
+                    break;
+                }
+            }
+        }
+        if (i > 2 && !D(map, x + 1, y)) {
+            i = 0;  // no Z: the boundary does not go on below, beyond the step
+        } else if (closed && i > 0) {
+            return i;
+        }
+    }
+    if (DU(map, x, y)) return i;  // diagonal block under the step
+    int32_t j = 0;
+    if (!R(map, x - 1, y)) {
+        for (int32_t c = x - 1;;) {
+            if (R(map, c, y + 1) || !D(map, c, y)) break;  // crossing edge or end
+            ++j;
+            --c;
+            if (R(map, c, y)) break;  // far end
+        }
+    }
+    if (j > 2 && !D(map, x + 1, y - 1)) j = 0;
+    return std::max(i, j);
+}
+
+// The same walk to the right, from column x + 1. Not a mirror of RunLeft: the
+// walks start next to the step and test the closing bar at the column reached.
+inline int32_t RunRight(int32_t x, int32_t y, const EdgeMap& map) {
+    int32_t i = 0;
+    if (!DU(map, x, y - 1)) {
+        bool closed = false;
+        if (R(map, x + 1, y)) {
+            closed = true;
+        } else {
+            for (int32_t c = x + 1;;) {
+                if (!TopSideGoesOn(map, c, y)) break;  // crossing edge or end of boundary
+                ++i;
+                ++c;
+                if (R(map, c, y)) {  // closed at the far end
+                    closed = true;
+                    break;
+                }
+            }
+        }
+        if (i > 2 && !D(map, x, y)) {
+            i = 0;  // no Z
+        } else if (closed && i > 0) {
+            return i;
+        }
+    }
+    if (DD(map, x, y)) return i;  // diagonal block under the step
+    int32_t j = 0;
+    if (!R(map, x + 1, y)) {
+        for (int32_t c = x + 1;;) {
+            if (R(map, c, y + 1) || !D(map, c, y)) break;  // crossing edge or end
+            ++j;
+            ++c;
+            if (R(map, c, y)) break;  // far end
+        }
+    }
+    if (j > 2 && !D(map, x, y - 1)) j = 0;
+    return std::max(i, j);
+}
+
+// The step is the horizontal boundary under (x, y). Part A walks the left side
+// of column x upward from row y - 1, part B its right side.
+inline int32_t RunUp(int32_t x, int32_t y, const EdgeMap& map) {
+    int32_t i = 0;
+    if (!DD(map, x - 1, y)) {
+        bool closed = false;
+        if (D(map, x, y - 1)) {
+            closed = true;
+        } else {
+            for (int32_t r = y - 1;;) {
+                if (!LeftSideGoesOn(map, x, r)) break;  // crossing edge or end of boundary
+                ++i;
+                --r;
+                if (D(map, x, r)) {  // closed at the far end
+                    closed = true;
+                    break;
+                }
+            }
+        }
+        if (i > 2 && !R(map, x, y + 1)) {
+            i = 0;  // no Z
+        } else if (closed && i > 0) {
+            return i;
+        }
+    }
+    if (DU(map, x, y)) return i;  // diagonal block beside the step
+    int32_t j = 0;
+    if (!D(map, x, y - 1)) {
+        for (int32_t r = y - 1;;) {
+            if (D(map, x + 1, r) || !R(map, x, r)) break;  // crossing edge or end
+            ++j;
+            --r;
+            if (D(map, x, r)) break;  // far end
+        }
+    }
+    if (j > 2 && !R(map, x - 1, y + 1)) j = 0;
+    return std::max(i, j);
+}
+
+// The same walk downward, from row y + 1.
+inline int32_t RunDown(int32_t x, int32_t y, const EdgeMap& map) {
+    int32_t i = 0;
+    if (!DU(map, x - 1, y)) {
+        bool closed = false;
+        if (D(map, x, y + 1)) {
+            closed = true;
+        } else {
+            for (int32_t r = y + 1;;) {
+                if (!LeftSideGoesOn(map, x, r)) break;  // crossing edge or end of boundary
+                ++i;
+                ++r;
+                if (D(map, x, r)) {  // closed at the far end
+                    closed = true;
+                    break;
+                }
+            }
+        }
+        if (i > 2 && !R(map, x, y)) {
+            i = 0;  // no Z
+        } else if (closed && i > 0) {
+            return i;
+        }
+    }
+    if (DD(map, x, y)) return i;  // diagonal block beside the step
+    int32_t j = 0;
+    if (!D(map, x, y + 1)) {
+        for (int32_t r = y + 1;;) {
+            if (D(map, x + 1, r) || !R(map, x, r)) break;  // crossing edge or end
+            ++j;
+            ++r;
+            if (D(map, x, r)) break;  // far end
+        }
+    }
+    if (j > 2 && !R(map, x - 1, y)) j = 0;
+    return std::max(i, j);
+}
+
+// Beyond 5 pixels a thin line counts half: 6 -> 5, 7 and 8 -> 6, 9 -> 7.
+inline int32_t CompressRun(int32_t n) { return n < 6 ? n : 5 + ((n - 5) >> 1); }
+
+// A line one pixel thick in row y, ending at column x, open ground right of
+// the step. Each counted column has a boundary above and below it.
+//     . . . . . .
+//     # # # # x .     the line; the step is right of x
+//     . . . . . .
+inline int32_t ThinRunLeft(int32_t x, int32_t y, const EdgeMap& map) {
+    if (DD(map, x, y - 1) || D(map, x + 1, y - 1) || R(map, x + 1, y) || DU(map, x, y) ||
+        D(map, x + 1, y) || R(map, x - 1, y)) {
+        return 0;
+    }
+    int32_t n = 0;
+    for (int32_t c = x - 1;;) {
+        if (!TopSideGoesOn(map, c, y)) break;                 // no boundary above
+        if (R(map, c, y + 1) || !D(map, c, y)) break;         // none below, or crossed
+        ++n;
+        --c;
+        if (R(map, c, y)) break;                              // the line's far end
+    }
+    return walks::CompressRun(n);
+}
+
+inline int32_t ThinRunRight(int32_t x, int32_t y, const EdgeMap& map) {
+    if (D(map, x, y - 1) || DU(map, x, y - 1) || R(map, x - 1, y) || D(map, x, y) ||
+        DD(map, x, y) || R(map, x + 1, y)) {
+        return 0;
+    }
+    int32_t n = 0;
+    for (int32_t c = x + 1;;) {
+        if (!TopSideGoesOn(map, c, y)) break;
+        if (R(map, c, y + 1) || !D(map, c, y)) break;
+        ++n;
+        ++c;
+        if (R(map, c, y)) break;
+    }
+    return walks::CompressRun(n);
+}
+
+// A line one pixel thick in column x, ending at row y; boundaries left and
+// right of every counted row.
+inline int32_t ThinRunUp(int32_t x, int32_t y, const EdgeMap& map) {
+    if (DD(map, x - 1, y) || DU(map, x, y) || R(map, x - 1, y + 1) || R(map, x, y + 1) ||
+        D(map, x, y + 1) || D(map, x, y - 1)) {
+        return 0;
+    }
+    int32_t n = 0;
+    for (int32_t r = y - 1;;) {
+        if (!LeftSideGoesOn(map, x, r)) break;                // no boundary on the left
+        if (D(map, x + 1, r) || !R(map, x, r)) break;         // none on the right, or crossed
+        ++n;
+        --r;
+        if (D(map, x, r)) break;                              // the line's far end
+    }
+    return walks::CompressRun(n);
+}
+
+inline int32_t ThinRunDown(int32_t x, int32_t y, const EdgeMap& map) {
+    if (D(map, x, y - 1) || R(map, x - 1, y) || R(map, x, y) || DU(map, x - 1, y) ||
+        DD(map, x, y) || D(map, x, y + 1)) {
+        return 0;
+    }
+    int32_t n = 0;
+    for (int32_t r = y + 1;;) {
+        if (!LeftSideGoesOn(map, x, r)) break;
+        if (D(map, x + 1, r) || !R(map, x, r)) break;
+        ++n;
+        ++r;
+        if (D(map, x, r)) break;
+    }
+    return walks::CompressRun(n);
+}
+
+// A 2 x 2 island next to the step: a uniform block whose border differs from
+// all eight outer neighbours.
+inline bool IsIsolatedBlock(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height,
+                     const EdgeMap& map) {
+    // Find the block's top-left corner (bx, by) from the step's own flags.
+    bool a = false;
+    bool b = false;
+    int32_t bx = 0;
+    int32_t by = 0;
+    switch (kind) {
+    case RunKindLeft:
+        a = D(map, x, y);
+        b = y > 0 && D(map, x, y - 1);
+        bx = x - 1;
+        by = a ? y - 1 : y;
+        break;
+    case RunKindRight:
+        if (x >= width - 1) return false;
+        a = D(map, x + 1, y);
+        b = y > 0 && D(map, x + 1, y - 1);
+        bx = x + 1;
+        by = a ? y - 1 : y;
+        break;
+    case RunKindUp:
+        a = R(map, x, y);
+        b = x > 0 && R(map, x - 1, y);
+        bx = a ? x - 1 : x;
+        by = y - 1;
+        break;
+    case RunKindDown:
+        if (y >= height - 1) return false;
+        a = R(map, x, y + 1);
+        b = x > 0 && R(map, x - 1, y + 1);
+        bx = a ? x - 1 : x;
+        by = y + 1;
+        break;
+    default:
+        return false;
+    }
+    if (a == b) return false;
+
+    // Closed all round ...
+    //        D   D            row by - 1
+    //     R  .   .  R         row by
+    //     R  .   .  R         row by + 1 (D under both)
+    const bool border = R(map, bx - 1, by) && R(map, bx - 1, by + 1) && R(map, bx + 1, by) &&
+                        R(map, bx + 1, by + 1) && D(map, bx, by - 1) && D(map, bx + 1, by - 1) &&
+                        D(map, bx, by + 1) && D(map, bx + 1, by + 1);
+    // ... and open inside.
+    const bool inside = !R(map, bx, by) && !R(map, bx, by + 1) && !D(map, bx, by) &&
+                        !D(map, bx + 1, by);
+    return border && inside;
+}
+
+// Softness of a run measured as I from the step and O from its far end. Runs
+// of one with a 2 x 2 island beside them get small fixed shares; otherwise
+// S * (2I - O) * 100 / (140 * I), negative when O > 2I. Formed in 64 bits so
+// no run length can overflow; the result fits in 32 bits whenever the
+// operands do, and division truncates toward zero either way.
+inline int32_t RunSoftness(int32_t kind, int32_t I, int32_t O, int32_t S, int32_t x, int32_t y,
+                    int32_t width, int32_t height, const EdgeMap& map) {
+    const int64_t s = S;
+    if (I == 1 && O == 1) {
+        if (walks::IsIsolatedBlock(kind, x, y, width, height, map)) return static_cast<int32_t>(s * 10 / 100);
+        const bool horizontal = kind == RunKindLeft || kind == RunKindRight;
+        const bool besideIsland =
+            horizontal ? walks::IsIsolatedBlock(kind, x, y + 1, width, height, map) ||
+                             walks::IsIsolatedBlock(kind, x, y - 1, width, height, map)
+                       : walks::IsIsolatedBlock(kind, x + 1, y, width, height, map) ||
+                             walks::IsIsolatedBlock(kind, x - 1, y, width, height, map);
+        if (besideIsland) return static_cast<int32_t>(s * 36 / 100);
+    }
+    if (I == 0) return 0;  // no run; callers never ask, but never divide by zero
+    const int64_t i = I;
+    return static_cast<int32_t>(s * (2 * i - O) * 100 / (140 * i));
+}
+
+
+// I from the step, O from the far end when that lies inside the image, and J:
+// the softness rule when both ends found a run, S when only the step did.
+inline MeasuredRun FromBothEnds(int32_t kind, int32_t I, bool farInside, int32_t O, int32_t S,
+                         int32_t x, int32_t y, const EdgeMap& map) {
+    if (I <= 0) return MeasuredRun{0, 0};
+    if (!farInside || O <= 0) return MeasuredRun{I, S};
+    return MeasuredRun{I, walks::RunSoftness(kind, I, O, S, x, y, map.width, map.height, map)};
+}
+
+
+inline MeasuredRun MeasureLeftRun(int32_t x, int32_t y, int32_t S, const EdgeMap& map) {
+    const int32_t I = walks::RunLeft(x, y, map);
+    const int32_t f = x - I - 1;
+    const bool inside = I > 0 && f >= 0;
+    return walks::FromBothEnds(RunKindLeft, I, inside, inside ? walks::RunRight(f, y, map) : 0, S, x, y, map);
+}
+
+inline MeasuredRun MeasureRightRun(int32_t x, int32_t y, int32_t S, const EdgeMap& map) {
+    const int32_t I = walks::RunRight(x, y, map);
+    const int32_t f = x + I + 1;
+    const bool inside = I > 0 && f < map.width;
+    return walks::FromBothEnds(RunKindRight, I, inside, inside ? walks::RunLeft(f, y, map) : 0, S, x, y, map);
+}
+
+inline MeasuredRun MeasureUpRun(int32_t x, int32_t y, int32_t S, const EdgeMap& map) {
+    // The top row has no run upward.
+    const int32_t I = y >= 1 ? walks::RunUp(x, y, map) : 0;
+    const int32_t f = y - I - 1;
+    const bool inside = I > 0 && f >= 0;
+    return walks::FromBothEnds(RunKindUp, I, inside, inside ? walks::RunDown(x, f, map) : 0, S, x, y, map);
+}
+
+inline MeasuredRun MeasureDownRun(int32_t x, int32_t y, int32_t S, const EdgeMap& map) {
+    const int32_t I = walks::RunDown(x, y, map);
+    const int32_t f = y + I + 1;
+    const bool inside = I > 0 && f < map.height;
+    return walks::FromBothEnds(RunKindDown, I, inside, inside ? walks::RunUp(x, f, map) : 0, S, x, y, map);
+}
+
+}  // namespace lunsen::walks
