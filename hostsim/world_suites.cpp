@@ -151,6 +151,19 @@ PF_Err Copy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_
         const A_long w = std::min<A_long>(right - left, dst->width - dx);
         const A_long h = std::min<A_long>(bottom - top, dst->height - dy);
         const int bpp = BytesPerPixel(*src_depth);
+        // Whole rows of two worlds without row padding form one block. One
+        // move of it lets the C library stream a large frame; row by row,
+        // glibc takes `rep movsb`, which on some x86-64 processors runs at a
+        // third of the speed of a plain copy for frame-sized buffers.
+        const long long tight = static_cast<long long>(w) * bpp;
+        if (w > 0 && h > 0 && w == src->width && w == dst->width && src->rowbytes == tight &&
+            dst->rowbytes == tight) {
+            std::memmove(static_cast<uint8_t*>(dst->data) + static_cast<ptrdiff_t>(dy) * dst->rowbytes,
+                         static_cast<const uint8_t*>(src->data) + static_cast<ptrdiff_t>(top) * src->rowbytes,
+                         static_cast<size_t>(tight) * static_cast<size_t>(h));
+            ++impl->worldCopies;
+            return PF_Err_NONE;
+        }
         for (A_long y = 0; w > 0 && y < h; ++y) {
             const auto* from_row = static_cast<const uint8_t*>(src->data) +
                                    static_cast<ptrdiff_t>(top + y) * src->rowbytes +

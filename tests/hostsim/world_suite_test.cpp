@@ -136,6 +136,24 @@ TEST_F(WorldSuites, CopyClipsToTheSmallerWorld) {
         for (int i = 0; i < 8; ++i) EXPECT_EQ(dst.row(y)[i], src.row(y)[i]);
 }
 
+// Worlds without row padding are copied as one block; a band of whole rows
+// must still land at the destination rectangle's row and nowhere else.
+TEST_F(WorldSuites, CopyOfWholeRowsBetweenUnpaddedWorldsLandsOnTheRightRows) {
+    World src(Depth::k8, 3, 5), dst(Depth::k8, 3, 5);
+    for (size_t i = 0; i < src.bytes().size(); ++i) src.bytes()[i] = static_cast<uint8_t>(i + 1);
+    std::fill(dst.bytes().begin(), dst.bytes().end(), uint8_t{0xEE});
+    PF_Rect from{0, 1, 3, 3};  // rows 1 and 2
+    PF_Rect to{0, 2, 3, 4};    // to rows 2 and 3
+    ASSERT_EQ(transform->copy(ref, src.def(), dst.def(), &from, &to), PF_Err_NONE);
+    for (int y = 0; y < 5; ++y) {
+        for (int i = 0; i < 12; ++i) {
+            const uint8_t want = (y == 2 || y == 3) ? src.row(y - 1)[i] : uint8_t{0xEE};
+            ASSERT_EQ(dst.row(y)[i], want) << "row " << y << " byte " << i;
+        }
+    }
+    EXPECT_EQ(host.worldCopies(), 1);
+}
+
 TEST_F(WorldSuites, PixelDataAnswersOnlyForTheAskedDepth) {
     World w8(Depth::k8, 2, 2), w16(Depth::k16, 2, 2), w32(Depth::k32, 2, 2);
     PF_EffectWorld layer_copy = *w16.def();
