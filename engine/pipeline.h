@@ -23,6 +23,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/color_key.h"
 #include "engine/corners.h"
@@ -32,6 +35,7 @@
 #include "engine/frame.h"
 #include "engine/kernels.h"
 #include "engine/map_world.h"
+#include "engine/quiet_cells.h"
 #include "engine/run_passes.h"
 #include "host/render_job.h"
 #include "host/suite_cache.h"
@@ -49,8 +53,9 @@ namespace lunsen {
 
 // ---- the pixel pipeline ------------------------------------------------
 
+// Steps 1-11 at a cell inside the image.
 template <class F>
-LUNSEN_FLATTEN void RunPixelPipeline(const F& f, int32_t x, int32_t y, uint8_t flags) {
+LUNSEN_FLATTEN void RunPixelSteps(const F& f, int32_t x, int32_t y, uint8_t flags) {
     // (x, y) is a cell inside the image (the visit below only passes those);
     // telling the compiler lets it drop range checks it cannot prove itself.
     if (x < 0 || y < 0 || x >= f.width || y >= f.height) LUNSEN_UNREACHABLE();
@@ -75,16 +80,50 @@ LUNSEN_FLATTEN void RunPixelPipeline(const F& f, int32_t x, int32_t y, uint8_t f
     EdgeEndBlend(f, x, y, flags);
 }
 
-// Every cell in raster order. Four cells are tested as one 32-bit word and a
-// group without flags costs nothing more: the origin is four bytes into a
-// row whose stride is a multiple of 4, so groups are 4-byte aligned. Cells
-// past column W - 1 are guard cells (zero), including, for the last group of
-// a row, the first guard cells of the next stored row.
+// The pipeline at a flagged cell; cells on a straight stretch of boundary,
+// where no step would blend, are passed over after one test.
+template <class F>
+void RunPixelPipeline(const F& f, int32_t x, int32_t y, uint8_t flags) {
+    if (IsQuietCell(f.map, x, y, flags)) return;
+    RunPixelSteps(f, x, y, flags);
+}
+
+// Every cell carrying EdgeRight or EdgeDown, in raster order (cells with
+// diagonal flags alone run no step). Cells past column W - 1 are guard cells.
 //
-// Most rows of a frame are empty for long stretches, so 32 cells are first
-// tested at once (four 64-bit words, wholly inside the row's image cells);
-// only a span with some flag is gone through group by group, in the same
-// order, so the passes see the cells exactly as before.
+// With SSE2, sixteen cells are tested at once: one compare gives a bit for
+// every cell with a step flag, and the set bits are visited low to high, so
+// the passes see the cells in the same order as one at a time. A row's last
+// stretch of fewer than sixteen cells goes one cell at a time: a wider load
+// there would reach into the next stored row.
+//
+// Elsewhere four cells are tested as one 32-bit word (the origin is four
+// bytes into a row whose stride is a multiple of 4, so groups are 4-byte
+// aligned), after a test of 32 cells at once, since most rows are empty for
+// long stretches.
+#if defined(__SSE2__) && defined(__GNUC__)
+template <class F>
+void VisitFlaggedCells(const F& f) {
+    const __m128i stepFlags = _mm_set1_epi8(static_cast<char>(EdgeRight | EdgeDown));
+    const __m128i zero = _mm_setzero_si128();
+    for (int32_t y = 0; y < f.height; ++y) {
+        const uint8_t* row = f.map.Row(y);
+        int32_t x16 = 0;
+        for (; x16 + 16 <= f.width; x16 += 16) {
+            const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x16));
+            const __m128i clear = _mm_cmpeq_epi8(_mm_and_si128(cells, stepFlags), zero);
+            for (uint32_t steps = ~static_cast<uint32_t>(_mm_movemask_epi8(clear)) & 0xffffu; steps != 0;
+                 steps &= steps - 1) {
+                const int32_t x = x16 + __builtin_ctz(steps);
+                RunPixelPipeline(f, x, y, row[x]);
+            }
+        }
+        for (int32_t x = x16; x < f.width; ++x) {
+            if (const uint8_t flags = row[x]) RunPixelPipeline(f, x, y, flags);
+        }
+    }
+}
+#else
 inline bool SpanClear(const uint8_t* cells) {
     uint64_t w[4];
     std::memcpy(w, cells, sizeof w);
@@ -110,6 +149,7 @@ void VisitFlaggedCells(const F& f) {
         }
     }
 }
+#endif
 
 // ---- the frame procedure -------------------------------------------------
 

@@ -1,0 +1,104 @@
+// The quiet-cell test lets the pipeline skip a cell: it must only ever say so
+// where the full run of steps would leave every output pixel as it is. Checked
+// on maps of random flags (any arrangement the sweep can leave, and many it
+// never would) over random pixels, and on swept cel pictures.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/pipeline.h"
+#include "engine/quiet_cells.h"
+#include "pass_rig.h"
+
+namespace lunsen::test {
+namespace {
+
+using Rig = PassRig<Pixel8>;
+
+PF_Pixel Random8(std::mt19937& rng) {
+    const uint32_t v = rng();
+    // Alpha from a few levels so every blend case (equal, 0, other) occurs.
+    const A_u_char alphas[] = {0, 255, 255, 128};
+    return PF_Pixel{alphas[v & 3], static_cast<A_u_char>(v >> 8), static_cast<A_u_char>(v >> 16),
+                    static_cast<A_u_char>(v >> 24)};
+}
+
+// Runs every step at each cell the test calls quiet, on a fresh copy of the
+// output, and asserts nothing changed. Counts quiet cells and, among the
+// others, those where the steps did blend (so the check can see a change).
+struct Tally {
+    int quiet = 0;
+    int busyChanged = 0;
+};
+
+void CheckCells(Rig& rig, int32_t w, int32_t h, Tally& tally) {
+    const std::vector<PF_Pixel> before = rig.Output();
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t flags = rig.Cell(x, y);
+            if ((flags & (EdgeRight | EdgeDown)) == 0) continue;
+            const bool quiet = IsQuietCell(rig.frame().map, x, y, flags);
+            RunPixelSteps(rig.frame(), x, y, flags);
+            const bool changed = rig.Output() != before;
+            if (quiet) {
+                ++tally.quiet;
+                ASSERT_FALSE(changed) << "cell (" << x << ", " << y << ") flags " << int{flags}
+                                      << " was called quiet but the steps blended";
+            } else if (changed) {
+                ++tally.busyChanged;
+            }
+            rig.Output() = before;
+        }
+    }
+}
+
+TEST(QuietCells, NoStepBlendsAtACellCalledQuietOnRandomMaps) {
+    std::mt19937 rng(4242);
+    Tally tally;
+    for (int round = 0; round < 300; ++round) {
+        const int32_t w = 3 + static_cast<int32_t>(rng() % 14), h = 3 + static_cast<int32_t>(rng() % 12);
+        Rig rig(w, h, PF_Pixel{255, 1, 2, 3}, round % 3 ? 70 : 100, round % 5 ? 0 : 40);
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                rig.In(x, y) = rig.Out(x, y) = Random8(rng);
+                // Flags only where the sweep can set them: no step out of
+                // the last column or row, no diagonal out of either.
+                const uint32_t bits = rng();
+                const int density = 2 + round % 3;  // one in 2, 3 or 4
+                uint8_t flags = 0;
+                if (x < w - 1 && bits % density == 0) flags |= EdgeRight;
+                if (y < h - 1 && (bits >> 4) % density == 0) flags |= EdgeDown;
+                if (x < w - 1 && y < h - 1) {
+                    if ((bits >> 8) % 2 == 0) flags |= EdgeDiagDown;
+                    if ((bits >> 12) % 2 == 0) flags |= EdgeDiagUp;
+                }
+                rig.SetCell(x, y, flags);
+            }
+        }
+        CheckCells(rig, w, h, tally);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(tally.quiet, 500);
+    EXPECT_GT(tally.busyChanged, 500);
+}
+
+TEST(QuietCells, NoStepBlendsAtACellCalledQuietOnSweptPictures) {
+    std::mt19937 rng(99);
+    Tally tally;
+    const std::vector<PF_Pixel> palette{{255, 240, 235, 220}, {255, 20, 20, 20}, {0, 9, 9, 9}, {160, 200, 40, 40}};
+    for (int round = 0; round < 20; ++round) {
+        const int32_t w = 24 + round, h = 18 + round / 2;
+        const std::vector<PF_Pixel> picture = CelPicture(w, h, palette, rng);
+        Rig rig(w, h, palette[0]);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) rig.In(x, y) = rig.Out(x, y) = picture[static_cast<size_t>(y) * w + x];
+        SweepEdgeMap(rig.frame().output, 10, rig.frame().map);
+        CheckCells(rig, w, h, tally);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(tally.quiet, 200);
+    EXPECT_GT(tally.busyChanged, 200);
+}
+
+}  // namespace
+}  // namespace lunsen::test
