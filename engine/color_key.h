@@ -7,6 +7,7 @@
 // pixel has alpha 0: the output starts as the keyed copy, and every colour a
 // pass takes from the input goes through ApplyKey first.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -62,14 +63,15 @@ inline bool SameBits(const Pixel& a, const Pixel& b) {
     return std::memcmp(&a, &b, sizeof(Pixel)) == 0;
 }
 
-// output(x, y) = ApplyKey(input(x, y)) for the whole frame, each world with
-// its own rowbytes. The key test runs for the first pixel of each row and
-// then only when a pixel differs, in any bit, from the one it last ran for.
+// output(x, y) = ApplyKey(input(x, y)) for rows yBegin .. yEnd - 1 (the
+// whole frame by default), each world with its own rowbytes. The key test runs for the first pixel of each
+// row and then only when a pixel differs, in any bit, from the one it last
+// ran for.
 template <class Px, KeyMode K>
-void KeyedCopy(const WorldView<typename Px::Pixel>& input,
-               const WorldView<typename Px::Pixel>& output, const KeyRule<Px, K>& rule) {
+void KeyedCopy(const WorldView<typename Px::Pixel>& input, const WorldView<typename Px::Pixel>& output,
+               const KeyRule<Px, K>& rule, int32_t yBegin = 0, int32_t yEnd = INT32_MAX) {
     using Pixel = typename Px::Pixel;
-    for (int32_t y = 0; y < input.height; ++y) {
+    for (int32_t y = yBegin; y < std::min(yEnd, input.height); ++y) {
         const Pixel* src = input.Row(y);
         Pixel* dst = output.Row(y);
         Pixel tested = src[0];
@@ -91,7 +93,7 @@ void KeyedCopy(const WorldView<typename Px::Pixel>& input,
 // distance. Both sides are packed in the pixel's own byte order, alpha 0.
 template <KeyMode K>
 void KeyedCopyExact8(const WorldView<PF_Pixel>& input, const WorldView<PF_Pixel>& output,
-                     const Pixel8::Key& key) {
+                     const Pixel8::Key& key, int32_t yBegin = 0, int32_t yEnd = INT32_MAX) {
     static_assert(K != KeyMode::None);
     const auto pack = [](const PF_Pixel& p) {
         uint32_t word;
@@ -100,7 +102,7 @@ void KeyedCopyExact8(const WorldView<PF_Pixel>& input, const WorldView<PF_Pixel>
     };
     const uint32_t mask = pack(PF_Pixel{0, 0xff, 0xff, 0xff});
     const uint32_t wanted = pack(PF_Pixel{0, key.colour.red, key.colour.green, key.colour.blue});
-    for (int32_t y = 0; y < input.height; ++y) {
+    for (int32_t y = yBegin; y < std::min(yEnd, input.height); ++y) {
         const PF_Pixel* src = input.Row(y);
         PF_Pixel* dst = output.Row(y);
         for (int32_t x = 0; x < input.width; ++x) {
@@ -112,14 +114,15 @@ void KeyedCopyExact8(const WorldView<PF_Pixel>& input, const WorldView<PF_Pixel>
     }
 }
 
-// The keyed copy of a frame, with the exact compare where it applies.
+// The keyed copy of rows yBegin .. yEnd - 1 (the whole frame by default),
+// with the exact compare where it applies.
 template <class Px, KeyMode K>
-void CopyWithKey(const WorldView<typename Px::Pixel>& input,
-                 const WorldView<typename Px::Pixel>& output, const KeyRule<Px, K>& rule) {
+void CopyWithKey(const WorldView<typename Px::Pixel>& input, const WorldView<typename Px::Pixel>& output,
+                 const KeyRule<Px, K>& rule, int32_t yBegin = 0, int32_t yEnd = INT32_MAX) {
     if constexpr (std::is_same_v<Px, Pixel8>) {
-        if (rule.key.threshold == 0) return KeyedCopyExact8<K>(input, output, rule.key);
+        if (rule.key.threshold == 0) return KeyedCopyExact8<K>(input, output, rule.key, yBegin, yEnd);
     }
-    KeyedCopy(input, output, rule);
+    KeyedCopy(input, output, rule, yBegin, yEnd);
 }
 
 }  // namespace lunsen

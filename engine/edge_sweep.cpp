@@ -5,6 +5,7 @@
 // the difference test is an inline functor, so it is expanded in place.
 #include "engine/edge_sweep.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -21,16 +22,18 @@ using sweep::StoreGroup;
 using sweep::Uniform;
 
 template <class Pixel, class Differ>
-void Sweep(const WorldView<Pixel>& pixels, const Differ& differ, const EdgeMap& map) {
+void Sweep(const WorldView<Pixel>& pixels, const Differ& differ, const EdgeMap& map, int32_t yBegin, int32_t yEnd) {
     const int32_t width = pixels.width;
     const int32_t height = pixels.height;
     assert(map.width == width && map.height == height);
-    if (width <= 0 || height <= 0) return;
+    yBegin = std::max(yBegin, 0);
+    yEnd = std::min(yEnd, height);
+    if (width <= 0 || yBegin >= yEnd) return;
 
     const int32_t groupEnd = sweep::GroupEnd(width);
     const int32_t last = width - 1;
 
-    for (int32_t y = 0; y + 1 < height; ++y) {
+    for (int32_t y = yBegin; y < yEnd && y + 1 < height; ++y) {
         const Pixel* a = pixels.Row(y);
         const Pixel* b = pixels.Row(y + 1);
         uint8_t* cells = map.Row(y);
@@ -41,43 +44,55 @@ void Sweep(const WorldView<Pixel>& pixels, const Differ& differ, const EdgeMap& 
         }
         sweep::SweepRowTail(a, b, groupEnd, last, differ, cells);
     }
-    sweep::SweepLastRow(pixels.Row(height - 1), last, differ, map.Row(height - 1));
+    if (yEnd == height) sweep::SweepLastRow(pixels.Row(height - 1), last, differ, map.Row(height - 1));
 }
 
 }  // namespace
 
 void SweepEdgeMapReference(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map) {
-    Sweep(pixels, Differ8{threshold}, map);
+    Sweep(pixels, Differ8{threshold}, map, 0, pixels.height);
 }
-
 void SweepEdgeMapReference(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map) {
-    Sweep(pixels, Differ16{threshold}, map);
+    Sweep(pixels, Differ16{threshold}, map, 0, pixels.height);
 }
-
 void SweepEdgeMapReference(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map) {
-    Sweep(pixels, DifferFloat{threshold}, map);
+    Sweep(pixels, DifferFloat{threshold}, map, 0, pixels.height);
 }
 
+void SweepEdgeMapRows(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd) {
 #if defined(LUNSEN_SWEEP_SSE2)
-void SweepEdgeMap(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map) {
-    SweepEdgeMapSse2(pixels, threshold, map);
-}
-void SweepEdgeMap(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map) {
-    SweepEdgeMapSse2(pixels, threshold, map);
-}
-void SweepEdgeMap(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map) {
-    SweepEdgeMapSse2(pixels, threshold, map);
-}
+    SweepEdgeMapSse2(pixels, threshold, map, yBegin, yEnd);
 #else
+    Sweep(pixels, Differ8{threshold}, map, yBegin, yEnd);
+#endif
+}
 void SweepEdgeMap(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map) {
-    SweepEdgeMapReference(pixels, threshold, map);
+    SweepEdgeMapRows(pixels, threshold, map, 0, pixels.height);
+}
+
+void SweepEdgeMapRows(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd) {
+#if defined(LUNSEN_SWEEP_SSE2)
+    SweepEdgeMapSse2(pixels, threshold, map, yBegin, yEnd);
+#else
+    Sweep(pixels, Differ16{threshold}, map, yBegin, yEnd);
+#endif
 }
 void SweepEdgeMap(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map) {
-    SweepEdgeMapReference(pixels, threshold, map);
+    SweepEdgeMapRows(pixels, threshold, map, 0, pixels.height);
+}
+
+void SweepEdgeMapRows(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd) {
+#if defined(LUNSEN_SWEEP_SSE2)
+    SweepEdgeMapSse2(pixels, threshold, map, yBegin, yEnd);
+#else
+    Sweep(pixels, DifferFloat{threshold}, map, yBegin, yEnd);
+#endif
 }
 void SweepEdgeMap(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map) {
-    SweepEdgeMapReference(pixels, threshold, map);
+    SweepEdgeMapRows(pixels, threshold, map, 0, pixels.height);
 }
-#endif
 
 }  // namespace lunsen

@@ -25,4 +25,15 @@ void SweepEdgeMap(const WorldView<PF_Pixel>& pixels, int32_t threshold, const Ed
 void SweepEdgeMap(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map);
 void SweepEdgeMap(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map);
 
+// The same for the cells of rows yBegin .. yEnd - 1 only (0 <= yBegin <= yEnd
+// <= H), reading those rows and the row below each. Sweeping consecutive
+// ranges that cover 0 .. H fills the map SweepEdgeMap fills, so a frame can
+// be swept a band at a time right behind whatever writes its rows.
+void SweepEdgeMapRows(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd);
+void SweepEdgeMapRows(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd);
+void SweepEdgeMapRows(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd);
+
 }  // namespace lunsen

@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 
 #include <array>
+#include <algorithm>
 #include <cassert>
 
 #include "engine/edge_sweep_cells.h"
@@ -74,12 +75,12 @@ inline __m128i Differ8x4(__m128i a, __m128i b, __m128i threshold) {
     return _mm_andnot_si128(equal, _mm_cmpgt_epi32(sum, threshold));
 }
 
-void Sweep8(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map) {
+void Sweep8(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin, int32_t yEnd) {
     const __m128i t = _mm_set1_epi32(threshold);
     const int32_t width = pixels.width, height = pixels.height;
     const int32_t groupEnd = sweep::GroupEnd(width), last = width - 1;
     const Differ8 differ{threshold};
-    for (int32_t y = 0; y + 1 < height; ++y) {
+    for (int32_t y = yBegin; y < yEnd && y + 1 < height; ++y) {
         const PF_Pixel* a = pixels.Row(y);
         const PF_Pixel* b = pixels.Row(y + 1);
         uint8_t* cells = map.Row(y);
@@ -99,7 +100,7 @@ void Sweep8(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap&
         }
         sweep::SweepRowTail(a, b, groupEnd, last, differ, cells);
     }
-    sweep::SweepLastRow(pixels.Row(height - 1), last, differ, map.Row(height - 1));
+    if (yEnd == height) sweep::SweepLastRow(pixels.Row(height - 1), last, differ, map.Row(height - 1));
 }
 
 // ---- 16-bit: two vectors hold four pixels -------------------------------
@@ -143,12 +144,12 @@ inline __m128i Equal16(const Four16& a, const Four16& b) {
     return _mm_and_si128(_mm_cmpeq_epi32(a.lo, b.lo), _mm_cmpeq_epi32(a.hi, b.hi));
 }
 
-void Sweep16(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map) {
+void Sweep16(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin, int32_t yEnd) {
     const __m128i t = _mm_set1_epi32(threshold);
     const int32_t width = pixels.width, height = pixels.height;
     const int32_t groupEnd = sweep::GroupEnd(width), last = width - 1;
     const Differ16 differ{threshold};
-    for (int32_t y = 0; y + 1 < height; ++y) {
+    for (int32_t y = yBegin; y < yEnd && y + 1 < height; ++y) {
         const PF_Pixel16* a = pixels.Row(y);
         const PF_Pixel16* b = pixels.Row(y + 1);
         uint8_t* cells = map.Row(y);
@@ -163,7 +164,7 @@ void Sweep16(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeM
         }
         sweep::SweepRowTail(a, b, groupEnd, last, differ, cells);
     }
-    sweep::SweepLastRow(pixels.Row(height - 1), last, differ, map.Row(height - 1));
+    if (yEnd == height) sweep::SweepLastRow(pixels.Row(height - 1), last, differ, map.Row(height - 1));
 }
 
 // ---- float: four pixels as four channel vectors -------------------------
@@ -210,12 +211,12 @@ inline __m128i DifferFloatx4(const FourFloat& a, const FourFloat& b, __m128 thre
     return _mm_andnot_si128(same, _mm_castps_si128(differ));
 }
 
-void SweepFloat(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map) {
+void SweepFloat(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map, int32_t yBegin, int32_t yEnd) {
     const __m128 t = _mm_set1_ps(threshold);
     const int32_t width = pixels.width, height = pixels.height;
     const int32_t groupEnd = sweep::GroupEnd(width), last = width - 1;
     const DifferFloat differ{threshold};
-    for (int32_t y = 0; y + 1 < height; ++y) {
+    for (int32_t y = yBegin; y < yEnd && y + 1 < height; ++y) {
         const PF_PixelFloat* a = pixels.Row(y);
         const PF_PixelFloat* b = pixels.Row(y + 1);
         uint8_t* cells = map.Row(y);
@@ -240,24 +241,45 @@ void SweepFloat(const WorldView<PF_PixelFloat>& pixels, float threshold, const E
         }
         sweep::SweepRowTail(a, b, groupEnd, last, differ, cells);
     }
-    sweep::SweepLastRow(pixels.Row(height - 1), last, differ, map.Row(height - 1));
+    if (yEnd == height) sweep::SweepLastRow(pixels.Row(height - 1), last, differ, map.Row(height - 1));
 }
 
 }  // namespace
 
-void SweepEdgeMapSse2(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map) {
+void SweepEdgeMapSse2(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd) {
     assert(map.width == pixels.width && map.height == pixels.height);
-    if (pixels.width > 0 && pixels.height > 0) Sweep8(pixels, threshold, map);
+    yBegin = std::max(yBegin, 0);
+    yEnd = std::min(yEnd, pixels.height);
+    if (pixels.width > 0 && yBegin < yEnd) Sweep8(pixels, threshold, map, yBegin, yEnd);
+}
+
+void SweepEdgeMapSse2(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map) {
+    SweepEdgeMapSse2(pixels, threshold, map, 0, pixels.height);
+}
+
+void SweepEdgeMapSse2(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd) {
+    assert(map.width == pixels.width && map.height == pixels.height);
+    yBegin = std::max(yBegin, 0);
+    yEnd = std::min(yEnd, pixels.height);
+    if (pixels.width > 0 && yBegin < yEnd) Sweep16(pixels, threshold, map, yBegin, yEnd);
 }
 
 void SweepEdgeMapSse2(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map) {
+    SweepEdgeMapSse2(pixels, threshold, map, 0, pixels.height);
+}
+
+void SweepEdgeMapSse2(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd) {
     assert(map.width == pixels.width && map.height == pixels.height);
-    if (pixels.width > 0 && pixels.height > 0) Sweep16(pixels, threshold, map);
+    yBegin = std::max(yBegin, 0);
+    yEnd = std::min(yEnd, pixels.height);
+    if (pixels.width > 0 && yBegin < yEnd) SweepFloat(pixels, threshold, map, yBegin, yEnd);
 }
 
 void SweepEdgeMapSse2(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map) {
-    assert(map.width == pixels.width && map.height == pixels.height);
-    if (pixels.width > 0 && pixels.height > 0) SweepFloat(pixels, threshold, map);
+    SweepEdgeMapSse2(pixels, threshold, map, 0, pixels.height);
 }
 
 }  // namespace lunsen

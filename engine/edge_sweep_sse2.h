@@ -18,6 +18,13 @@ namespace lunsen {
 void SweepEdgeMapSse2(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map);
 void SweepEdgeMapSse2(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map);
 void SweepEdgeMapSse2(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map);
+// Rows yBegin .. yEnd - 1 only, as in SweepEdgeMapRows.
+void SweepEdgeMapSse2(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd);
+void SweepEdgeMapSse2(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd);
+void SweepEdgeMapSse2(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd);
 #endif
 
 }  // namespace lunsen

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -188,25 +189,51 @@ PF_Err RenderFrame(const RenderJob& job) {
     const WorldView<Pixel> output(*job.output);
     PF_ProgPtr ref = job.inData->effect_ref;
 
+    const auto threshold = Px::ScaleSetting(v.ColorThreshold);
     KeyRule<Px, K> key{};
+    std::optional<MapWorld> mapWorld;
     if constexpr (K == KeyMode::None) {
         const auto* transform =
             suites.Get<PF_WorldTransformSuite1>(kPFWorldTransformSuite, kPFWorldTransformSuiteVersion1);
         if (!transform->copy) return PF_Err_BAD_CALLBACK_PARAM;
         const PF_Err copied = transform->copy(ref, job.input, job.output, nullptr, nullptr);
         if (S == 0 || copied != PF_Err_NONE) return copied;
+        mapWorld.emplace(suites.Get<PF_WorldSuite1>(kPFWorldSuite, kPFWorldSuiteVersion1), ref);
+        if (PF_Err err = mapWorld->Allocate(W, H)) return err;
+        SweepEdgeMap(output, threshold, mapWorld->Map());
     } else {
         key = MakeKeyRule<Px, K>(v.KeycolorR, v.KeycolorG, v.KeycolorB, v.ColorkeyThreshold);
-        CopyWithKey(input, output, key);
-        if (S == 0) return PF_Err_NONE;
+        if (S == 0) {
+            CopyWithKey(input, output, key);
+            return PF_Err_NONE;
+        }
+        // The keyed copy makes no host call, so the map can be asked for
+        // first and each band of rows swept while it is still in the cache,
+        // as soon as the rows below it are keyed. A frame whose map the host
+        // refuses still gets its keyed copy, as when the copy came first.
+        const PF_WorldSuite1* worlds = nullptr;
+        try {
+            worlds = suites.Get<PF_WorldSuite1>(kPFWorldSuite, kPFWorldSuiteVersion1);
+        } catch (...) {
+            CopyWithKey(input, output, key);
+            throw;
+        }
+        mapWorld.emplace(worlds, ref);
+        if (PF_Err err = mapWorld->Allocate(W, H)) {
+            CopyWithKey(input, output, key);
+            return err;
+        }
+        constexpr int32_t kBand = 16;
+        for (int32_t y0 = 0; y0 < H; y0 += kBand) {
+            const int32_t y1 = std::min(H, y0 + kBand);
+            CopyWithKey(input, output, key, y0, y1);
+            // Rows y0 - 1 .. y1 - 2 now have their row below; the last band
+            // ends the map.
+            SweepEdgeMapRows(output, threshold, mapWorld->Map(), std::max(0, y0 - 1), y1 == H ? H : y1 - 1);
+        }
     }
-
-    const auto* worlds = suites.Get<PF_WorldSuite1>(kPFWorldSuite, kPFWorldSuiteVersion1);
-    MapWorld mapWorld(worlds, ref);
-    if (PF_Err err = mapWorld.Allocate(W, H)) return err;
-    const EdgeMap& map = mapWorld.Map();
-    // The output holds the (keyed) copy of the input at this point.
-    SweepEdgeMap(output, Px::ScaleSetting(v.ColorThreshold), map);
+    const EdgeMap& map = mapWorld->Map();
+    // The output holds the (keyed) copy of the input, and the map its flags.
 
     const Frame<Px, K> frame{input,  output, map, W, H, S, B, B / 3, Px::TipWeight(S),
                              Px::HalfSoftWeight(S), key};

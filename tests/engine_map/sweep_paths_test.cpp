@@ -3,9 +3,11 @@
 // depth, with few-colour pictures (where groups find only diagonal
 // differences, so the gating shows), noise, transparent pixels with stray
 // colour bytes, and for float NaNs, infinities, negative and signed-zero
-// channels. The whole map storage must be identical, guard cells included.
+// channels. The whole map storage must be identical, guard cells included,
+// also when the picture is swept a band of rows at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -97,6 +99,15 @@ void ExpectSamePaths(const char* depth, const std::vector<Threshold>& thresholds
                     TestMap pub(width, height);
                     SweepEdgeMap(world.View(), t, pub.Map());
                     ASSERT_EQ(reference.Storage(), pub.Storage()) << depth << " public sweep";
+                    // Swept a band of rows at a time, bands of random
+                    // heights (empty ones too) covering 0 .. H.
+                    TestMap banded(width, height);
+                    for (int32_t y0 = 0; y0 < height;) {
+                        const int32_t y1 = std::min(height, y0 + static_cast<int32_t>(rng() % 3));
+                        SweepEdgeMapRows(world.View(), t, banded.Map(), y0, y1);
+                        y0 = y1;
+                    }
+                    ASSERT_EQ(reference.Storage(), banded.Storage()) << depth << " swept in bands";
                 }
             }
         }
