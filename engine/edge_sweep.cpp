@@ -59,37 +59,39 @@ void SweepEdgeMapReference(const WorldView<PF_PixelFloat>& pixels, float thresho
     Sweep(pixels, DifferFloat{threshold}, map, 0, pixels.height);
 }
 
-void SweepEdgeMapRows(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
-                      int32_t yEnd) {
+namespace {
+
+// The vector sweep where there is one, else the reference.
+template <class Differ, class Pixel, class Threshold>
+void SweepRows(const WorldView<Pixel>& pixels, Threshold threshold, const EdgeMap& map, int32_t yBegin,
+               int32_t yEnd) {
 #if defined(LUNSEN_SWEEP_SSE2)
     SweepEdgeMapSse2(pixels, threshold, map, yBegin, yEnd);
 #else
-    Sweep(pixels, Differ8{threshold}, map, yBegin, yEnd);
+    Sweep(pixels, Differ{threshold}, map, yBegin, yEnd);
 #endif
 }
+
+}  // namespace
+
+void SweepEdgeMapRows(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd) {
+    SweepRows<Differ8>(pixels, threshold, map, yBegin, yEnd);
+}
+void SweepEdgeMapRows(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd) {
+    SweepRows<Differ16>(pixels, threshold, map, yBegin, yEnd);
+}
+void SweepEdgeMapRows(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd) {
+    SweepRows<DifferFloat>(pixels, threshold, map, yBegin, yEnd);
+}
+
 void SweepEdgeMap(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map) {
     SweepEdgeMapRows(pixels, threshold, map, 0, pixels.height);
 }
-
-void SweepEdgeMapRows(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
-                      int32_t yEnd) {
-#if defined(LUNSEN_SWEEP_SSE2)
-    SweepEdgeMapSse2(pixels, threshold, map, yBegin, yEnd);
-#else
-    Sweep(pixels, Differ16{threshold}, map, yBegin, yEnd);
-#endif
-}
 void SweepEdgeMap(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map) {
     SweepEdgeMapRows(pixels, threshold, map, 0, pixels.height);
-}
-
-void SweepEdgeMapRows(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map, int32_t yBegin,
-                      int32_t yEnd) {
-#if defined(LUNSEN_SWEEP_SSE2)
-    SweepEdgeMapSse2(pixels, threshold, map, yBegin, yEnd);
-#else
-    Sweep(pixels, DifferFloat{threshold}, map, yBegin, yEnd);
-#endif
 }
 void SweepEdgeMap(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map) {
     SweepEdgeMapRows(pixels, threshold, map, 0, pixels.height);

@@ -244,40 +244,37 @@ void SweepFloat(const WorldView<PF_PixelFloat>& pixels, float threshold, const E
     if (yEnd == height) sweep::SweepLastRow(pixels.Row(height - 1), last, differ, map.Row(height - 1));
 }
 
+// The rows of yBegin .. yEnd - 1 that lie in the picture, if any.
+template <class Pixel, class Threshold, class SweepRows>
+void SweepClipped(SweepRows sweep, const WorldView<Pixel>& pixels, Threshold threshold, const EdgeMap& map,
+                  int32_t yBegin, int32_t yEnd) {
+    assert(map.width == pixels.width && map.height == pixels.height);
+    yBegin = std::max(yBegin, 0);
+    yEnd = std::min(yEnd, pixels.height);
+    if (pixels.width > 0 && yBegin < yEnd) sweep(pixels, threshold, map, yBegin, yEnd);
+}
+
 }  // namespace
 
 void SweepEdgeMapSse2(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
                       int32_t yEnd) {
-    assert(map.width == pixels.width && map.height == pixels.height);
-    yBegin = std::max(yBegin, 0);
-    yEnd = std::min(yEnd, pixels.height);
-    if (pixels.width > 0 && yBegin < yEnd) Sweep8(pixels, threshold, map, yBegin, yEnd);
+    SweepClipped(Sweep8, pixels, threshold, map, yBegin, yEnd);
+}
+void SweepEdgeMapSse2(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd) {
+    SweepClipped(Sweep16, pixels, threshold, map, yBegin, yEnd);
+}
+void SweepEdgeMapSse2(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd) {
+    SweepClipped(SweepFloat, pixels, threshold, map, yBegin, yEnd);
 }
 
 void SweepEdgeMapSse2(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map) {
     SweepEdgeMapSse2(pixels, threshold, map, 0, pixels.height);
 }
-
-void SweepEdgeMapSse2(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
-                      int32_t yEnd) {
-    assert(map.width == pixels.width && map.height == pixels.height);
-    yBegin = std::max(yBegin, 0);
-    yEnd = std::min(yEnd, pixels.height);
-    if (pixels.width > 0 && yBegin < yEnd) Sweep16(pixels, threshold, map, yBegin, yEnd);
-}
-
 void SweepEdgeMapSse2(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map) {
     SweepEdgeMapSse2(pixels, threshold, map, 0, pixels.height);
 }
-
-void SweepEdgeMapSse2(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map, int32_t yBegin,
-                      int32_t yEnd) {
-    assert(map.width == pixels.width && map.height == pixels.height);
-    yBegin = std::max(yBegin, 0);
-    yEnd = std::min(yEnd, pixels.height);
-    if (pixels.width > 0 && yBegin < yEnd) SweepFloat(pixels, threshold, map, yBegin, yEnd);
-}
-
 void SweepEdgeMapSse2(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map) {
     SweepEdgeMapSse2(pixels, threshold, map, 0, pixels.height);
 }
