@@ -36,6 +36,7 @@
 #include "engine/frame.h"
 #include "engine/kernels.h"
 #include "engine/map_world.h"
+#include "engine/prefetch_rows.h"
 #include "engine/quiet_cells.h"
 #include "engine/run_passes.h"
 #include "host/render_job.h"
@@ -102,12 +103,16 @@ void RunPixelPipeline(const F& f, int32_t x, int32_t y, uint8_t flags) {
 // bytes into a row whose stride is a multiple of 4, so groups are 4-byte
 // aligned), after a test of 32 cells at once, since most rows are empty for
 // long stretches.
+//
+// With SSE2 the pixels around the flagged cells are also prefetched a couple
+// of rows ahead (engine/prefetch_rows.h).
 #if defined(__SSE2__) && defined(__GNUC__)
 template <class F>
 void VisitFlaggedCells(const F& f) {
     const __m128i stepFlags = _mm_set1_epi8(static_cast<char>(EdgeRight | EdgeDown));
     const __m128i zero = _mm_setzero_si128();
     for (int32_t y = 0; y < f.height; ++y) {
+        if (y + kPrefetchAhead < f.height) PrefetchFlaggedRow(f, y + kPrefetchAhead);
         const uint8_t* row = f.map.Row(y);
         int32_t x16 = 0;
         for (; x16 + 16 <= f.width; x16 += 16) {
