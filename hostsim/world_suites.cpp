@@ -39,7 +39,8 @@ PF_Err MakeWorld(PF_ProgPtr effect_ref, A_long width, A_long height, Depth depth
         const int rowbytes = PaddedRowbytes(width, depth);
         const size_t size = static_cast<size_t>(rowbytes) * static_cast<size_t>(height);
         if (size > kMaxBlockBytes) return PF_Err_OUT_OF_MEMORY;
-        ScratchWorld scratch{depth, std::make_unique<uint8_t[]>(size > 0 ? size : 1)};
+        // Filled right below, so not value-initialised first.
+        ScratchWorld scratch{depth, std::make_unique_for_overwrite<uint8_t[]>(size > 0 ? size : 1)};
         std::memset(scratch.bytes.get(), clear ? 0 : kFreshMemoryByte, size);
 
         *world = PF_EffectWorld{};
