@@ -15,23 +15,32 @@
 namespace lunsen::walks {
 
 
+// Cell (c, r) read directly. The walks below name rows -1 .. H and columns
+// -1 .. W + 1 only (a walk from a cell of the image stops on a guard cell at
+// the latest), all inside the map's storage, whose guard cells are zero; so
+// no row check is needed. IsIsolatedBlock, which can name row -2, reads
+// through EdgeMap::Cell instead.
+inline uint8_t Near(const EdgeMap& m, int32_t c, int32_t r) {
+    return m.origin[static_cast<intptr_t>(r) * m.stride + c];
+}
+
 // R, D, DD and DU of cell (c, r).
-inline bool R(const EdgeMap& m, int32_t c, int32_t r) { return (m.Cell(c, r) & EdgeRight) != 0; }
-inline bool D(const EdgeMap& m, int32_t c, int32_t r) { return (m.Cell(c, r) & EdgeDown) != 0; }
-inline bool DD(const EdgeMap& m, int32_t c, int32_t r) { return (m.Cell(c, r) & EdgeDiagDown) != 0; }
-inline bool DU(const EdgeMap& m, int32_t c, int32_t r) { return (m.Cell(c, r) & EdgeDiagUp) != 0; }
+inline bool R(const EdgeMap& m, int32_t c, int32_t r) { return (Near(m, c, r) & EdgeRight) != 0; }
+inline bool D(const EdgeMap& m, int32_t c, int32_t r) { return (Near(m, c, r) & EdgeDown) != 0; }
+inline bool DD(const EdgeMap& m, int32_t c, int32_t r) { return (Near(m, c, r) & EdgeDiagDown) != 0; }
+inline bool DU(const EdgeMap& m, int32_t c, int32_t r) { return (Near(m, c, r) & EdgeDiagUp) != 0; }
 
 // A horizontal boundary goes on above pixel (c, r): the cell above has a
 // boundary below it and none on its right.
 inline bool TopSideGoesOn(const EdgeMap& m, int32_t c, int32_t r) {
-    const uint8_t u = m.Cell(c, r - 1);
+    const uint8_t u = Near(m, c, r - 1);
     return (u & EdgeRight) == 0 && (u & EdgeDown) != 0;
 }
 
 // A vertical boundary goes on left of pixel (c, r): the left neighbour has a
 // boundary on its right and none below it.
 inline bool LeftSideGoesOn(const EdgeMap& m, int32_t c, int32_t r) {
-    const uint8_t u = m.Cell(c - 1, r);
+    const uint8_t u = Near(m, c - 1, r);
     return (u & EdgeDown) == 0 && (u & EdgeRight) != 0;
 }
 
@@ -274,6 +283,9 @@ inline int32_t ThinRunDown(int32_t x, int32_t y, const EdgeMap& map) {
 // all eight outer neighbours.
 inline bool IsIsolatedBlock(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height,
                      const EdgeMap& map) {
+    // Rows outside the image, -2 among them, read as clear.
+    const auto R = [&map](int32_t c, int32_t r) { return (map.Cell(c, r) & EdgeRight) != 0; };
+    const auto D = [&map](int32_t c, int32_t r) { return (map.Cell(c, r) & EdgeDown) != 0; };
     // Find the block's top-left corner (bx, by) from the step's own flags.
     bool a = false;
     bool b = false;
@@ -281,28 +293,28 @@ inline bool IsIsolatedBlock(int32_t kind, int32_t x, int32_t y, int32_t width, i
     int32_t by = 0;
     switch (kind) {
     case RunKindLeft:
-        a = D(map, x, y);
-        b = y > 0 && D(map, x, y - 1);
+        a = D(x, y);
+        b = y > 0 && D(x, y - 1);
         bx = x - 1;
         by = a ? y - 1 : y;
         break;
     case RunKindRight:
         if (x >= width - 1) return false;
-        a = D(map, x + 1, y);
-        b = y > 0 && D(map, x + 1, y - 1);
+        a = D(x + 1, y);
+        b = y > 0 && D(x + 1, y - 1);
         bx = x + 1;
         by = a ? y - 1 : y;
         break;
     case RunKindUp:
-        a = R(map, x, y);
-        b = x > 0 && R(map, x - 1, y);
+        a = R(x, y);
+        b = x > 0 && R(x - 1, y);
         bx = a ? x - 1 : x;
         by = y - 1;
         break;
     case RunKindDown:
         if (y >= height - 1) return false;
-        a = R(map, x, y + 1);
-        b = x > 0 && R(map, x - 1, y + 1);
+        a = R(x, y + 1);
+        b = x > 0 && R(x - 1, y + 1);
         bx = a ? x - 1 : x;
         by = y + 1;
         break;
@@ -315,12 +327,12 @@ inline bool IsIsolatedBlock(int32_t kind, int32_t x, int32_t y, int32_t width, i
     //        D   D            row by - 1
     //     R  .   .  R         row by
     //     R  .   .  R         row by + 1 (D under both)
-    const bool border = R(map, bx - 1, by) && R(map, bx - 1, by + 1) && R(map, bx + 1, by) &&
-                        R(map, bx + 1, by + 1) && D(map, bx, by - 1) && D(map, bx + 1, by - 1) &&
-                        D(map, bx, by + 1) && D(map, bx + 1, by + 1);
+    const bool border = R(bx - 1, by) && R(bx - 1, by + 1) && R(bx + 1, by) &&
+                        R(bx + 1, by + 1) && D(bx, by - 1) && D(bx + 1, by - 1) &&
+                        D(bx, by + 1) && D(bx + 1, by + 1);
     // ... and open inside.
-    const bool inside = !R(map, bx, by) && !R(map, bx, by + 1) && !D(map, bx, by) &&
-                        !D(map, bx + 1, by);
+    const bool inside = !R(bx, by) && !R(bx, by + 1) && !D(bx, by) &&
+                        !D(bx + 1, by);
     return border && inside;
 }
 
