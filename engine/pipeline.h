@@ -39,6 +39,7 @@
 #include "engine/prefetch_rows.h"
 #include "engine/quiet_cells.h"
 #include "engine/run_passes.h"
+#include "engine/sweep_ahead.h"
 #include "host/render_job.h"
 #include "host/suite_cache.h"
 #include "sdk/pf_suites.h"
@@ -82,6 +83,11 @@ LUNSEN_FLATTEN void RunPixelSteps(const F& f, int32_t x, int32_t y, uint8_t flag
     EdgeEndBlend(f, x, y, flags);
 }
 
+// Rows of the map kept final below the main loop's row while it is swept
+// along (engine/sweep_ahead.h): the passes and the prefetching read at most
+// two rows down at fixed offsets.
+constexpr int32_t kVisitLead = 4;
+
 // The pipeline at a flagged cell; cells on a straight stretch of boundary,
 // where no step would blend, are passed over after one test.
 template <class F>
@@ -112,6 +118,7 @@ void VisitFlaggedCells(const F& f) {
     const __m128i stepFlags = _mm_set1_epi8(static_cast<char>(EdgeRight | EdgeDown));
     const __m128i zero = _mm_setzero_si128();
     for (int32_t y = 0; y < f.height; ++y) {
+        f.map.Ready(y + kVisitLead);
         if (y + kPrefetchAhead < f.height) PrefetchFlaggedRow(f, y + kPrefetchAhead);
         const uint8_t* row = f.map.Row(y);
         int32_t x16 = 0;
@@ -140,6 +147,7 @@ template <class F>
 void VisitFlaggedCells(const F& f) {
     constexpr int32_t kSpan = 32;
     for (int32_t y = 0; y < f.height; ++y) {
+        f.map.Ready(y + kVisitLead);
         const uint8_t* row = f.map.Row(y);
         for (int32_t x4 = 0; x4 < f.width; x4 += 4) {
             if ((x4 & (kSpan - 1)) == 0 && x4 + kSpan <= f.width && SpanClear(row + x4)) {
@@ -205,7 +213,6 @@ PF_Err RenderFrame(const RenderJob& job) {
         if (S == 0 || copied != PF_Err_NONE) return copied;
         mapWorld.emplace(suites.Get<PF_WorldSuite1>(kPFWorldSuite, kPFWorldSuiteVersion1), ref);
         if (PF_Err err = mapWorld->Allocate(W, H)) return err;
-        SweepEdgeMap(output, threshold, mapWorld->Map());
     } else {
         key = MakeKeyRule<Px, K>(v.KeycolorR, v.KeycolorG, v.KeycolorB, v.ColorkeyThreshold);
         if (S == 0) {
@@ -213,9 +220,9 @@ PF_Err RenderFrame(const RenderJob& job) {
             return PF_Err_NONE;
         }
         // The keyed copy makes no host call, so the map can be asked for
-        // first and each band of rows swept while it is still in the cache,
-        // as soon as the rows below it are keyed. A frame whose map the host
-        // refuses still gets its keyed copy, as when the copy came first.
+        // first and each band of rows keyed and swept just ahead of the main
+        // loop. A frame whose map the host refuses still gets its keyed copy,
+        // as when the copy came first.
         const PF_WorldSuite1* worlds = nullptr;
         try {
             worlds = suites.Get<PF_WorldSuite1>(kPFWorldSuite, kPFWorldSuiteVersion1);
@@ -228,21 +235,16 @@ PF_Err RenderFrame(const RenderJob& job) {
             CopyWithKey(input, output, key);
             return err;
         }
-        constexpr int32_t kBand = 16;
-        for (int32_t y0 = 0; y0 < H; y0 += kBand) {
-            const int32_t y1 = std::min(H, y0 + kBand);
-            CopyWithKey(input, output, key, y0, y1);
-            // Rows y0 - 1 .. y1 - 2 now have their row below; the last band
-            // ends the map.
-            SweepEdgeMapRows(output, threshold, mapWorld->Map(), std::max(0, y0 - 1), y1 == H ? H : y1 - 1);
-        }
     }
-    const EdgeMap& map = mapWorld->Map();
-    // The output holds the (keyed) copy of the input, and the map its flags.
+    // The output holds the plain copy of the input (keyed kernels: not yet
+    // keyed); the map is zero. Both are swept (and keyed) just ahead of the
+    // main loop, so every pass sees them as after a whole-frame sweep.
+    SweepAhead<Px, K> sweep(input, output, threshold, key, mapWorld->Map());
 
-    const Frame<Px, K> frame{input,  output, map, W, H, S, B, B / 3, Px::TipWeight(S),
+    const Frame<Px, K> frame{input,  output, sweep.Map(), W, H, S, B, B / 3, Px::TipWeight(S),
                              Px::HalfSoftWeight(S), key};
     VisitFlaggedCells(frame);
+    sweep.Map().Ready(H - 1);  // the whole frame keyed and swept, whatever the loop reached
     return PF_Err_NONE;
 }
 

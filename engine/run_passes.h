@@ -46,11 +46,13 @@ void BlendRunUp(const F& f, int32_t x, int32_t y, RampT ramp) {
     }
 }
 
-// Source (x, y); blends (x, y + 1), ... down to row H - 1.
+// Source (x, y); blends (x, y + 1), ... down to row H - 1; a ramp can reach
+// past the rows its run measure read, so each row is made final first.
 template <class F, class RampT>
 void BlendRunDown(const F& f, int32_t x, int32_t y, RampT ramp) {
     const auto source = f.Source(x, y);
     for (int32_t r = y + 1; r < f.height; ++r) {
+        f.map.Ready(r);
         f.Blend(x, r, source, NextWeight(ramp));
         if (ramp.done) return;
     }

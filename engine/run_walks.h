@@ -3,7 +3,8 @@
 // a boundary leaves a one-pixel step, read from the edge-flag map alone.
 // Every walk follows flags, and the map's guard cells carry none, so each
 // walk ends on a guard cell at the latest: column -1 or row -1 going left or
-// up, column W or row H going right or down. Calls inside are qualified, so
+// up, column W or row H going right or down. Walks going down ask the map to
+// make each row final before they read it (EdgeMap::Ready). Calls inside are qualified, so
 // the out-of-line names of engine/run_measures.h are never picked instead.
 #pragma once
 #include <algorithm>
@@ -176,6 +177,7 @@ inline int32_t RunDown(int32_t x, int32_t y, const EdgeMap& map) {
             closed = true;
         } else {
             for (int32_t r = y + 1;;) {
+                map.Ready(r + 1);
                 if (!LeftSideGoesOn(map, x, r)) break;  // crossing edge or end of boundary
                 ++i;
                 ++r;
@@ -195,6 +197,7 @@ inline int32_t RunDown(int32_t x, int32_t y, const EdgeMap& map) {
     int32_t j = 0;
     if (!D(map, x, y + 1)) {
         for (int32_t r = y + 1;;) {
+            map.Ready(r + 1);
             if (D(map, x + 1, r) || !R(map, x, r)) break;  // crossing edge or end
             ++j;
             ++r;
@@ -270,6 +273,7 @@ inline int32_t ThinRunDown(int32_t x, int32_t y, const EdgeMap& map) {
     }
     int32_t n = 0;
     for (int32_t r = y + 1;;) {
+        map.Ready(r + 1);
         if (!LeftSideGoesOn(map, x, r)) break;
         if (D(map, x + 1, r) || !R(map, x, r)) break;
         ++n;
@@ -396,6 +400,7 @@ inline MeasuredRun MeasureDownRun(int32_t x, int32_t y, int32_t S, const EdgeMap
     const int32_t I = walks::RunDown(x, y, map);
     const int32_t f = y + I + 1;
     const bool inside = I > 0 && f < map.height;
+    if (inside) map.Ready(f + 1);  // the far end's walk looks one row below it
     return walks::FromBothEnds(RunKindDown, I, inside, inside ? walks::RunUp(x, f, map) : 0, S, x, y, map);
 }
 

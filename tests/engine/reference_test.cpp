@@ -3,6 +3,7 @@
 // values and key thresholds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "engine/pixel16.h"
@@ -76,6 +77,54 @@ TYPED_TEST(AgainstReference, EveryKernelMatchesBitForBit) {
         }
     }
     EXPECT_EQ(rendered, 12 * 6 * 3);
+}
+
+// Tall frames whose boundaries run down many rows: steep edges (vertical
+// runs of up to 60 rows), 45-degree staircases and one-pixel lines, so that
+// run measures, ramps and diagonal walkers reach far below the row being
+// visited, past the rows the kernel has swept (and keyed) so far.
+template <class Pixel>
+std::vector<Pixel> SteepPicture(int w, int h, const std::vector<Pixel>& palette, std::mt19937& rng) {
+    std::vector<Pixel> px(static_cast<size_t>(w) * h, palette[0]);
+    for (int shape = 0; shape < 6; ++shape) {
+        const Pixel ink = palette[1 + rng() % (palette.size() - 1)];
+        const int x0 = static_cast<int>(rng() % (2 * w)) - w / 2;
+        const int y0 = static_cast<int>(rng() % h), y1 = std::min(h, y0 + 20 + static_cast<int>(rng() % h));
+        const int rowsPerColumn = shape % 3 == 0 ? 1 : 2 + static_cast<int>(rng() % 60);
+        const bool line = shape % 3 == 2;
+        const int slant = rng() % 2 ? 1 : -1;  // edges leaning either way
+        for (int y = y0; y < y1; ++y) {
+            const int edge = x0 + slant * ((y - y0) / rowsPerColumn);
+            for (int x = std::max(0, line ? edge : 0); x < std::min(w, line ? edge + 1 : edge); ++x)
+                px[static_cast<size_t>(y) * w + x] = ink;
+        }
+    }
+    return px;
+}
+
+TYPED_TEST(AgainstReference, TallFramesMatchWhereRunsReachFarDown) {
+    using Pixel = TypeParam;
+    using D = DepthTraits<Pixel>;
+    hostsim::Host host(NoCommands);
+    std::mt19937 rng(8086);
+    const std::pair<int, int> sizes[] = {{9, 200}, {33, 150}, {64, 97}, {20, 301}};
+    for (auto [w, h] : sizes) {
+        for (int round = 0; round < 8; ++round) {
+            const PF_Pixel keyColour{255, 240, 235, 220};
+            const std::vector<Pixel> palette{D::From8(keyColour), D::From8(PF_Pixel{255, 20, 20, 20}),
+                                             D::From8(PF_Pixel{255, 60, 140, 220}), D::From8(PF_Pixel{0, 9, 9, 9})};
+            const std::vector<Pixel> layer = SteepPicture(w, h, palette, rng);
+            const ParamSnapshot v = WithKey(Params(round % 4 == 1 ? 100 : round % 4 == 2 ? 150 : 70, round % 4 == 3 ? 40 : 0),
+                                            keyColour, 0);
+            for (KeyMode mode : {KeyMode::None, KeyMode::Key, KeyMode::Inverted}) {
+                hostsim::World in(D::kDepth, w, h), out(D::kDepth, w, h);
+                FillPixels(in, layer);
+                ASSERT_EQ(RunKernel<Pixel>(host, v, mode, in, out), PF_Err_NONE);
+                ASSERT_EQ(ReadPixels<Pixel>(out), Reference<Pixel>(mode, w, h, layer, v))
+                    << w << "x" << h << " round " << round << " mode " << static_cast<int>(mode);
+            }
+        }
+    }
 }
 
 // The passes over a map in storage of exactly the kernel's size (no host
