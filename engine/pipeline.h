@@ -119,10 +119,15 @@ void VisitFlaggedCells(const F& f) {
     const __m128i zero = _mm_setzero_si128();
     for (int32_t y = 0; y < f.height; ++y) {
         f.map.Ready(y + kVisitLead);
-        if (y + kPrefetchAhead < f.height) PrefetchFlaggedRow(f, y + kPrefetchAhead);
         const uint8_t* row = f.map.Row(y);
+        // Row y + kPrefetchAhead is scanned in the same pass, for prefetching.
+        const bool ahead = y + kPrefetchAhead < f.height;
+        const uint8_t* aheadRow = f.map.Row(ahead ? y + kPrefetchAhead : y);
         int32_t x16 = 0;
         for (; x16 + 16 <= f.width; x16 += 16) {
+            const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aheadRow + x16));
+            if (ahead && _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(later, stepFlags), zero)) != 0xffff)
+                PrefetchGroup(f, x16, y + kPrefetchAhead);
             const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x16));
             const __m128i clear = _mm_cmpeq_epi8(_mm_and_si128(cells, stepFlags), zero);
             for (uint32_t steps = ~static_cast<uint32_t>(_mm_movemask_epi8(clear)) & 0xffffu; steps != 0;

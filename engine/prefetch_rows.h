@@ -1,11 +1,11 @@
 // Prefetching the pixels the pixel pipeline is about to read. By the time the
-// main loop reaches a row, the input was last read by the first copy and the
-// output by the sweep, a whole frame earlier, so on frames larger than the
-// cache each flagged cell would wait for memory several times. A couple of
-// rows ahead of the main loop, the lines of input and output around every
-// group of sixteen cells with a step flag, in that row and the one below it
-// (the source row of a downward step), are asked for; by the time the loop
-// gets there they are in the cache. Prefetches change no memory, so the
+// main loop reaches a row, the input was last read by the first copy, a
+// whole frame earlier, so on frames larger than the cache each flagged cell
+// would wait for memory several times. A couple of rows ahead of the main
+// loop, the lines of input and output around every group of sixteen cells
+// with a step flag, in that row and the one below it (the source row of a
+// downward step), are asked for; by the time the loop gets there they are in
+// the cache. Prefetches change no memory, so the
 // output is the same with or without them.
 #pragma once
 #include <cstdint>
@@ -41,22 +41,17 @@ inline void PrefetchPixels(const Pixel* first, int32_t count) {
     PrefetchLine(end);
 }
 
-// For each group of sixteen cells of row y carrying a step flag, the input
-// and output lines of its pixels in rows y and y + 1 (y + 1 inside the image).
+// For a group of sixteen cells from x16 on in row y that carries a step flag:
+// the input and output lines of its pixels in rows y and y + 1 (y + 1 inside
+// the image). The main loop calls this as it passes the group's column
+// kPrefetchAhead rows above.
 template <class F>
-void PrefetchFlaggedRow(const F& f, int32_t y) {
-    const __m128i stepFlags = _mm_set1_epi8(static_cast<char>(EdgeRight | EdgeDown));
-    const __m128i zero = _mm_setzero_si128();
-    const uint8_t* cells = f.map.Row(y);
+void PrefetchGroup(const F& f, int32_t x16, int32_t y) {
     const int32_t below = y + 1 < f.height ? y + 1 : y;
-    for (int32_t x16 = 0; x16 + 16 <= f.width; x16 += 16) {
-        const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + x16));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(group, stepFlags), zero)) == 0xffff) continue;
-        PrefetchPixels(&f.input.At(x16, y), 16);
-        PrefetchPixels(&f.output.At(x16, y), 16);
-        PrefetchPixels(&f.input.At(x16, below), 16);
-        PrefetchPixels(&f.output.At(x16, below), 16);
-    }
+    PrefetchPixels(&f.input.At(x16, y), 16);
+    PrefetchPixels(&f.output.At(x16, y), 16);
+    PrefetchPixels(&f.input.At(x16, below), 16);
+    PrefetchPixels(&f.output.At(x16, below), 16);
 }
 
 }  // namespace lunsen
