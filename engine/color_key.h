@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/kernels.h"
 #include "engine/pixel8.h"
@@ -102,10 +105,25 @@ void KeyedCopyExact8(const WorldView<PF_Pixel>& input, const WorldView<PF_Pixel>
     };
     const uint32_t mask = pack(PF_Pixel{0, 0xff, 0xff, 0xff});
     const uint32_t wanted = pack(PF_Pixel{0, key.colour.red, key.colour.green, key.colour.blue});
+#if defined(__SSE2__)
+    // Four pixels per compare; a removed lane loses its alpha bits (~mask).
+    const __m128i vMask = _mm_set1_epi32(static_cast<int32_t>(mask));
+    const __m128i vWanted = _mm_set1_epi32(static_cast<int32_t>(wanted));
+    const __m128i vAlpha = _mm_set1_epi32(static_cast<int32_t>(~mask));
+#endif
     for (int32_t y = yBegin; y < std::min(yEnd, input.height); ++y) {
         const PF_Pixel* src = input.Row(y);
         PF_Pixel* dst = output.Row(y);
-        for (int32_t x = 0; x < input.width; ++x) {
+        int32_t x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= input.width; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            const __m128i match = _mm_cmpeq_epi32(_mm_and_si128(p, vMask), vWanted);
+            const __m128i clear = K == KeyMode::Key ? _mm_and_si128(match, vAlpha) : _mm_andnot_si128(match, vAlpha);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_andnot_si128(clear, p));
+        }
+#endif
+        for (; x < input.width; ++x) {
             uint32_t word = pack(src[x]);
             const bool match = (word & mask) == wanted;
             if (match == (K == KeyMode::Key)) word &= mask;  // removed: alpha 0
