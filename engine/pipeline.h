@@ -19,6 +19,9 @@
 //
 // Every source colour is read from the input (through the key), every blend
 // writes the output, and blends reaching one pixel accumulate in this order.
+// The sweep (and the keyed copy) run a band of rows at a time just ahead of
+// the visits (engine/sweep_ahead.h); every pass sees map and output as after
+// a sweep of the whole frame.
 #pragma once
 #include <algorithm>
 #include <cstdint>
