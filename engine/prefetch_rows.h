@@ -5,8 +5,8 @@
 // loop, the lines of input and output around every group of sixteen cells
 // with a step flag, in that row and the one below it (the source row of a
 // downward step), are asked for; by the time the loop gets there they are in
-// the cache. Prefetches change no memory, so the
-// output is the same with or without them.
+// the cache. Prefetches change no memory, so the output is the same with or
+// without them.
 #pragma once
 #include <cstdint>
 
