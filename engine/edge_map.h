@@ -52,6 +52,10 @@ struct EdgeMap {
         return origin[static_cast<intptr_t>(y) * stride + x];
     }
     uint8_t* Row(int32_t y) const { return origin + static_cast<intptr_t>(y) * stride; }
+
+    // Cell (x, y) read directly, for callers that only name rows -1 .. H and
+    // columns -3 .. W + 1 outside row H: all inside the storage, so no check.
+    uint8_t Near(int32_t x, int32_t y) const { return origin[static_cast<intptr_t>(y) * stride + x]; }
 };
 
 }  // namespace lunsen

@@ -45,7 +45,7 @@ struct Frame {
     // so Has reads the byte directly. Only the corner patterns name rows -2
     // and -3, before the storage; they use HasFar, which reads those as clear.
     bool Has(int32_t c, int32_t r, uint8_t flag) const {
-        return (map.origin[static_cast<intptr_t>(r) * map.stride + c] & flag) != 0;
+        return (map.Near(c, r) & flag) != 0;
     }
     bool HasFar(int32_t c, int32_t r, uint8_t flag) const { return (map.Cell(c, r) & flag) != 0; }
     bool R(int32_t c, int32_t r) const { return Has(c, r, EdgeRight); }

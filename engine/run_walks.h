@@ -4,8 +4,9 @@
 // Every walk follows flags, and the map's guard cells carry none, so each
 // walk ends on a guard cell at the latest: column -1 or row -1 going left or
 // up, column W or row H going right or down. Walks going down ask the map to
-// make each row final before they read it (EdgeMap::Ready). Calls inside are qualified, so
-// the out-of-line names of engine/run_measures.h are never picked instead.
+// make each row final before they read it (EdgeMap::Ready). Calls inside are
+// qualified, so the out-of-line names of engine/run_measures.h are never
+// picked instead.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -16,14 +17,12 @@
 namespace lunsen::walks {
 
 
-// Cell (c, r) read directly. The walks below name rows -1 .. H and columns
-// -1 .. W + 1 only (a walk from a cell of the image stops on a guard cell at
-// the latest), all inside the map's storage, whose guard cells are zero; so
-// no row check is needed. IsIsolatedBlock, which can name row -2, reads
-// through EdgeMap::Cell instead.
-inline uint8_t Near(const EdgeMap& m, int32_t c, int32_t r) {
-    return m.origin[static_cast<intptr_t>(r) * m.stride + c];
-}
+// Cell (c, r) read directly (EdgeMap::Near). The walks below name rows
+// -1 .. H and columns -1 .. W + 1 only (a walk from a cell of the image stops
+// on a guard cell at the latest), all inside the map's storage, whose guard
+// cells are zero; so no row check is needed. IsIsolatedBlock, which can name
+// row -2, reads through EdgeMap::Cell instead.
+inline uint8_t Near(const EdgeMap& m, int32_t c, int32_t r) { return m.Near(c, r); }
 
 // R, D, DD and DU of cell (c, r).
 inline bool R(const EdgeMap& m, int32_t c, int32_t r) { return (Near(m, c, r) & EdgeRight) != 0; }
