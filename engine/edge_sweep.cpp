@@ -1,7 +1,8 @@
 // The edge-flag sweep: reads the output world, writes the flags of rows
 // 0 .. H-1 and columns 0 .. W-1 of a zeroed map. On x86-64 the SSE2 sweep
-// runs; the one-test-at-a-time sweep here is the path elsewhere and the
-// reference both are checked against. One template serves all three depths;
+// runs (8-bit: the AVX2 sweep, where the processor has AVX2); the
+// one-test-at-a-time sweep here is the path elsewhere and the reference the
+// others are checked against. One template serves all three depths;
 // the difference test is an inline functor, so it is expanded in place.
 #include "engine/edge_sweep.h"
 
@@ -11,6 +12,7 @@
 
 #include "engine/edge_sweep_cells.h"
 #include "engine/edge_sweep_reference.h"
+#include "engine/edge_sweep_avx2.h"
 #include "engine/edge_sweep_sse2.h"
 #include "engine/pixels_differ.h"
 
@@ -76,6 +78,9 @@ void SweepRows(const WorldView<Pixel>& pixels, Threshold threshold, const EdgeMa
 
 void SweepEdgeMapRows(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
                       int32_t yEnd) {
+#if defined(LUNSEN_SWEEP_AVX2)
+    if (CanSweepAvx2()) return SweepEdgeMapAvx2(pixels, threshold, map, yBegin, yEnd);
+#endif
     SweepRows<Differ8>(pixels, threshold, map, yBegin, yEnd);
 }
 void SweepEdgeMapRows(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,

@@ -3,6 +3,7 @@
 // word of four cells, the ungated cell of the columns after the last group,
 // and the last column and last row.
 #pragma once
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -54,6 +55,27 @@ inline uint32_t GroupWord(const Pixel* a, const Pixel* b, const Differ& differ) 
     w |= At(differ(a[3], b[4]), EdgeDiagDown, 3);
     return w;
 }
+
+// For the vector sweeps, which run all sixteen tests of a group at once:
+// the flag bits of the group word that GroupWord's gates let through, by the
+// group's right and down finds (bit k of `found`: cell k has EdgeRight or
+// EdgeDown). The diagonals of cell 0 count once cells 0..1 found something,
+// those of cell 1 once cells 0..2 did, those of cell 2 once any cell did;
+// cell 3's always.
+constexpr uint32_t GroupGate(uint32_t found) {
+    uint32_t keep = 0x03030303u | 0x0c000000u;
+    if (found & 0x3) keep |= 0x0000000cu;
+    if (found & 0x7) keep |= 0x00000c00u;
+    if (found & 0xf) keep |= 0x000c0000u;
+    return keep;
+}
+
+constexpr std::array<uint32_t, 16> MakeGroupGates() {
+    std::array<uint32_t, 16> gates{};
+    for (uint32_t m = 0; m < 16; ++m) gates[m] = GroupGate(m);
+    return gates;
+}
+inline constexpr std::array<uint32_t, 16> kGroupGates = MakeGroupGates();
 
 // All four flags of cell x, without any gate (columns after the last group).
 template <class Pixel, class Differ>

@@ -13,7 +13,6 @@
 
 #include <emmintrin.h>
 
-#include <array>
 #include <algorithm>
 #include <cassert>
 
@@ -22,25 +21,6 @@
 
 namespace lunsen {
 namespace {
-
-// Which flag bits of the group word survive, by the group's orthogonal finds
-// (bit k of `found`: cell k has EdgeRight or EdgeDown). The diagonals of
-// cell 0 are tested once cells 0..1 found something, those of cell 1 once
-// cells 0..2 did, those of cell 2 once any cell did; cell 3's always.
-constexpr uint32_t GateFor(uint32_t found) {
-    uint32_t keep = 0x03030303u | 0x0c000000u;
-    if (found & 0x3) keep |= 0x0000000cu;
-    if (found & 0x7) keep |= 0x00000c00u;
-    if (found & 0xf) keep |= 0x000c0000u;
-    return keep;
-}
-
-constexpr std::array<uint32_t, 16> MakeGates() {
-    std::array<uint32_t, 16> gates{};
-    for (uint32_t m = 0; m < 16; ++m) gates[m] = GateFor(m);
-    return gates;
-}
-constexpr std::array<uint32_t, 16> kGates = MakeGates();
 
 // The group word from four lane masks (lane k: the test of cell k).
 inline uint32_t PackGroup(__m128i right, __m128i down, __m128i diagDown, __m128i diagUp) {
@@ -51,7 +31,7 @@ inline uint32_t PackGroup(__m128i right, __m128i down, __m128i diagDown, __m128i
     const __m128i words = _mm_packs_epi32(bits, bits);
     const uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
     const int found = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(right, down)));
-    return word & kGates[static_cast<size_t>(found)];
+    return word & sweep::kGroupGates[static_cast<size_t>(found)];
 }
 
 inline bool AllOnes(__m128i v) { return _mm_movemask_epi8(v) == 0xffff; }

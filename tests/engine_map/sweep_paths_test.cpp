@@ -1,4 +1,5 @@
-// The vector sweep against the one-test-at-a-time sweep: random pictures of
+// The vector sweeps (SSE2; 8-bit AVX2 where the processor has it) against
+// the one-test-at-a-time sweep: random pictures of
 // widths 1..70 (whole groups, every tail length) and heights 1..5, at every
 // depth, with few-colour pictures (where groups find only diagonal
 // differences, so the gating shows), noise, transparent pixels with stray
@@ -12,7 +13,9 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <type_traits>
 
+#include "engine/edge_sweep_avx2.h"
 #include "engine/edge_sweep_reference.h"
 #include "engine/edge_sweep_sse2.h"
 #include "picture_map.h"
@@ -95,6 +98,17 @@ void ExpectSamePaths(const char* depth, const std::vector<Threshold>& thresholds
                     ASSERT_EQ(reference.Storage(), fast.Storage())
                         << depth << " kind " << static_cast<int>(kind) << " width " << width << " height " << height
                         << " threshold " << t;
+#if defined(LUNSEN_SWEEP_AVX2)
+                    if constexpr (std::is_same_v<Pixel, PF_Pixel>) {
+                        if (CanSweepAvx2()) {
+                            TestMap wide(width, height);
+                            SweepEdgeMapAvx2(world.View(), t, wide.Map(), 0, height);
+                            ASSERT_EQ(reference.Storage(), wide.Storage())
+                                << "AVX2 kind " << static_cast<int>(kind) << " width " << width << " height "
+                                << height << " threshold " << t;
+                        }
+                    }
+#endif
                     // The public sweep is one of the two.
                     TestMap pub(width, height);
                     SweepEdgeMap(world.View(), t, pub.Map());

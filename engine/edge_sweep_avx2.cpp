@@ -1,0 +1,112 @@
+// The 8-bit edge-flag sweep with AVX2 vectors: the SSE2 sweep's tests on
+// eight pixels per vector, so two groups of four cells per step. Each group
+// keeps its own gate, so the map is the one the SSE2 sweep and the
+// one-test-at-a-time sweep fill. Only the functions below are compiled for
+// AVX2 (by attribute, not for the whole file), so nothing this file shares
+// with others, such as inline functions of the headers, can carry AVX2 code
+// onto a processor without it.
+#include "engine/edge_sweep_avx2.h"
+
+#if defined(LUNSEN_SWEEP_AVX2)
+
+#include <immintrin.h>
+
+#include "engine/edge_sweep_cells.h"
+#include "engine/pixels_differ.h"
+
+#define LUNSEN_AVX2 __attribute__((target("avx2")))
+
+namespace lunsen {
+namespace {
+
+// A transparent pixel as (0, 0, 0, 0): alpha is the low byte of each lane.
+LUNSEN_AVX2 inline __m256i Visible8(__m256i p) {
+    const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(p, _mm256_set1_epi32(0xff)), _mm256_setzero_si256());
+    return _mm256_andnot_si256(clear, p);
+}
+
+// Lane k: whether pixels a[k] and b[k] differ, both already through
+// Visible8 (the SSE2 sweep's test, eight lanes wide).
+LUNSEN_AVX2 inline __m256i Differ8x8(__m256i a, __m256i b, __m256i threshold) {
+    const __m256i equal = _mm256_cmpeq_epi32(a, b);
+    const __m256i diff = _mm256_or_si256(_mm256_subs_epu8(a, b), _mm256_subs_epu8(b, a));
+    const __m256i pairs =
+        _mm256_add_epi16(_mm256_and_si256(diff, _mm256_set1_epi16(0xff)), _mm256_srli_epi16(diff, 8));
+    const __m256i sum = _mm256_madd_epi16(pairs, _mm256_set1_epi16(1));
+    return _mm256_andnot_si256(equal, _mm256_cmpgt_epi32(sum, threshold));
+}
+
+// The two group words (cells 0..3 in the low half, 4..7 in the high half)
+// from four lane masks, each gated by its own group's finds.
+LUNSEN_AVX2 inline uint64_t PackGroups(__m256i right, __m256i down, __m256i diagDown, __m256i diagUp) {
+    const __m256i bits =
+        _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(right, _mm256_set1_epi32(EdgeRight)),
+                                        _mm256_and_si256(down, _mm256_set1_epi32(EdgeDown))),
+                        _mm256_or_si256(_mm256_and_si256(diagDown, _mm256_set1_epi32(EdgeDiagDown)),
+                                        _mm256_and_si256(diagUp, _mm256_set1_epi32(EdgeDiagUp))));
+    // Packing works within each 128-bit half: byte 0..3 of each half are
+    // that half's four cells.
+    const __m256i words = _mm256_packs_epi32(bits, bits);
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    const uint32_t low = static_cast<uint32_t>(_mm256_cvtsi256_si32(bytes));
+    const uint32_t high = static_cast<uint32_t>(_mm256_extract_epi32(bytes, 4));
+    const uint32_t found = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(right, down))));
+    return (low & sweep::kGroupGates[found & 0xf]) |
+           static_cast<uint64_t>(high & sweep::kGroupGates[found >> 4]) << 32;
+}
+
+LUNSEN_AVX2 void Sweep8(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
+                        int32_t yEnd) {
+    const __m256i t = _mm256_set1_epi32(threshold);
+    const int32_t width = pixels.width, height = pixels.height;
+    const int32_t groupEnd = sweep::GroupEnd(width), last = width - 1;
+    const Differ8 differ{threshold};
+    for (int32_t y = yBegin; y < yEnd && y + 1 < height; ++y) {
+        const PF_Pixel* a = pixels.Row(y);
+        const PF_Pixel* b = pixels.Row(y + 1);
+        uint8_t* cells = map.Row(y);
+        int32_t x = 0;
+        for (; x + 8 <= groupEnd; x += 8) {
+            const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+            const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x + 1));
+            const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+            const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x + 1));
+            // Eighteen pixels the same bytes: nothing to find in either group.
+            const __m256i same = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(a0, a1), _mm256_cmpeq_epi32(a0, b0)),
+                                                  _mm256_cmpeq_epi32(a1, b1));
+            if (_mm256_movemask_epi8(same) == -1) continue;
+            const __m256i p0 = Visible8(a0), p1 = Visible8(a1), q0 = Visible8(b0), q1 = Visible8(b1);
+            const uint64_t words = PackGroups(Differ8x8(p0, p1, t), Differ8x8(p0, q0, t), Differ8x8(p0, q1, t),
+                                              Differ8x8(p1, q0, t));
+            // The cells are zero: a store of zero changes nothing.
+            if (words) {
+                sweep::StoreGroup(cells + x, static_cast<uint32_t>(words));
+                sweep::StoreGroup(cells + x + 4, static_cast<uint32_t>(words >> 32));
+            }
+        }
+        // A last group of four, one test at a time.
+        if (x < groupEnd && !sweep::Uniform(a + x, b + x)) {
+            if (const uint32_t word = sweep::GroupWord(a + x, b + x, differ)) sweep::StoreGroup(cells + x, word);
+        }
+        sweep::SweepRowTail(a, b, groupEnd, last, differ, cells);
+    }
+    if (yEnd == height) sweep::SweepLastRow(pixels.Row(height - 1), last, differ, map.Row(height - 1));
+}
+
+}  // namespace
+
+bool CanSweepAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+void SweepEdgeMapAvx2(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
+                      int32_t yEnd) {
+    yBegin = yBegin < 0 ? 0 : yBegin;
+    yEnd = yEnd > pixels.height ? pixels.height : yEnd;
+    if (pixels.width > 0 && yBegin < yEnd) Sweep8(pixels, threshold, map, yBegin, yEnd);
+}
+
+}  // namespace lunsen
+
+#endif  // LUNSEN_SWEEP_AVX2
