@@ -1,28 +1,26 @@
-// Cells on a straight stretch of boundary, where no pass of the pixel
-// pipeline would change a pixel. Most flagged cells of a cel frame lie on
-// such stretches; one test of three map words lets the pipeline skip them.
+// Cells where no pass of the pixel pipeline would change a pixel: straight
+// stretches of boundary, and cells of staircases and lines whose neighbours
+// leave every pass without work. Many flagged cells of a cel frame are such
+// cells; a test of three map words lets the pipeline skip them.
 //
-// Every pass at a cell first needs some flag near it before it blends:
+// Each pass at a cell with one step flag needs some arrangement of flags
+// near the cell before it blends. The tests below list, pass by pass, the
+// part of that arrangement that lies in rows y - 1 .. y + 1 and columns
+// x - 2 .. x + 1 (and one cell of row y - 2); where none is present, no
+// pass blends. Each listed part is necessary, not sufficient: a cell may be
+// called busy and blend nothing, never the reverse.
 //
-//   EdgeDown alone     the up and down runs, the horizontal staircases, the
-//                      corner restores, the enclosed average, the step
-//                      corner and both edge ends each need EdgeRight on one
-//                      of the cells marked R (the cell itself has none):
-//                              . R R          row y - 1
-//                              R R x          row y
-//                              R R R          row y + 1
-//
-//   EdgeRight alone    the left and right runs, the vertical staircases, the
-//                      corner restores, the enclosed average, the step
-//                      corner and the upper edge end each need EdgeDown on
-//                      one of the cells marked D (the cell itself has none,
-//                      so the lower edge end and the third step corner never
-//                      blend); TipBlend then runs unless a diagonal boundary
-//                      crosses the step, which it is required to do here:
-//                              . . D          row y - 2
-//                              D D D          row y - 1
-//                              D x D          row y
-//                              . D D          row y + 1
+// What the run measures and walkers need, from their first steps:
+//   run measure   a run (of either walk, or the thin line, which is a case
+//                 of the first walk) needs the first cell of one walk:
+//                 RunLeft part A: boundary above (x - 1, y) going on, no
+//                 DD at (x, y - 1); part B: boundary below (x - 1, y), no
+//                 step below it, no DU at (x, y); and no step straight on
+//                 at (x - 1, y), which closes both walks at once. The other
+//                 three directions alike.
+//   walker        blends only after two moves: the start cell and the next
+//                 carry the turn flag and neither is blocked by its stop
+//                 flags (the test only checks what lies in its rows).
 //
 // Cells with both step flags always run the pipeline.
 #pragma once
@@ -42,26 +40,108 @@ inline uint32_t MapWord(const EdgeMap& map, int32_t x, int32_t r) {
     return w;
 }
 
+namespace quiet {
+
+// Flag bits of column x + dx in a MapWord taken at x.
+constexpr uint32_t At(int dx, uint32_t flags) { return flags << (8 * (dx + 2)); }
+constexpr bool Any(uint32_t w, uint32_t bits) { return (w & bits) != 0; }
+constexpr bool All(uint32_t w, uint32_t bits) { return (w & bits) == bits; }
+// All of `set` and none of `clear`.
+constexpr bool Has(uint32_t w, uint32_t set, uint32_t clear) { return (w & (set | clear)) == set; }
+
+constexpr uint32_t R = EdgeRight, D = EdgeDown, DD = EdgeDiagDown, DU = EdgeDiagUp;
+
+// An EdgeDown cell without EdgeRight; u, l, d: rows y - 1, y, y + 1.
+constexpr bool DownStepBlends(uint32_t u, uint32_t l, uint32_t d) {
+    // Step 6, the down run: the left side of column x going on below
+    // (part A), or its right side (part B); none if the step goes on.
+    if (!Any(d, At(0, D)) && ((Has(d, At(-1, R), At(-1, D)) && !Any(l, At(-1, DU))) ||
+                              (Has(d, At(0, R), At(1, D)) && !Any(l, At(0, DD)))))
+        return true;
+    // Step 5, the up run (row 0 has none; its row above is a guard row).
+    if (!Any(u, At(0, D)) && ((Has(u, At(-1, R), At(-1, D)) && !Any(l, At(-1, DD))) ||
+                              (Has(u, At(0, R), At(1, D)) && !Any(l, At(0, DU)))))
+        return true;
+    // Step 11: a vertical boundary left of the cell across rows y and
+    // y + 1, unless both pixels beyond it are blocked by a diagonal.
+    if (Has(l, At(-1, R), At(-1, D)) && Any(d, At(-1, R)) && !(Any(u, At(-1, DD)) && Any(d, At(-1, DU))))
+        return true;
+    // Step 7: the boundary under x - 1 and x with no step between, and a
+    // walker's start cell; the one starting at (x, y) needs EdgeRight there.
+    if (Has(l, At(-1, D), At(-1, R)) && !Any(d, At(-1, R)) &&
+        ((Has(d, At(-2, R), At(-2, DU)) && !Any(l, At(-2, DU))) ||    // left and down
+         (Has(l, At(-2, R), At(-2, DD)) && !Any(u, At(-2, DD))) ||    // left and up
+         (Has(d, At(0, R), At(0, DD)) && !Any(l, At(0, DD)))))        // right and down
+        return true;
+    // Step 8: the three down-corner patterns.
+    if ((Has(u, At(-1, D) | At(0, D | R) | At(1, D), At(0, DU)) && Has(l, At(-2, R), At(-2, DU) | At(-1, R))) ||
+        (Any(l, At(-1, R)) && Has(u, At(-2, D) | At(-1, D | R) | At(0, D), At(-2, R) | At(-1, DD))) ||
+        (Has(l, At(-1, R), At(0, DD)) && Has(u, At(-1, R) | At(0, R), At(0, D))))
+        return true;
+    // Step 10: enclosed on the left, top and bottom with both left
+    // diagonals differing; the fourth step-corner arrangement.
+    return (All(l, At(-1, R | DU)) && All(u, At(-1, DD) | At(0, D))) ||
+           (Has(u, At(-1, R), At(0, D)) && Has(l, At(-1, R) | At(1, D), At(-1, DU)));
+}
+
+// An EdgeRight cell without EdgeDown; the first step-corner arrangement
+// also looks at (x + 1, y - 2), inside the map when y > 2.
+inline bool RightStepBlends(uint32_t u, uint32_t l, uint32_t d, const EdgeMap& map, int32_t x, int32_t y) {
+    // Step 3: the vertical-edge walkers need the step to go on below with
+    // no boundary under either pixel, and a start cell not blocked; if none
+    // blends, TipBlend does, unless a diagonal boundary crosses the step.
+    if (!(Any(u | l, At(0, DU)) && Any(u | l, At(0, DD)))) return true;
+    if (Any(d, At(0, R)) && !Any(l, At(0, D) | At(1, D)) &&
+        (Has(u, At(1, D), At(0, DU) | At(1, DU)) ||     // top right
+         Has(d, At(0, D), At(-1, DU) | At(0, DU)) ||    // bottom left
+         Has(u, At(0, D), At(-1, DD) | At(0, DD)) ||    // top left
+         Has(d, At(1, D), At(0, DD) | At(1, DD))))      // bottom right
+        return true;
+    // Steps 1 and 2, the left and right runs: the top side of the row going
+    // on beside the step (part A) or its bottom side (part B); none if the
+    // step goes on.
+    if (!Any(l, At(-1, R)) && ((Has(u, At(-1, D), At(-1, R)) && !Any(u, At(0, DD))) ||
+                               (Has(l, At(-1, D), At(0, DU)) && !Any(d, At(-1, R)))))
+        return true;
+    if (!Any(l, At(1, R)) && ((Has(u, At(1, D), At(1, R)) && !Any(u, At(0, DU))) ||
+                              (Has(l, At(1, D), At(0, DD)) && !Any(d, At(1, R)))))
+        return true;
+    // Step 4: the three right-corner patterns.
+    if ((Has(u, At(-2, D | R) | At(-1, D) | At(0, D), At(-2, DD)) && Has(l, At(-2, R) | At(-1, D), At(-1, R) | At(0, DD))) ||
+        (Any(l, At(-1, R)) && Has(u, At(0, D | R) | At(1, D | R), At(0, DU))) ||
+        (Any(l, At(-1, R)) && Has(u, At(-2, R) | At(-1, R | D) | At(0, D), At(-1, DD))))
+        return true;
+    // Step 10: enclosed on the left, top and right with both upper
+    // diagonals differing; the first two step-corner arrangements (the
+    // third needs EdgeDown at the cell).
+    if ((Any(l, At(-1, R)) && All(u, At(-1, DD) | At(0, D | DU))) ||
+        (Has(u, At(-1, D) | At(0, D), At(0, DU)) && !Any(l, At(-1, R) | At(0, D)) && Any(d, At(0, R))) ||
+        (Has(u, At(0, R), At(1, D | R)) && y > 2 && (map.Near(x + 1, y - 2) & D) != 0))
+        return true;
+    // Step 11: a horizontal boundary above the step across both its columns
+    // (the one below needs EdgeDown at the cell).
+    return Has(u, At(0, D) | At(1, D), At(0, R)) && !(Any(u, At(-1, DD)) && Any(u, At(1, DU)));
+}
+
+}  // namespace quiet
+
 // True when the pipeline at (x, y), a cell inside the image, blends nothing.
 inline bool IsQuietCell(const EdgeMap& map, int32_t x, int32_t y, uint8_t flags) {
-    constexpr uint32_t R = EdgeRight, D = EdgeDown;
     const uint8_t steps = flags & (EdgeRight | EdgeDown);
+    if (steps != EdgeDown && steps != EdgeRight) return false;
+    const uint32_t u = MapWord(map, x, y - 1), l = MapWord(map, x, y), d = MapWord(map, x, y + 1);
+    using quiet::At, quiet::R, quiet::D, quiet::DD, quiet::DU;
     if (steps == EdgeDown) {
-        const uint32_t above = MapWord(map, x, y - 1) & (R << 8 | R << 16);
-        const uint32_t level = MapWord(map, x, y) & (R | R << 8 | R << 16);
-        const uint32_t below = MapWord(map, x, y + 1) & (R | R << 8 | R << 16);
-        return (above | level | below) == 0;
+        // A straight stretch: no EdgeRight near, the commonest quiet cell.
+        const uint32_t row = At(-2, R) | At(-1, R) | At(0, R);
+        if (((u & (At(-1, R) | At(0, R))) | (l & row) | (d & row)) == 0) return true;
+        return !quiet::DownStepBlends(u, l, d);
     }
-    if (steps == EdgeRight) {
-        const uint32_t up = MapWord(map, x, y - 1);
-        const uint32_t level = MapWord(map, x, y);
-        const uint32_t near = (up & (D << 8 | D << 16 | D << 24)) | (level & (D << 8 | D << 24)) |
-                              (MapWord(map, x, y + 1) & (D << 16 | D << 24));
-        // Rising and falling diagonal flags at (x, y) or (x, y - 1).
-        constexpr uint32_t kCross = static_cast<uint32_t>(EdgeDiagUp | EdgeDiagDown) << 16;
-        return near == 0 && ((up | level) & kCross) == kCross && (map.Cell(x + 1, y - 2) & EdgeDown) == 0;
-    }
-    return false;
+    // A straight stretch crossed by a diagonal boundary: no EdgeDown near.
+    if (((u & (At(-1, D) | At(0, D) | At(1, D))) | (l & (At(-1, D) | At(1, D))) | (d & (At(0, D) | At(1, D)))) == 0 &&
+        (((u | l) & At(0, DU | DD)) == At(0, DU | DD)) && (u & At(0, R)) == 0)
+        return true;
+    return !quiet::RightStepBlends(u, l, d, map, x, y);
 }
 
 }  // namespace lunsen

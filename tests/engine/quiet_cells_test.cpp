@@ -1,11 +1,13 @@
 // The quiet-cell test lets the pipeline skip a cell: it must only ever say so
 // where the full run of steps would leave every output pixel as it is. Checked
 // on maps of random flags (any arrangement the sweep can leave, and many it
-// never would) over random pixels, and on swept cel pictures.
+// never would) over random pixels, on such maps with the corner patterns
+// stamped in, and on swept cel pictures.
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "engine/corners.h"
 #include "engine/pipeline.h"
 #include "engine/quiet_cells.h"
 #include "pass_rig.h"
@@ -60,7 +62,9 @@ TEST(QuietCells, NoStepBlendsAtACellCalledQuietOnRandomMaps) {
         Rig rig(w, h, PF_Pixel{255, 1, 2, 3}, round % 3 ? 70 : 100, round % 5 ? 0 : 40);
         for (int32_t y = 0; y < h; ++y) {
             for (int32_t x = 0; x < w; ++x) {
-                rig.In(x, y) = rig.Out(x, y) = Random8(rng);
+                // Output unlike input, so that a restore shows too.
+                rig.In(x, y) = Random8(rng);
+                rig.Out(x, y) = Random8(rng);
                 // Flags only where the sweep can set them: no step out of
                 // the last column or row, no diagonal out of either.
                 const uint32_t bits = rng();
@@ -82,6 +86,76 @@ TEST(QuietCells, NoStepBlendsAtACellCalledQuietOnRandomMaps) {
     EXPECT_GT(tally.busyChanged, 500);
 }
 
+// Sets the flags a corner pattern (or another arrangement) needs around
+// (x, y) and clears those it must not see, inside the image only, so that
+// the rare arrangements that make a pass blend occur often enough.
+void Stamp(Rig& rig, int32_t w, int32_t h, int32_t x, int32_t y, uint8_t own, const FlagAt* set, int setCount,
+           const FlagAt* clear, int clearCount) {
+    auto put = [&](int32_t c, int32_t r, uint8_t flag, bool on) {
+        if (c < 0 || r < 0 || c >= w || r >= h) return;
+        if ((flag & (EdgeRight | EdgeDiagDown | EdgeDiagUp)) && c == w - 1) return;
+        if ((flag & (EdgeDown | EdgeDiagDown | EdgeDiagUp)) && r == h - 1) return;
+        const uint8_t old = rig.Cell(c, r);
+        rig.SetCell(c, r, on ? old | flag : old & ~flag);
+    };
+    // The cell's own step flags exactly as the pass needs them.
+    if (x < w - 1) put(x, y, EdgeRight, (own & EdgeRight) != 0);
+    if (y < h - 1) put(x, y, EdgeDown, (own & EdgeDown) != 0);
+    for (int i = 0; i < setCount; ++i) put(x + set[i].dx, y + set[i].dy, set[i].flag, true);
+    for (int i = 0; i < clearCount; ++i) put(x + clear[i].dx, y + clear[i].dy, clear[i].flag, false);
+}
+
+// Maps of random flags with the corner-restore patterns and the first
+// step-corner arrangement stamped in at random cells, each with the step
+// flag its pass runs at.
+TEST(QuietCells, NoStepBlendsAtACellCalledQuietNearCornerPatterns) {
+    std::mt19937 rng(777);
+    Tally tally;
+    for (int round = 0; round < 400; ++round) {
+        const int32_t w = 6 + static_cast<int32_t>(rng() % 10), h = 6 + static_cast<int32_t>(rng() % 8);
+        Rig rig(w, h, PF_Pixel{255, 1, 2, 3}, 70, round % 4 ? 0 : 40);
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                // Output unlike input, so that a restore shows too.
+                rig.In(x, y) = Random8(rng);
+                rig.Out(x, y) = Random8(rng);
+                const uint32_t bits = rng();
+                uint8_t flags = 0;
+                if (x < w - 1 && bits % 4 == 0) flags |= EdgeRight;
+                if (y < h - 1 && (bits >> 4) % 4 == 0) flags |= EdgeDown;
+                if (x < w - 1 && y < h - 1) {
+                    if ((bits >> 8) % 3 == 0) flags |= EdgeDiagDown;
+                    if ((bits >> 12) % 3 == 0) flags |= EdgeDiagUp;
+                }
+                rig.SetCell(x, y, flags);
+            }
+        }
+        for (int stamp = 0; stamp < 3; ++stamp) {
+            const int32_t x = static_cast<int32_t>(rng() % w), y = static_cast<int32_t>(rng() % h);
+            const uint32_t kind = rng() % 9;
+            if (kind < 3) {
+                const CornerPattern& p = kRightCornerPatterns[kind];
+                Stamp(rig, w, h, x, y, EdgeRight, p.set.data(), p.setCount, p.clear.data(), 3);
+            } else if (kind < 6) {
+                const CornerPattern& p = kDownCornerPatterns[kind - 3];
+                Stamp(rig, w, h, x, y, EdgeDown, p.set.data(), p.setCount, p.clear.data(), 3);
+            } else if (kind < 8) {
+                const CornerPattern& p = kBothCornerPatterns[kind - 6];
+                Stamp(rig, w, h, x, y, EdgeRight | EdgeDown, p.set.data(), p.setCount, p.clear.data(), 3);
+            } else {
+                // A step under a boundary that runs on two pixels to the right.
+                const FlagAt set[] = {{1, -2, EdgeDown}, {2, -2, EdgeDown}, {0, -1, EdgeRight}};
+                const FlagAt clear[] = {{0, -2, EdgeDiagDown}, {1, -1, EdgeDown}, {1, -1, EdgeRight}, {0, 0, EdgeDown}};
+                Stamp(rig, w, h, x, y, EdgeRight, set, 3, clear, 4);
+            }
+        }
+        CheckCells(rig, w, h, tally);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(tally.quiet, 500);
+    EXPECT_GT(tally.busyChanged, 500);
+}
+
 TEST(QuietCells, NoStepBlendsAtACellCalledQuietOnSweptPictures) {
     std::mt19937 rng(99);
     Tally tally;
@@ -93,6 +167,9 @@ TEST(QuietCells, NoStepBlendsAtACellCalledQuietOnSweptPictures) {
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) rig.In(x, y) = rig.Out(x, y) = picture[static_cast<size_t>(y) * w + x];
         SweepEdgeMap(rig.frame().output, 10, rig.frame().map);
+        // Output unlike input from here on, so that a restore shows too.
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) rig.Out(x, y) = Random8(rng);
         CheckCells(rig, w, h, tally);
         if (HasFatalFailure()) return;
     }
