@@ -102,11 +102,13 @@ void RunPixelPipeline(const F& f, int32_t x, int32_t y, uint8_t flags) {
 // Every cell carrying EdgeRight or EdgeDown, in raster order (cells with
 // diagonal flags alone run no step). Cells past column W - 1 are guard cells.
 //
-// With SSE2, sixteen cells are tested at once: one compare gives a bit for
-// every cell with a step flag, and the set bits are visited low to high, so
-// the passes see the cells in the same order as one at a time. A row's last
-// stretch of fewer than sixteen cells goes one cell at a time: a wider load
-// there would reach into the next stored row.
+// With SSE2, a row is taken 64 cells at a time: four compares give one bit
+// for every cell with a step flag, and the set bits are visited low to high,
+// so the passes see the cells in the same order as one at a time. The bit
+// loop ends once per 64 cells rather than once per sixteen, so sparse rows
+// cost few mispredicted branches. The rest of a row goes sixteen cells, then
+// one cell at a time: a wider load there would reach into the next stored
+// row.
 //
 // Elsewhere four cells are tested as one 32-bit word (the origin is four
 // bytes into a row whose stride is a multiple of 4, so groups are 4-byte
@@ -116,30 +118,54 @@ void RunPixelPipeline(const F& f, int32_t x, int32_t y, uint8_t flags) {
 // With SSE2 the pixels around the flagged cells are also prefetched a couple
 // of rows ahead (engine/prefetch_rows.h).
 #if defined(__SSE2__) && defined(__GNUC__)
+// Bit k: cell k of the sixteen from `cells` on carries a step flag.
+inline uint32_t StepCells16(const uint8_t* cells) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+    const __m128i clear =
+        _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(EdgeRight | EdgeDown))), _mm_setzero_si128());
+    return ~static_cast<uint32_t>(_mm_movemask_epi8(clear)) & 0xffffu;
+}
+
+// The same for 64 cells, and one bit per group of sixteen that has any.
+struct StepCells64 {
+    uint64_t cells = 0;
+    uint32_t groups = 0;
+    explicit StepCells64(const uint8_t* p) {
+        for (int k = 0; k < 4; ++k) {
+            const uint32_t m = StepCells16(p + 16 * k);
+            cells |= static_cast<uint64_t>(m) << (16 * k);
+            groups |= static_cast<uint32_t>(m != 0) << k;
+        }
+    }
+};
+
 template <class F>
 void VisitFlaggedCells(const F& f) {
-    const __m128i stepFlags = _mm_set1_epi8(static_cast<char>(EdgeRight | EdgeDown));
-    const __m128i zero = _mm_setzero_si128();
     for (int32_t y = 0; y < f.height; ++y) {
         f.map.Ready(y + kVisitLead);
         const uint8_t* row = f.map.Row(y);
         // Row y + kPrefetchAhead is scanned in the same pass, for prefetching.
         const bool ahead = y + kPrefetchAhead < f.height;
         const uint8_t* aheadRow = f.map.Row(ahead ? y + kPrefetchAhead : y);
-        int32_t x16 = 0;
-        for (; x16 + 16 <= f.width; x16 += 16) {
-            const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aheadRow + x16));
-            if (ahead && _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(later, stepFlags), zero)) != 0xffff)
-                PrefetchGroup(f, x16, y + kPrefetchAhead);
-            const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x16));
-            const __m128i clear = _mm_cmpeq_epi8(_mm_and_si128(cells, stepFlags), zero);
-            for (uint32_t steps = ~static_cast<uint32_t>(_mm_movemask_epi8(clear)) & 0xffffu; steps != 0;
-                 steps &= steps - 1) {
-                const int32_t x = x16 + __builtin_ctz(steps);
+        int32_t x0 = 0;
+        for (; x0 + 64 <= f.width; x0 += 64) {
+            if (ahead) {
+                for (uint32_t g = StepCells64(aheadRow + x0).groups; g != 0; g &= g - 1)
+                    PrefetchGroup(f, x0 + 16 * __builtin_ctz(g), y + kPrefetchAhead);
+            }
+            for (uint64_t steps = StepCells64(row + x0).cells; steps != 0; steps &= steps - 1) {
+                const int32_t x = x0 + __builtin_ctzll(steps);
                 RunPixelPipeline(f, x, y, row[x]);
             }
         }
-        for (int32_t x = x16; x < f.width; ++x) {
+        for (; x0 + 16 <= f.width; x0 += 16) {
+            if (ahead && StepCells16(aheadRow + x0) != 0) PrefetchGroup(f, x0, y + kPrefetchAhead);
+            for (uint32_t steps = StepCells16(row + x0); steps != 0; steps &= steps - 1) {
+                const int32_t x = x0 + __builtin_ctz(steps);
+                RunPixelPipeline(f, x, y, row[x]);
+            }
+        }
+        for (int32_t x = x0; x < f.width; ++x) {
             if (const uint8_t flags = row[x]) RunPixelPipeline(f, x, y, flags);
         }
     }
