@@ -6,8 +6,9 @@
 // Each pass at a cell with one step flag needs some arrangement of flags
 // near the cell before it blends. The tests below list, pass by pass, the
 // part of that arrangement that lies in rows y - 1 .. y + 1 and columns
-// x - 2 .. x + 1 (and one cell of row y - 2); where none is present, no
-// pass blends. Each listed part is necessary, not sufficient: a cell may be
+// x - 2 .. x + 1, and, once that part is found, a few cells further out
+// (the walkers' second stair cells, one cell of row y - 2); where none is
+// present, no pass blends. Each listed part is necessary, not sufficient: a cell may be
 // called busy and blend nothing, never the reverse.
 //
 // What the run measures and walkers need, from their first steps:
@@ -20,13 +21,14 @@
 //                 three directions alike.
 //   walker        blends only after two moves: the start cell and the next
 //                 carry the turn flag and neither is blocked by its stop
-//                 flags (the test only checks what lies in its rows).
+//                 flags.
 //
 // Cells with both step flags always run the pipeline.
 #pragma once
 #include <cstdint>
 #include <cstring>
 
+#include "engine/diagonals.h"
 #include "engine/edge_map.h"
 
 namespace lunsen {
@@ -51,8 +53,18 @@ constexpr bool Has(uint32_t w, uint32_t set, uint32_t clear) { return (w & (set 
 
 constexpr uint32_t R = EdgeRight, D = EdgeDown, DD = EdgeDiagDown, DU = EdgeDiagUp;
 
+// The walker G's second stair cell, from a start cell that holds: it carries
+// the turn flag and neither of its stop cells the stop flag. Rows outside
+// the image read as clear (the cells lie two rows away at most).
+template <WalkGeometry G>
+bool SecondStairCell(const EdgeMap& map, int32_t x, int32_t y) {
+    const int32_t c = x + G.startDx + G.moveDx, r = y + G.startDy + G.moveDy;
+    return (map.Cell(c, r) & G.turn) != 0 && (map.Cell(c + G.stop1Dx, r + G.stop1Dy) & G.stop) == 0 &&
+           (map.Cell(c + G.stop2Dx, r + G.stop2Dy) & G.stop) == 0;
+}
+
 // An EdgeDown cell without EdgeRight; u, l, d: rows y - 1, y, y + 1.
-constexpr bool DownStepBlends(uint32_t u, uint32_t l, uint32_t d) {
+inline bool DownStepBlends(uint32_t u, uint32_t l, uint32_t d, const EdgeMap& map, int32_t x, int32_t y) {
     // Step 6, the down run: the left side of column x going on below
     // (part A), or its right side (part B); none if the step goes on.
     if (!Any(d, At(0, D)) && ((Has(d, At(-1, R), At(-1, D)) && !Any(l, At(-1, DU))) ||
@@ -67,11 +79,12 @@ constexpr bool DownStepBlends(uint32_t u, uint32_t l, uint32_t d) {
     if (Has(l, At(-1, R), At(-1, D)) && Any(d, At(-1, R)) && !(Any(u, At(-1, DD)) && Any(d, At(-1, DU))))
         return true;
     // Step 7: the boundary under x - 1 and x with no step between, and a
-    // walker's start cell; the one starting at (x, y) needs EdgeRight there.
+    // walker's first two stair cells; the one starting at (x, y) needs
+    // EdgeRight there.
     if (Has(l, At(-1, D), At(-1, R)) && !Any(d, At(-1, R)) &&
-        ((Has(d, At(-2, R), At(-2, DU)) && !Any(l, At(-2, DU))) ||    // left and down
-         (Has(l, At(-2, R), At(-2, DD)) && !Any(u, At(-2, DD))) ||    // left and up
-         (Has(d, At(0, R), At(0, DD)) && !Any(l, At(0, DD)))))        // right and down
+        ((Has(d, At(-2, R), At(-2, DU)) && !Any(l, At(-2, DU)) && SecondStairCell<kHDiagLeftDown>(map, x, y)) ||
+         (Has(l, At(-2, R), At(-2, DD)) && !Any(u, At(-2, DD)) && SecondStairCell<kHDiagLeftUp>(map, x, y)) ||
+         (Has(d, At(0, R), At(0, DD)) && !Any(l, At(0, DD)) && SecondStairCell<kHDiagRightDown>(map, x, y))))
         return true;
     // Step 8: the three down-corner patterns.
     if ((Has(u, At(-1, D) | At(0, D | R) | At(1, D), At(0, DU)) && Has(l, At(-2, R), At(-2, DU) | At(-1, R))) ||
@@ -88,14 +101,14 @@ constexpr bool DownStepBlends(uint32_t u, uint32_t l, uint32_t d) {
 // also looks at (x + 1, y - 2), inside the map when y > 2.
 inline bool RightStepBlends(uint32_t u, uint32_t l, uint32_t d, const EdgeMap& map, int32_t x, int32_t y) {
     // Step 3: the vertical-edge walkers need the step to go on below with
-    // no boundary under either pixel, and a start cell not blocked; if none
-    // blends, TipBlend does, unless a diagonal boundary crosses the step.
+    // no boundary under either pixel, and two stair cells not blocked; if
+    // none blends, TipBlend does, unless a diagonal boundary crosses the step.
     if (!(Any(u | l, At(0, DU)) && Any(u | l, At(0, DD)))) return true;
     if (Any(d, At(0, R)) && !Any(l, At(0, D) | At(1, D)) &&
-        (Has(u, At(1, D), At(0, DU) | At(1, DU)) ||     // top right
-         Has(d, At(0, D), At(-1, DU) | At(0, DU)) ||    // bottom left
-         Has(u, At(0, D), At(-1, DD) | At(0, DD)) ||    // top left
-         Has(d, At(1, D), At(0, DD) | At(1, DD))))      // bottom right
+        ((Has(u, At(1, D), At(0, DU) | At(1, DU)) && SecondStairCell<kVDiagTopRight>(map, x, y)) ||
+         (Has(d, At(0, D), At(-1, DU) | At(0, DU)) && SecondStairCell<kVDiagBottomLeft>(map, x, y)) ||
+         (Has(u, At(0, D), At(-1, DD) | At(0, DD)) && SecondStairCell<kVDiagTopLeft>(map, x, y)) ||
+         (Has(d, At(1, D), At(0, DD) | At(1, DD)) && SecondStairCell<kVDiagBottomRight>(map, x, y))))
         return true;
     // Steps 1 and 2, the left and right runs: the top side of the row going
     // on beside the step (part A) or its bottom side (part B); none if the
@@ -135,7 +148,7 @@ inline bool IsQuietCell(const EdgeMap& map, int32_t x, int32_t y, uint8_t flags)
         // A straight stretch: no EdgeRight near, the commonest quiet cell.
         const uint32_t row = At(-2, R) | At(-1, R) | At(0, R);
         if (((u & (At(-1, R) | At(0, R))) | (l & row) | (d & row)) == 0) return true;
-        return !quiet::DownStepBlends(u, l, d);
+        return !quiet::DownStepBlends(u, l, d, map, x, y);
     }
     // A straight stretch crossed by a diagonal boundary: no EdgeDown near.
     if (((u & (At(-1, D) | At(0, D) | At(1, D))) | (l & (At(-1, D) | At(1, D))) | (d & (At(0, D) | At(1, D)))) == 0 &&
