@@ -13,6 +13,7 @@
 
 #include "engine/edge_sweep_cells.h"
 #include "engine/pixels_differ.h"
+#include "engine/prefetch_rows.h"
 
 #define LUNSEN_AVX2 __attribute__((target("avx2")))
 
@@ -65,8 +66,12 @@ LUNSEN_AVX2 void Sweep8(const WorldView<PF_Pixel>& pixels, int32_t threshold, co
         const PF_Pixel* a = pixels.Row(y);
         const PF_Pixel* b = pixels.Row(y + 1);
         uint8_t* cells = map.Row(y);
+        // The row after b, read next, is asked for a row ahead: measured, the
+        // hardware prefetcher alone does not keep these rows in time.
+        const PF_Pixel* next = pixels.Row(y + 2 < height ? y + 2 : y + 1);
         int32_t x = 0;
         for (; x + 8 <= groupEnd; x += 8) {
+            if ((x & 15) == 0) PrefetchLine(reinterpret_cast<const char*>(next + x));
             const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
             const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x + 1));
             const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
