@@ -59,9 +59,10 @@ namespace lunsen {
 
 // ---- the pixel pipeline ------------------------------------------------
 
-// Steps 1-11 at a cell inside the image.
+// Steps 1-11 at a cell inside the image; of those with a bit in StepPass,
+// only the ones in `passes` (engine/quiet_cells.h: the others blend nothing).
 template <class F>
-LUNSEN_FLATTEN void RunPixelSteps(const F& f, int32_t x, int32_t y, uint8_t flags) {
+LUNSEN_FLATTEN void RunPixelSteps(const F& f, int32_t x, int32_t y, uint8_t flags, uint32_t passes = kEveryPass) {
     // (x, y) is a cell inside the image (the visit below only passes those);
     // telling the compiler lets it drop range checks it cannot prove itself.
     if (x < 0 || y < 0 || x >= f.width || y >= f.height) LUNSEN_UNREACHABLE();
@@ -70,20 +71,20 @@ LUNSEN_FLATTEN void RunPixelSteps(const F& f, int32_t x, int32_t y, uint8_t flag
     if (!right && !down) return;  // diagonal flags alone run no step
     PixelState state;
     if (right) {
-        LeftRunStep(f, x, y, state);
-        RightRunStep(f, x, y, state);
-        if (!VerticalEdgeDiagonals(f, x, y)) TipBlend(f, x, y, state);
-        RightCornerRestore(f, x, y);
+        if (passes & kLeftRunPass) LeftRunStep(f, x, y, state);
+        if (passes & kRightRunPass) RightRunStep(f, x, y, state);
+        if ((passes & kVerticalDiagonalsPass) && !VerticalEdgeDiagonals(f, x, y)) TipBlend(f, x, y, state);
+        if (passes & kRightCornersPass) RightCornerRestore(f, x, y);
     }
     if (down) {
-        UpRunStep(f, x, y, state);
-        DownRunStep(f, x, y, state);
-        HorizontalEdgeDiagonals(f, x, y);  // its result is not needed
-        DownCornerRestore(f, x, y);
+        if (passes & kUpRunPass) UpRunStep(f, x, y, state);
+        if (passes & kDownRunPass) DownRunStep(f, x, y, state);
+        if (passes & kHorizontalDiagonalsPass) HorizontalEdgeDiagonals(f, x, y);  // its result is not needed
+        if (passes & kDownCornersPass) DownCornerRestore(f, x, y);
         if (right) BothCornerRestore(f, x, y);
     }
-    if (!state.thinApplied) EnclosedPixelStep(f, x, y, flags);
-    EdgeEndBlend(f, x, y, flags);
+    if ((passes & kEnclosedPass) && !state.thinApplied) EnclosedPixelStep(f, x, y, flags);
+    if (passes & kEdgeEndPass) EdgeEndBlend(f, x, y, flags);
 }
 
 // Rows of the map kept final below the main loop's row while it is swept
@@ -91,12 +92,11 @@ LUNSEN_FLATTEN void RunPixelSteps(const F& f, int32_t x, int32_t y, uint8_t flag
 // two rows down at fixed offsets.
 constexpr int32_t kVisitLead = 4;
 
-// The pipeline at a flagged cell; cells on a straight stretch of boundary,
-// where no step would blend, are passed over after one test.
+// The pipeline at a flagged cell: only the passes that may blend there, and
+// none at all on a straight stretch of boundary (engine/quiet_cells.h).
 template <class F>
 void RunPixelPipeline(const F& f, int32_t x, int32_t y, uint8_t flags) {
-    if (IsQuietCell(f.map, x, y, flags)) return;
-    RunPixelSteps(f, x, y, flags);
+    if (const uint32_t passes = CellPasses(f.map, x, y, flags)) RunPixelSteps(f, x, y, flags, passes);
 }
 
 // Every cell carrying EdgeRight or EdgeDown, in raster order (cells with

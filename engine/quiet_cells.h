@@ -1,15 +1,16 @@
 // Cells where no pass of the pixel pipeline would change a pixel: straight
 // stretches of boundary, and cells of staircases and lines whose neighbours
 // leave every pass without work. Many flagged cells of a cel frame are such
-// cells; a test of three map words lets the pipeline skip them.
+// cells; a test of three map words lets the pipeline skip them, and at the
+// other cells it names the passes that may blend, so the rest are skipped.
 //
 // Each pass at a cell with one step flag needs some arrangement of flags
 // near the cell before it blends. The tests below list, pass by pass, the
 // part of that arrangement that lies in rows y - 1 .. y + 1 and columns
 // x - 2 .. x + 1, and, once that part is found, a few cells further out
 // (the walkers' second stair cells, one cell of row y - 2); where none is
-// present, no pass blends. Each listed part is necessary, not sufficient: a cell may be
-// called busy and blend nothing, never the reverse.
+// present, that pass blends nothing. Each listed part is necessary, not
+// sufficient: a pass may be named and blend nothing, never the reverse.
 //
 // What the run measures and walkers need, from their first steps:
 //   run measure   a run (of either walk, or the thin line, which is a case
@@ -42,6 +43,24 @@ inline uint32_t MapWord(const EdgeMap& map, int32_t x, int32_t r) {
     return w;
 }
 
+// The passes of the pixel pipeline, as CellPasses names those that may
+// blend at a cell. A pass left out blends nothing there and sets none of the
+// state later passes read (each sets it only as it blends), so the pipeline
+// may skip it. Step 3 is the vertical-edge walkers with TipBlend after them.
+enum StepPass : uint32_t {
+    kLeftRunPass = 1u << 0,             // step 1
+    kRightRunPass = 1u << 1,            // step 2
+    kVerticalDiagonalsPass = 1u << 2,   // step 3
+    kRightCornersPass = 1u << 3,        // step 4
+    kUpRunPass = 1u << 4,               // step 5
+    kDownRunPass = 1u << 5,             // step 6
+    kHorizontalDiagonalsPass = 1u << 6, // step 7
+    kDownCornersPass = 1u << 7,         // step 8
+    kEnclosedPass = 1u << 8,            // step 10
+    kEdgeEndPass = 1u << 9,             // step 11
+};
+constexpr uint32_t kEveryPass = (1u << 10) - 1;
+
 namespace quiet {
 
 // Flag bits of column x + dx in a MapWord taken at x.
@@ -63,21 +82,23 @@ bool SecondStairCell(const EdgeMap& map, int32_t x, int32_t y) {
            (map.Cell(c + G.stop2Dx, r + G.stop2Dy) & G.stop) == 0;
 }
 
-// An EdgeDown cell without EdgeRight; u, l, d: rows y - 1, y, y + 1.
-inline bool DownStepBlends(uint32_t u, uint32_t l, uint32_t d, const EdgeMap& map, int32_t x, int32_t y) {
+// The passes that may blend at an EdgeDown cell without EdgeRight; u, l, d:
+// rows y - 1, y, y + 1.
+inline uint32_t DownStepPasses(uint32_t u, uint32_t l, uint32_t d, const EdgeMap& map, int32_t x, int32_t y) {
+    uint32_t passes = 0;
     // Step 6, the down run: the left side of column x going on below
     // (part A), or its right side (part B); none if the step goes on.
     if (!Any(d, At(0, D)) && ((Has(d, At(-1, R), At(-1, D)) && !Any(l, At(-1, DU))) ||
                               (Has(d, At(0, R), At(1, D)) && !Any(l, At(0, DD)))))
-        return true;
+        passes |= kDownRunPass;
     // Step 5, the up run (row 0 has none; its row above is a guard row).
     if (!Any(u, At(0, D)) && ((Has(u, At(-1, R), At(-1, D)) && !Any(l, At(-1, DD))) ||
                               (Has(u, At(0, R), At(1, D)) && !Any(l, At(0, DU)))))
-        return true;
+        passes |= kUpRunPass;
     // Step 11: a vertical boundary left of the cell across rows y and
     // y + 1, unless both pixels beyond it are blocked by a diagonal.
     if (Has(l, At(-1, R), At(-1, D)) && Any(d, At(-1, R)) && !(Any(u, At(-1, DD)) && Any(d, At(-1, DU))))
-        return true;
+        passes |= kEdgeEndPass;
     // Step 7: the boundary under x - 1 and x with no step between, and a
     // walker's first two stair cells; the one starting at (x, y) needs
     // EdgeRight there.
@@ -85,76 +106,91 @@ inline bool DownStepBlends(uint32_t u, uint32_t l, uint32_t d, const EdgeMap& ma
         ((Has(d, At(-2, R), At(-2, DU)) && !Any(l, At(-2, DU)) && SecondStairCell<kHDiagLeftDown>(map, x, y)) ||
          (Has(l, At(-2, R), At(-2, DD)) && !Any(u, At(-2, DD)) && SecondStairCell<kHDiagLeftUp>(map, x, y)) ||
          (Has(d, At(0, R), At(0, DD)) && !Any(l, At(0, DD)) && SecondStairCell<kHDiagRightDown>(map, x, y))))
-        return true;
+        passes |= kHorizontalDiagonalsPass;
     // Step 8: the three down-corner patterns.
     if ((Has(u, At(-1, D) | At(0, D | R) | At(1, D), At(0, DU)) && Has(l, At(-2, R), At(-2, DU) | At(-1, R))) ||
         (Any(l, At(-1, R)) && Has(u, At(-2, D) | At(-1, D | R) | At(0, D), At(-2, R) | At(-1, DD))) ||
         (Has(l, At(-1, R), At(0, DD)) && Has(u, At(-1, R) | At(0, R), At(0, D))))
-        return true;
+        passes |= kDownCornersPass;
     // Step 10: enclosed on the left, top and bottom with both left
     // diagonals differing; the fourth step-corner arrangement.
-    return (All(l, At(-1, R | DU)) && All(u, At(-1, DD) | At(0, D))) ||
-           (Has(u, At(-1, R), At(0, D)) && Has(l, At(-1, R) | At(1, D), At(-1, DU)));
+    if ((All(l, At(-1, R | DU)) && All(u, At(-1, DD) | At(0, D))) ||
+        (Has(u, At(-1, R), At(0, D)) && Has(l, At(-1, R) | At(1, D), At(-1, DU))))
+        passes |= kEnclosedPass;
+    return passes;
 }
 
-// An EdgeRight cell without EdgeDown; the first step-corner arrangement
-// also looks at (x + 1, y - 2), inside the map when y > 2.
-inline bool RightStepBlends(uint32_t u, uint32_t l, uint32_t d, const EdgeMap& map, int32_t x, int32_t y) {
+// The passes that may blend at an EdgeRight cell without EdgeDown; the
+// first step-corner arrangement also looks at (x + 1, y - 2), inside the map
+// when y > 2.
+inline uint32_t RightStepPasses(uint32_t u, uint32_t l, uint32_t d, const EdgeMap& map, int32_t x, int32_t y) {
+    uint32_t passes = 0;
     // Step 3: the vertical-edge walkers need the step to go on below with
     // no boundary under either pixel, and two stair cells not blocked; if
     // none blends, TipBlend does, unless a diagonal boundary crosses the step.
-    if (!(Any(u | l, At(0, DU)) && Any(u | l, At(0, DD)))) return true;
-    if (Any(d, At(0, R)) && !Any(l, At(0, D) | At(1, D)) &&
+    if (!(Any(u | l, At(0, DU)) && Any(u | l, At(0, DD)))) {
+        passes |= kVerticalDiagonalsPass;
+    } else if (Any(d, At(0, R)) && !Any(l, At(0, D) | At(1, D)) &&
         ((Has(u, At(1, D), At(0, DU) | At(1, DU)) && SecondStairCell<kVDiagTopRight>(map, x, y)) ||
          (Has(d, At(0, D), At(-1, DU) | At(0, DU)) && SecondStairCell<kVDiagBottomLeft>(map, x, y)) ||
          (Has(u, At(0, D), At(-1, DD) | At(0, DD)) && SecondStairCell<kVDiagTopLeft>(map, x, y)) ||
-         (Has(d, At(1, D), At(0, DD) | At(1, DD)) && SecondStairCell<kVDiagBottomRight>(map, x, y))))
-        return true;
+         (Has(d, At(1, D), At(0, DD) | At(1, DD)) && SecondStairCell<kVDiagBottomRight>(map, x, y)))) {
+        passes |= kVerticalDiagonalsPass;
+    }
     // Steps 1 and 2, the left and right runs: the top side of the row going
     // on beside the step (part A) or its bottom side (part B); none if the
     // step goes on.
     if (!Any(l, At(-1, R)) && ((Has(u, At(-1, D), At(-1, R)) && !Any(u, At(0, DD))) ||
                                (Has(l, At(-1, D), At(0, DU)) && !Any(d, At(-1, R)))))
-        return true;
+        passes |= kLeftRunPass;
     if (!Any(l, At(1, R)) && ((Has(u, At(1, D), At(1, R)) && !Any(u, At(0, DU))) ||
                               (Has(l, At(1, D), At(0, DD)) && !Any(d, At(1, R)))))
-        return true;
+        passes |= kRightRunPass;
     // Step 4: the three right-corner patterns.
     if ((Has(u, At(-2, D | R) | At(-1, D) | At(0, D), At(-2, DD)) && Has(l, At(-2, R) | At(-1, D), At(-1, R) | At(0, DD))) ||
         (Any(l, At(-1, R)) && Has(u, At(0, D | R) | At(1, D | R), At(0, DU))) ||
         (Any(l, At(-1, R)) && Has(u, At(-2, R) | At(-1, R | D) | At(0, D), At(-1, DD))))
-        return true;
+        passes |= kRightCornersPass;
     // Step 10: enclosed on the left, top and right with both upper
     // diagonals differing; the first two step-corner arrangements (the
     // third needs EdgeDown at the cell).
     if ((Any(l, At(-1, R)) && All(u, At(-1, DD) | At(0, D | DU))) ||
         (Has(u, At(-1, D) | At(0, D), At(0, DU)) && !Any(l, At(-1, R) | At(0, D)) && Any(d, At(0, R))) ||
         (Has(u, At(0, R), At(1, D | R)) && y > 2 && (map.Near(x + 1, y - 2) & D) != 0))
-        return true;
+        passes |= kEnclosedPass;
     // Step 11: a horizontal boundary above the step across both its columns
     // (the one below needs EdgeDown at the cell).
-    return Has(u, At(0, D) | At(1, D), At(0, R)) && !(Any(u, At(-1, DD)) && Any(u, At(1, DU)));
+    if (Has(u, At(0, D) | At(1, D), At(0, R)) && !(Any(u, At(-1, DD)) && Any(u, At(1, DU))))
+        passes |= kEdgeEndPass;
+    return passes;
 }
 
 }  // namespace quiet
 
-// True when the pipeline at (x, y), a cell inside the image, blends nothing.
-inline bool IsQuietCell(const EdgeMap& map, int32_t x, int32_t y, uint8_t flags) {
+// The passes that may blend at (x, y), a cell inside the image; 0 where the
+// pipeline blends nothing, every pass at cells with both step flags (or
+// none).
+inline uint32_t CellPasses(const EdgeMap& map, int32_t x, int32_t y, uint8_t flags) {
     const uint8_t steps = flags & (EdgeRight | EdgeDown);
-    if (steps != EdgeDown && steps != EdgeRight) return false;
+    if (steps != EdgeDown && steps != EdgeRight) return kEveryPass;
     const uint32_t u = MapWord(map, x, y - 1), l = MapWord(map, x, y), d = MapWord(map, x, y + 1);
     using quiet::At, quiet::R, quiet::D, quiet::DD, quiet::DU;
     if (steps == EdgeDown) {
         // A straight stretch: no EdgeRight near, the commonest quiet cell.
         const uint32_t row = At(-2, R) | At(-1, R) | At(0, R);
-        if (((u & (At(-1, R) | At(0, R))) | (l & row) | (d & row)) == 0) return true;
-        return !quiet::DownStepBlends(u, l, d, map, x, y);
+        if (((u & (At(-1, R) | At(0, R))) | (l & row) | (d & row)) == 0) return 0;
+        return quiet::DownStepPasses(u, l, d, map, x, y);
     }
     // A straight stretch crossed by a diagonal boundary: no EdgeDown near.
     if (((u & (At(-1, D) | At(0, D) | At(1, D))) | (l & (At(-1, D) | At(1, D))) | (d & (At(0, D) | At(1, D)))) == 0 &&
         (((u | l) & At(0, DU | DD)) == At(0, DU | DD)) && (u & At(0, R)) == 0)
-        return true;
-    return !quiet::RightStepBlends(u, l, d, map, x, y);
+        return 0;
+    return quiet::RightStepPasses(u, l, d, map, x, y);
+}
+
+// True when the pipeline at (x, y), a cell inside the image, blends nothing.
+inline bool IsQuietCell(const EdgeMap& map, int32_t x, int32_t y, uint8_t flags) {
+    return CellPasses(map, x, y, flags) == 0;
 }
 
 }  // namespace lunsen

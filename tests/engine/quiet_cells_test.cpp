@@ -1,5 +1,7 @@
 // The quiet-cell test lets the pipeline skip a cell: it must only ever say so
-// where the full run of steps would leave every output pixel as it is. Checked
+// where the full run of steps would leave every output pixel as it is; and
+// at the other cells, the steps limited to the passes it names must give
+// exactly the output of all steps. Checked
 // on maps of random flags (any arrangement the sweep can leave, and many it
 // never would) over random pixels, on such maps with the corner patterns
 // stamped in, and on swept cel pictures.
@@ -25,12 +27,15 @@ PF_Pixel Random8(std::mt19937& rng) {
                     static_cast<A_u_char>(v >> 24)};
 }
 
-// Runs every step at each cell the test calls quiet, on a fresh copy of the
-// output, and asserts nothing changed. Counts quiet cells and, among the
-// others, those where the steps did blend (so the check can see a change).
+// Runs every step at each flagged cell, on a fresh copy of the output:
+// nothing may change at a cell called quiet, and elsewhere the named passes
+// alone must give the same output. Counts quiet cells and, among the others,
+// those where the steps did blend (so the check can see a change) and those
+// where some pass was left out.
 struct Tally {
     int quiet = 0;
     int busyChanged = 0;
+    int passesLeftOut = 0;
 };
 
 void CheckCells(Rig& rig, int32_t w, int32_t h, Tally& tally) {
@@ -40,14 +45,24 @@ void CheckCells(Rig& rig, int32_t w, int32_t h, Tally& tally) {
             const uint8_t flags = rig.Cell(x, y);
             if ((flags & (EdgeRight | EdgeDown)) == 0) continue;
             const bool quiet = IsQuietCell(rig.frame().map, x, y, flags);
+            const uint32_t passes = CellPasses(rig.frame().map, x, y, flags);
+            ASSERT_EQ(quiet, passes == 0);
             RunPixelSteps(rig.frame(), x, y, flags);
             const bool changed = rig.Output() != before;
             if (quiet) {
                 ++tally.quiet;
                 ASSERT_FALSE(changed) << "cell (" << x << ", " << y << ") flags " << int{flags}
                                       << " was called quiet but the steps blended";
-            } else if (changed) {
-                ++tally.busyChanged;
+            } else {
+                if (changed) ++tally.busyChanged;
+                if (passes != kEveryPass) {
+                    ++tally.passesLeftOut;
+                    const std::vector<PF_Pixel> all = rig.Output();
+                    rig.Output() = before;
+                    RunPixelSteps(rig.frame(), x, y, flags, passes);
+                    ASSERT_TRUE(rig.Output() == all) << "cell (" << x << ", " << y << ") flags " << int{flags}
+                                                     << " passes " << passes << ": a pass left out would blend";
+                }
             }
             rig.Output() = before;
         }
@@ -84,6 +99,7 @@ TEST(QuietCells, NoStepBlendsAtACellCalledQuietOnRandomMaps) {
     }
     EXPECT_GT(tally.quiet, 500);
     EXPECT_GT(tally.busyChanged, 500);
+    EXPECT_GT(tally.passesLeftOut, 500);
 }
 
 // Sets the flags a corner pattern (or another arrangement) needs around
@@ -154,6 +170,7 @@ TEST(QuietCells, NoStepBlendsAtACellCalledQuietNearCornerPatterns) {
     }
     EXPECT_GT(tally.quiet, 500);
     EXPECT_GT(tally.busyChanged, 500);
+    EXPECT_GT(tally.passesLeftOut, 500);
 }
 
 TEST(QuietCells, NoStepBlendsAtACellCalledQuietOnSweptPictures) {
@@ -175,6 +192,7 @@ TEST(QuietCells, NoStepBlendsAtACellCalledQuietOnSweptPictures) {
     }
     EXPECT_GT(tally.quiet, 200);
     EXPECT_GT(tally.busyChanged, 200);
+    EXPECT_GT(tally.passesLeftOut, 200);
 }
 
 }  // namespace
