@@ -66,9 +66,12 @@ namespace quiet {
 // Flag bits of column x + dx in a MapWord taken at x.
 constexpr uint32_t At(int dx, uint32_t flags) { return flags << (8 * (dx + 2)); }
 constexpr bool Any(uint32_t w, uint32_t bits) { return (w & bits) != 0; }
+constexpr bool None(uint32_t w, uint32_t bits) { return (w & bits) == 0; }
 constexpr bool All(uint32_t w, uint32_t bits) { return (w & bits) == bits; }
 // All of `set` and none of `clear`.
 constexpr bool Has(uint32_t w, uint32_t set, uint32_t clear) { return (w & (set | clear)) == set; }
+// `pass` where `may` holds, else 0, without a branch.
+constexpr uint32_t Pass(bool may, uint32_t pass) { return (0u - static_cast<uint32_t>(may)) & pass; }
 
 constexpr uint32_t R = EdgeRight, D = EdgeDown, DD = EdgeDiagDown, DU = EdgeDiagUp;
 
@@ -83,85 +86,98 @@ bool SecondStairCell(const EdgeMap& map, int32_t x, int32_t y) {
 }
 
 // The passes that may blend at an EdgeDown cell without EdgeRight; u, l, d:
-// rows y - 1, y, y + 1.
+// rows y - 1, y, y + 1. The word tests are combined with & and |, not && and
+// ||: which of them hold varies from cell to cell with no pattern a branch
+// predictor could learn, and evaluating them all costs less than the
+// mispredicted branches would. Only the walkers' second stair cells, rarely
+// needed, are read behind a branch.
 inline uint32_t DownStepPasses(uint32_t u, uint32_t l, uint32_t d, const EdgeMap& map, int32_t x, int32_t y) {
     uint32_t passes = 0;
     // Step 6, the down run: the left side of column x going on below
     // (part A), or its right side (part B); none if the step goes on.
-    if (!Any(d, At(0, D)) && ((Has(d, At(-1, R), At(-1, D)) && !Any(l, At(-1, DU))) ||
-                              (Has(d, At(0, R), At(1, D)) && !Any(l, At(0, DD)))))
-        passes |= kDownRunPass;
+    passes |= Pass(None(d, At(0, D)) & ((Has(d, At(-1, R), At(-1, D)) & None(l, At(-1, DU))) |
+                                        (Has(d, At(0, R), At(1, D)) & None(l, At(0, DD)))),
+                   kDownRunPass);
     // Step 5, the up run (row 0 has none; its row above is a guard row).
-    if (!Any(u, At(0, D)) && ((Has(u, At(-1, R), At(-1, D)) && !Any(l, At(-1, DD))) ||
-                              (Has(u, At(0, R), At(1, D)) && !Any(l, At(0, DU)))))
-        passes |= kUpRunPass;
+    passes |= Pass(None(u, At(0, D)) & ((Has(u, At(-1, R), At(-1, D)) & None(l, At(-1, DD))) |
+                                        (Has(u, At(0, R), At(1, D)) & None(l, At(0, DU)))),
+                   kUpRunPass);
     // Step 11: a vertical boundary left of the cell across rows y and
     // y + 1, unless both pixels beyond it are blocked by a diagonal.
-    if (Has(l, At(-1, R), At(-1, D)) && Any(d, At(-1, R)) && !(Any(u, At(-1, DD)) && Any(d, At(-1, DU))))
-        passes |= kEdgeEndPass;
+    passes |= Pass(Has(l, At(-1, R), At(-1, D)) & Any(d, At(-1, R)) & !(Any(u, At(-1, DD)) & Any(d, At(-1, DU))),
+                   kEdgeEndPass);
+    // Step 8: the three down-corner patterns.
+    passes |= Pass((Has(u, At(-1, D) | At(0, D | R) | At(1, D), At(0, DU)) & Has(l, At(-2, R), At(-2, DU) | At(-1, R))) |
+                       (Any(l, At(-1, R)) & Has(u, At(-2, D) | At(-1, D | R) | At(0, D), At(-2, R) | At(-1, DD))) |
+                       (Has(l, At(-1, R), At(0, DD)) & Has(u, At(-1, R) | At(0, R), At(0, D))),
+                   kDownCornersPass);
+    // Step 10: enclosed on the left, top and bottom with both left
+    // diagonals differing; the fourth step-corner arrangement.
+    passes |= Pass((All(l, At(-1, R | DU)) & All(u, At(-1, DD) | At(0, D))) |
+                       (Has(u, At(-1, R), At(0, D)) & Has(l, At(-1, R) | At(1, D), At(-1, DU))),
+                   kEnclosedPass);
     // Step 7: the boundary under x - 1 and x with no step between, and a
     // walker's first two stair cells; the one starting at (x, y) needs
     // EdgeRight there.
-    if (Has(l, At(-1, D), At(-1, R)) && !Any(d, At(-1, R)) &&
-        ((Has(d, At(-2, R), At(-2, DU)) && !Any(l, At(-2, DU)) && SecondStairCell<kHDiagLeftDown>(map, x, y)) ||
-         (Has(l, At(-2, R), At(-2, DD)) && !Any(u, At(-2, DD)) && SecondStairCell<kHDiagLeftUp>(map, x, y)) ||
-         (Has(d, At(0, R), At(0, DD)) && !Any(l, At(0, DD)) && SecondStairCell<kHDiagRightDown>(map, x, y))))
-        passes |= kHorizontalDiagonalsPass;
-    // Step 8: the three down-corner patterns.
-    if ((Has(u, At(-1, D) | At(0, D | R) | At(1, D), At(0, DU)) && Has(l, At(-2, R), At(-2, DU) | At(-1, R))) ||
-        (Any(l, At(-1, R)) && Has(u, At(-2, D) | At(-1, D | R) | At(0, D), At(-2, R) | At(-1, DD))) ||
-        (Has(l, At(-1, R), At(0, DD)) && Has(u, At(-1, R) | At(0, R), At(0, D))))
-        passes |= kDownCornersPass;
-    // Step 10: enclosed on the left, top and bottom with both left
-    // diagonals differing; the fourth step-corner arrangement.
-    if ((All(l, At(-1, R | DU)) && All(u, At(-1, DD) | At(0, D))) ||
-        (Has(u, At(-1, R), At(0, D)) && Has(l, At(-1, R) | At(1, D), At(-1, DU))))
-        passes |= kEnclosedPass;
+    const bool leftDown = Has(d, At(-2, R), At(-2, DU)) & None(l, At(-2, DU));
+    const bool leftUp = Has(l, At(-2, R), At(-2, DD)) & None(u, At(-2, DD));
+    const bool rightDown = Has(d, At(0, R), At(0, DD)) & None(l, At(0, DD));
+    if (Has(l, At(-1, D), At(-1, R)) & None(d, At(-1, R)) & (leftDown | leftUp | rightDown)) {
+        if ((leftDown && SecondStairCell<kHDiagLeftDown>(map, x, y)) ||
+            (leftUp && SecondStairCell<kHDiagLeftUp>(map, x, y)) ||
+            (rightDown && SecondStairCell<kHDiagRightDown>(map, x, y)))
+            passes |= kHorizontalDiagonalsPass;
+    }
     return passes;
 }
 
-// The passes that may blend at an EdgeRight cell without EdgeDown; the
-// first step-corner arrangement also looks at (x + 1, y - 2), inside the map
-// when y > 2.
+// The passes that may blend at an EdgeRight cell without EdgeDown, tested
+// as above; the first step-corner arrangement also looks at (x + 1, y - 2),
+// inside the map when y > 2.
 inline uint32_t RightStepPasses(uint32_t u, uint32_t l, uint32_t d, const EdgeMap& map, int32_t x, int32_t y) {
     uint32_t passes = 0;
-    // Step 3: the vertical-edge walkers need the step to go on below with
-    // no boundary under either pixel, and two stair cells not blocked; if
-    // none blends, TipBlend does, unless a diagonal boundary crosses the step.
-    if (!(Any(u | l, At(0, DU)) && Any(u | l, At(0, DD)))) {
-        passes |= kVerticalDiagonalsPass;
-    } else if (Any(d, At(0, R)) && !Any(l, At(0, D) | At(1, D)) &&
-        ((Has(u, At(1, D), At(0, DU) | At(1, DU)) && SecondStairCell<kVDiagTopRight>(map, x, y)) ||
-         (Has(d, At(0, D), At(-1, DU) | At(0, DU)) && SecondStairCell<kVDiagBottomLeft>(map, x, y)) ||
-         (Has(u, At(0, D), At(-1, DD) | At(0, DD)) && SecondStairCell<kVDiagTopLeft>(map, x, y)) ||
-         (Has(d, At(1, D), At(0, DD) | At(1, DD)) && SecondStairCell<kVDiagBottomRight>(map, x, y)))) {
-        passes |= kVerticalDiagonalsPass;
-    }
     // Steps 1 and 2, the left and right runs: the top side of the row going
     // on beside the step (part A) or its bottom side (part B); none if the
     // step goes on.
-    if (!Any(l, At(-1, R)) && ((Has(u, At(-1, D), At(-1, R)) && !Any(u, At(0, DD))) ||
-                               (Has(l, At(-1, D), At(0, DU)) && !Any(d, At(-1, R)))))
-        passes |= kLeftRunPass;
-    if (!Any(l, At(1, R)) && ((Has(u, At(1, D), At(1, R)) && !Any(u, At(0, DU))) ||
-                              (Has(l, At(1, D), At(0, DD)) && !Any(d, At(1, R)))))
-        passes |= kRightRunPass;
+    passes |= Pass(None(l, At(-1, R)) & ((Has(u, At(-1, D), At(-1, R)) & None(u, At(0, DD))) |
+                                         (Has(l, At(-1, D), At(0, DU)) & None(d, At(-1, R)))),
+                   kLeftRunPass);
+    passes |= Pass(None(l, At(1, R)) & ((Has(u, At(1, D), At(1, R)) & None(u, At(0, DU))) |
+                                        (Has(l, At(1, D), At(0, DD)) & None(d, At(1, R)))),
+                   kRightRunPass);
     // Step 4: the three right-corner patterns.
-    if ((Has(u, At(-2, D | R) | At(-1, D) | At(0, D), At(-2, DD)) && Has(l, At(-2, R) | At(-1, D), At(-1, R) | At(0, DD))) ||
-        (Any(l, At(-1, R)) && Has(u, At(0, D | R) | At(1, D | R), At(0, DU))) ||
-        (Any(l, At(-1, R)) && Has(u, At(-2, R) | At(-1, R | D) | At(0, D), At(-1, DD))))
-        passes |= kRightCornersPass;
+    passes |= Pass((Has(u, At(-2, D | R) | At(-1, D) | At(0, D), At(-2, DD)) &
+                    Has(l, At(-2, R) | At(-1, D), At(-1, R) | At(0, DD))) |
+                       (Any(l, At(-1, R)) & Has(u, At(0, D | R) | At(1, D | R), At(0, DU))) |
+                       (Any(l, At(-1, R)) & Has(u, At(-2, R) | At(-1, R | D) | At(0, D), At(-1, DD))),
+                   kRightCornersPass);
     // Step 10: enclosed on the left, top and right with both upper
     // diagonals differing; the first two step-corner arrangements (the
-    // third needs EdgeDown at the cell).
-    if ((Any(l, At(-1, R)) && All(u, At(-1, DD) | At(0, D | DU))) ||
-        (Has(u, At(-1, D) | At(0, D), At(0, DU)) && !Any(l, At(-1, R) | At(0, D)) && Any(d, At(0, R))) ||
-        (Has(u, At(0, R), At(1, D | R)) && y > 2 && (map.Near(x + 1, y - 2) & D) != 0))
-        passes |= kEnclosedPass;
+    // third needs EdgeDown at the cell). Rows above -1 are not read.
+    const bool boundaryTwoUp = (map.Near(x + 1, y > 1 ? y - 2 : -1) & D) != 0;
+    passes |= Pass((Any(l, At(-1, R)) & All(u, At(-1, DD) | At(0, D | DU))) |
+                       (Has(u, At(-1, D) | At(0, D), At(0, DU)) & None(l, At(-1, R) | At(0, D)) & Any(d, At(0, R))) |
+                       (Has(u, At(0, R), At(1, D | R)) & (y > 2) & boundaryTwoUp),
+                   kEnclosedPass);
     // Step 11: a horizontal boundary above the step across both its columns
     // (the one below needs EdgeDown at the cell).
-    if (Has(u, At(0, D) | At(1, D), At(0, R)) && !(Any(u, At(-1, DD)) && Any(u, At(1, DU))))
-        passes |= kEdgeEndPass;
+    passes |= Pass(Has(u, At(0, D) | At(1, D), At(0, R)) & !(Any(u, At(-1, DD)) & Any(u, At(1, DU))), kEdgeEndPass);
+    // Step 3: the vertical-edge walkers need the step to go on below with
+    // no boundary under either pixel, and two stair cells not blocked; if
+    // none blends, TipBlend does, unless a diagonal boundary crosses the step.
+    const bool crossed = Any(u | l, At(0, DU)) & Any(u | l, At(0, DD));
+    passes |= Pass(!crossed, kVerticalDiagonalsPass);
+    const bool topRight = Has(u, At(1, D), At(0, DU) | At(1, DU));
+    const bool bottomLeft = Has(d, At(0, D), At(-1, DU) | At(0, DU));
+    const bool topLeft = Has(u, At(0, D), At(-1, DD) | At(0, DD));
+    const bool bottomRight = Has(d, At(1, D), At(0, DD) | At(1, DD));
+    if (crossed & Any(d, At(0, R)) & None(l, At(0, D) | At(1, D)) & (topRight | bottomLeft | topLeft | bottomRight)) {
+        if ((topRight && SecondStairCell<kVDiagTopRight>(map, x, y)) ||
+            (bottomLeft && SecondStairCell<kVDiagBottomLeft>(map, x, y)) ||
+            (topLeft && SecondStairCell<kVDiagTopLeft>(map, x, y)) ||
+            (bottomRight && SecondStairCell<kVDiagBottomRight>(map, x, y)))
+            passes |= kVerticalDiagonalsPass;
+    }
     return passes;
 }
 
