@@ -61,30 +61,42 @@ namespace lunsen {
 
 // Steps 1-11 at a cell inside the image; of those with a bit in StepPass,
 // only the ones in `passes` (engine/quiet_cells.h: the others blend nothing).
-template <class F>
-LUNSEN_FLATTEN void RunPixelSteps(const F& f, int32_t x, int32_t y, uint8_t flags, uint32_t passes = kEveryPass) {
+// Every pass runs when kEvery holds: cells with both step flags take that
+// copy, compiled without the tests.
+template <bool kEvery, class F>
+LUNSEN_FLATTEN void PixelSteps(const F& f, int32_t x, int32_t y, uint8_t flags, uint32_t passes) {
     // (x, y) is a cell inside the image (the visit below only passes those);
     // telling the compiler lets it drop range checks it cannot prove itself.
     if (x < 0 || y < 0 || x >= f.width || y >= f.height) LUNSEN_UNREACHABLE();
+    const auto named = [passes](uint32_t pass) { return kEvery || (passes & pass) != 0; };
     const bool right = (flags & EdgeRight) != 0;
     const bool down = (flags & EdgeDown) != 0;
     if (!right && !down) return;  // diagonal flags alone run no step
     PixelState state;
     if (right) {
-        if (passes & kLeftRunPass) LeftRunStep(f, x, y, state);
-        if (passes & kRightRunPass) RightRunStep(f, x, y, state);
-        if ((passes & kVerticalDiagonalsPass) && !VerticalEdgeDiagonals(f, x, y)) TipBlend(f, x, y, state);
-        if (passes & kRightCornersPass) RightCornerRestore(f, x, y);
+        if (named(kLeftRunPass)) LeftRunStep(f, x, y, state);
+        if (named(kRightRunPass)) RightRunStep(f, x, y, state);
+        if (named(kVerticalDiagonalsPass) && !VerticalEdgeDiagonals(f, x, y)) TipBlend(f, x, y, state);
+        if (named(kRightCornersPass)) RightCornerRestore(f, x, y);
     }
     if (down) {
-        if (passes & kUpRunPass) UpRunStep(f, x, y, state);
-        if (passes & kDownRunPass) DownRunStep(f, x, y, state);
-        if (passes & kHorizontalDiagonalsPass) HorizontalEdgeDiagonals(f, x, y);  // its result is not needed
-        if (passes & kDownCornersPass) DownCornerRestore(f, x, y);
+        if (named(kUpRunPass)) UpRunStep(f, x, y, state);
+        if (named(kDownRunPass)) DownRunStep(f, x, y, state);
+        if (named(kHorizontalDiagonalsPass)) HorizontalEdgeDiagonals(f, x, y);  // its result is not needed
+        if (named(kDownCornersPass)) DownCornerRestore(f, x, y);
         if (right) BothCornerRestore(f, x, y);
     }
-    if ((passes & kEnclosedPass) && !state.thinApplied) EnclosedPixelStep(f, x, y, flags);
-    if (passes & kEdgeEndPass) EdgeEndBlend(f, x, y, flags);
+    if (named(kEnclosedPass) && !state.thinApplied) EnclosedPixelStep(f, x, y, flags);
+    if (named(kEdgeEndPass)) EdgeEndBlend(f, x, y, flags);
+}
+
+template <class F>
+void RunPixelSteps(const F& f, int32_t x, int32_t y, uint8_t flags, uint32_t passes = kEveryPass) {
+    if (passes == kEveryPass) {
+        PixelSteps<true>(f, x, y, flags, passes);
+    } else {
+        PixelSteps<false>(f, x, y, flags, passes);
+    }
 }
 
 // Rows of the map kept final below the main loop's row while it is swept
