@@ -39,6 +39,7 @@
 #include "engine/frame.h"
 #include "engine/kernels.h"
 #include "engine/map_world.h"
+#include "engine/pass_memo.h"
 #include "engine/prefetch_rows.h"
 #include "engine/quiet_cells.h"
 #include "engine/run_passes.h"
@@ -105,10 +106,11 @@ void RunPixelSteps(const F& f, int32_t x, int32_t y, uint8_t flags, uint32_t pas
 constexpr int32_t kVisitLead = 4;
 
 // The pipeline at a flagged cell: only the passes that may blend there, and
-// none at all on a straight stretch of boundary (engine/quiet_cells.h).
+// none at all on a straight stretch of boundary (engine/quiet_cells.h,
+// engine/pass_memo.h).
 template <class F>
-void RunPixelPipeline(const F& f, int32_t x, int32_t y, uint8_t flags) {
-    if (const uint32_t passes = CellPasses(f.map, x, y, flags)) RunPixelSteps(f, x, y, flags, passes);
+void RunPixelPipeline(const F& f, PassMemo& memo, int32_t x, int32_t y, uint8_t flags) {
+    if (const uint32_t passes = memo.Passes(f.map, x, y, flags)) RunPixelSteps(f, x, y, flags, passes);
 }
 
 // Every cell carrying EdgeRight or EdgeDown, in raster order (cells with
@@ -153,6 +155,7 @@ struct StepCells64 {
 
 template <class F>
 void VisitFlaggedCells(const F& f) {
+    PassMemo memo;
     for (int32_t y = 0; y < f.height; ++y) {
         f.map.Ready(y + kVisitLead);
         const uint8_t* row = f.map.Row(y);
@@ -167,18 +170,18 @@ void VisitFlaggedCells(const F& f) {
             }
             for (uint64_t steps = StepCells64(row + x0).cells; steps != 0; steps &= steps - 1) {
                 const int32_t x = x0 + __builtin_ctzll(steps);
-                RunPixelPipeline(f, x, y, row[x]);
+                RunPixelPipeline(f, memo, x, y, row[x]);
             }
         }
         for (; x0 + 16 <= f.width; x0 += 16) {
             if (ahead && StepCells16(aheadRow + x0) != 0) PrefetchGroup(f, x0, y + kPrefetchAhead);
             for (uint32_t steps = StepCells16(row + x0); steps != 0; steps &= steps - 1) {
                 const int32_t x = x0 + __builtin_ctz(steps);
-                RunPixelPipeline(f, x, y, row[x]);
+                RunPixelPipeline(f, memo, x, y, row[x]);
             }
         }
         for (int32_t x = x0; x < f.width; ++x) {
-            if (const uint8_t flags = row[x]) RunPixelPipeline(f, x, y, flags);
+            if (const uint8_t flags = row[x]) RunPixelPipeline(f, memo, x, y, flags);
         }
     }
 }
@@ -191,6 +194,7 @@ inline bool SpanClear(const uint8_t* cells) {
 
 template <class F>
 void VisitFlaggedCells(const F& f) {
+    PassMemo memo;
     constexpr int32_t kSpan = 32;
     for (int32_t y = 0; y < f.height; ++y) {
         f.map.Ready(y + kVisitLead);
@@ -204,7 +208,7 @@ void VisitFlaggedCells(const F& f) {
             std::memcpy(&group, row + x4, sizeof group);
             if (group == 0) continue;
             for (int32_t x = x4; x < x4 + 4; ++x) {
-                if (const uint8_t flags = row[x]) RunPixelPipeline(f, x, y, flags);
+                if (const uint8_t flags = row[x]) RunPixelPipeline(f, memo, x, y, flags);
             }
         }
     }

@@ -85,13 +85,22 @@ bool SecondStairCell(const EdgeMap& map, int32_t x, int32_t y) {
            (map.Cell(c + G.stop2Dx, r + G.stop2Dy) & G.stop) == 0;
 }
 
-// The passes that may blend at an EdgeDown cell without EdgeRight; u, l, d:
-// rows y - 1, y, y + 1. The word tests are combined with & and |, not && and
-// ||: which of them hold varies from cell to cell with no pattern a branch
-// predictor could learn, and evaluating them all costs less than the
-// mispredicted branches would. Only the walkers' second stair cells, rarely
-// needed, are read behind a branch.
-inline uint32_t DownStepPasses(uint32_t u, uint32_t l, uint32_t d, const EdgeMap& map, int32_t x, int32_t y) {
+// What the three map words alone say about a cell with one step flag: the
+// passes (bits of StepPass) that may blend, and the further cells still to be
+// read before the rest can be named (the walkers' second stair cells, one
+// cell of row y - 2). Packed in one word: passes in bits 0 .. 9, those
+// candidates from kFirstWalker up.
+constexpr uint32_t kFirstWalker = 1u << 16;  // walker k: kFirstWalker << k
+constexpr uint32_t kTwoUpCandidate = 1u << 20;
+constexpr uint32_t kPassBits = kEveryPass;
+
+// The passes that may blend at an EdgeDown cell without EdgeRight, from the
+// words u, l, d: rows y - 1, y, y + 1. The word tests are combined with & and
+// |, not && and ||: which of them hold varies from cell to cell with no
+// pattern a branch predictor could learn, and evaluating them all costs less
+// than the mispredicted branches would. Candidate walkers: 0 left-down, 1
+// left-up, 2 right-down.
+inline uint32_t DownStepWords(uint32_t u, uint32_t l, uint32_t d) {
     uint32_t passes = 0;
     // Step 6, the down run: the left side of column x going on below
     // (part A), or its right side (part B); none if the step goes on.
@@ -118,23 +127,32 @@ inline uint32_t DownStepPasses(uint32_t u, uint32_t l, uint32_t d, const EdgeMap
                    kEnclosedPass);
     // Step 7: the boundary under x - 1 and x with no step between, and a
     // walker's first two stair cells; the one starting at (x, y) needs
-    // EdgeRight there.
+    // EdgeRight there. Their second stair cells are read later.
     const bool leftDown = Has(d, At(-2, R), At(-2, DU)) & None(l, At(-2, DU));
     const bool leftUp = Has(l, At(-2, R), At(-2, DD)) & None(u, At(-2, DD));
     const bool rightDown = Has(d, At(0, R), At(0, DD)) & None(l, At(0, DD));
-    if (Has(l, At(-1, D), At(-1, R)) & None(d, At(-1, R)) & (leftDown | leftUp | rightDown)) {
-        if ((leftDown && SecondStairCell<kHDiagLeftDown>(map, x, y)) ||
-            (leftUp && SecondStairCell<kHDiagLeftUp>(map, x, y)) ||
-            (rightDown && SecondStairCell<kHDiagRightDown>(map, x, y)))
-            passes |= kHorizontalDiagonalsPass;
-    }
+    const bool along = Has(l, At(-1, D), At(-1, R)) & None(d, At(-1, R));
+    passes |= Pass(along, (static_cast<uint32_t>(leftDown) | static_cast<uint32_t>(leftUp) << 1 |
+                           static_cast<uint32_t>(rightDown) << 2) * kFirstWalker);
+    return passes;
+}
+
+// The rest of a down cell's passes: step 7 where a candidate walker's second
+// stair cell holds.
+inline uint32_t ResolveDownStep(uint32_t words, const EdgeMap& map, int32_t x, int32_t y) {
+    uint32_t passes = words & kPassBits;
+    if ((words & kFirstWalker && SecondStairCell<kHDiagLeftDown>(map, x, y)) ||
+        (words & kFirstWalker << 1 && SecondStairCell<kHDiagLeftUp>(map, x, y)) ||
+        (words & kFirstWalker << 2 && SecondStairCell<kHDiagRightDown>(map, x, y)))
+        passes |= kHorizontalDiagonalsPass;
     return passes;
 }
 
 // The passes that may blend at an EdgeRight cell without EdgeDown, tested
-// as above; the first step-corner arrangement also looks at (x + 1, y - 2),
-// inside the map when y > 2.
-inline uint32_t RightStepPasses(uint32_t u, uint32_t l, uint32_t d, const EdgeMap& map, int32_t x, int32_t y) {
+// as above. Candidate walkers: 0 top-right, 1 bottom-left, 2 top-left, 3
+// bottom-right; the first step-corner arrangement also needs a boundary
+// under (x + 1, y - 2), read later.
+inline uint32_t RightStepWords(uint32_t u, uint32_t l, uint32_t d) {
     uint32_t passes = 0;
     // Steps 1 and 2, the left and right runs: the top side of the row going
     // on beside the step (part A) or its bottom side (part B); none if the
@@ -153,12 +171,11 @@ inline uint32_t RightStepPasses(uint32_t u, uint32_t l, uint32_t d, const EdgeMa
                    kRightCornersPass);
     // Step 10: enclosed on the left, top and right with both upper
     // diagonals differing; the first two step-corner arrangements (the
-    // third needs EdgeDown at the cell). Rows above -1 are not read.
-    const bool boundaryTwoUp = (map.Near(x + 1, y > 1 ? y - 2 : -1) & D) != 0;
+    // third needs EdgeDown at the cell).
     passes |= Pass((Any(l, At(-1, R)) & All(u, At(-1, DD) | At(0, D | DU))) |
-                       (Has(u, At(-1, D) | At(0, D), At(0, DU)) & None(l, At(-1, R) | At(0, D)) & Any(d, At(0, R))) |
-                       (Has(u, At(0, R), At(1, D | R)) & (y > 2) & boundaryTwoUp),
+                       (Has(u, At(-1, D) | At(0, D), At(0, DU)) & None(l, At(-1, R) | At(0, D)) & Any(d, At(0, R))),
                    kEnclosedPass);
+    passes |= Pass(Has(u, At(0, R), At(1, D | R)), kTwoUpCandidate);
     // Step 11: a horizontal boundary above the step across both its columns
     // (the one below needs EdgeDown at the cell).
     passes |= Pass(Has(u, At(0, D) | At(1, D), At(0, R)) & !(Any(u, At(-1, DD)) & Any(u, At(1, DU))), kEdgeEndPass);
@@ -171,13 +188,24 @@ inline uint32_t RightStepPasses(uint32_t u, uint32_t l, uint32_t d, const EdgeMa
     const bool bottomLeft = Has(d, At(0, D), At(-1, DU) | At(0, DU));
     const bool topLeft = Has(u, At(0, D), At(-1, DD) | At(0, DD));
     const bool bottomRight = Has(d, At(1, D), At(0, DD) | At(1, DD));
-    if (crossed & Any(d, At(0, R)) & None(l, At(0, D) | At(1, D)) & (topRight | bottomLeft | topLeft | bottomRight)) {
-        if ((topRight && SecondStairCell<kVDiagTopRight>(map, x, y)) ||
-            (bottomLeft && SecondStairCell<kVDiagBottomLeft>(map, x, y)) ||
-            (topLeft && SecondStairCell<kVDiagTopLeft>(map, x, y)) ||
-            (bottomRight && SecondStairCell<kVDiagBottomRight>(map, x, y)))
-            passes |= kVerticalDiagonalsPass;
-    }
+    const bool walk = crossed & Any(d, At(0, R)) & None(l, At(0, D) | At(1, D));
+    passes |= Pass(walk, (static_cast<uint32_t>(topRight) | static_cast<uint32_t>(bottomLeft) << 1 |
+                          static_cast<uint32_t>(topLeft) << 2 | static_cast<uint32_t>(bottomRight) << 3) *
+                             kFirstWalker);
+    return passes;
+}
+
+// The rest of a right cell's passes: step 10 where the boundary two rows up
+// is there (inside the map when y > 2), step 3 where a candidate walker's
+// second stair cell holds.
+inline uint32_t ResolveRightStep(uint32_t words, const EdgeMap& map, int32_t x, int32_t y) {
+    uint32_t passes = words & kPassBits;
+    if (words & kTwoUpCandidate && y > 2 && (map.Near(x + 1, y - 2) & D) != 0) passes |= kEnclosedPass;
+    if ((words & kFirstWalker && SecondStairCell<kVDiagTopRight>(map, x, y)) ||
+        (words & kFirstWalker << 1 && SecondStairCell<kVDiagBottomLeft>(map, x, y)) ||
+        (words & kFirstWalker << 2 && SecondStairCell<kVDiagTopLeft>(map, x, y)) ||
+        (words & kFirstWalker << 3 && SecondStairCell<kVDiagBottomRight>(map, x, y)))
+        passes |= kVerticalDiagonalsPass;
     return passes;
 }
 
@@ -195,13 +223,13 @@ inline uint32_t CellPasses(const EdgeMap& map, int32_t x, int32_t y, uint8_t fla
         // A straight stretch: no EdgeRight near, the commonest quiet cell.
         const uint32_t row = At(-2, R) | At(-1, R) | At(0, R);
         if (((u & (At(-1, R) | At(0, R))) | (l & row) | (d & row)) == 0) return 0;
-        return quiet::DownStepPasses(u, l, d, map, x, y);
+        return quiet::ResolveDownStep(quiet::DownStepWords(u, l, d), map, x, y);
     }
     // A straight stretch crossed by a diagonal boundary: no EdgeDown near.
     if (((u & (At(-1, D) | At(0, D) | At(1, D))) | (l & (At(-1, D) | At(1, D))) | (d & (At(0, D) | At(1, D)))) == 0 &&
         (((u | l) & At(0, DU | DD)) == At(0, DU | DD)) && (u & At(0, R)) == 0)
         return 0;
-    return quiet::RightStepPasses(u, l, d, map, x, y);
+    return quiet::ResolveRightStep(quiet::RightStepWords(u, l, d), map, x, y);
 }
 
 // True when the pipeline at (x, y), a cell inside the image, blends nothing.

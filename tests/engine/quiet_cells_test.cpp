@@ -10,6 +10,7 @@
 #include <random>
 
 #include "engine/corners.h"
+#include "engine/pass_memo.h"
 #include "engine/pipeline.h"
 #include "engine/quiet_cells.h"
 #include "pass_rig.h"
@@ -38,7 +39,17 @@ struct Tally {
     int passesLeftOut = 0;
 };
 
-void CheckCells(Rig& rig, int32_t w, int32_t h, Tally& tally) {
+//
+// The memos' answers must be CellPasses's, asked twice (the second time from
+// the table), with tables that outlive one map (their entries hold for any
+// map): the frame's own, and one of two slots, where neighbourhoods that
+// differ in one word keep meeting in the same slot.
+struct Memos {
+    PassMemo frame;
+    BasicPassMemo<1> tiny;
+};
+
+void CheckCells(Rig& rig, int32_t w, int32_t h, Tally& tally, Memos& memos) {
     const std::vector<PF_Pixel> before = rig.Output();
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
@@ -47,6 +58,10 @@ void CheckCells(Rig& rig, int32_t w, int32_t h, Tally& tally) {
             const bool quiet = IsQuietCell(rig.frame().map, x, y, flags);
             const uint32_t passes = CellPasses(rig.frame().map, x, y, flags);
             ASSERT_EQ(quiet, passes == 0);
+            for (int ask = 0; ask < 2; ++ask) {
+                ASSERT_EQ(memos.frame.Passes(rig.frame().map, x, y, flags), passes) << "cell (" << x << ", " << y << ")";
+                ASSERT_EQ(memos.tiny.Passes(rig.frame().map, x, y, flags), passes) << "cell (" << x << ", " << y << ")";
+            }
             RunPixelSteps(rig.frame(), x, y, flags);
             const bool changed = rig.Output() != before;
             if (quiet) {
@@ -72,6 +87,7 @@ void CheckCells(Rig& rig, int32_t w, int32_t h, Tally& tally) {
 TEST(QuietCells, NoStepBlendsAtACellCalledQuietOnRandomMaps) {
     std::mt19937 rng(4242);
     Tally tally;
+    Memos memos;
     for (int round = 0; round < 300; ++round) {
         const int32_t w = 3 + static_cast<int32_t>(rng() % 14), h = 3 + static_cast<int32_t>(rng() % 12);
         Rig rig(w, h, PF_Pixel{255, 1, 2, 3}, round % 3 ? 70 : 100, round % 5 ? 0 : 40);
@@ -94,7 +110,7 @@ TEST(QuietCells, NoStepBlendsAtACellCalledQuietOnRandomMaps) {
                 rig.SetCell(x, y, flags);
             }
         }
-        CheckCells(rig, w, h, tally);
+        CheckCells(rig, w, h, tally, memos);
         if (HasFatalFailure()) return;
     }
     EXPECT_GT(tally.quiet, 500);
@@ -127,6 +143,7 @@ void Stamp(Rig& rig, int32_t w, int32_t h, int32_t x, int32_t y, uint8_t own, co
 TEST(QuietCells, NoStepBlendsAtACellCalledQuietNearCornerPatterns) {
     std::mt19937 rng(777);
     Tally tally;
+    Memos memos;
     for (int round = 0; round < 400; ++round) {
         const int32_t w = 6 + static_cast<int32_t>(rng() % 10), h = 6 + static_cast<int32_t>(rng() % 8);
         Rig rig(w, h, PF_Pixel{255, 1, 2, 3}, 70, round % 4 ? 0 : 40);
@@ -165,7 +182,7 @@ TEST(QuietCells, NoStepBlendsAtACellCalledQuietNearCornerPatterns) {
                 Stamp(rig, w, h, x, y, EdgeRight, set, 3, clear, 4);
             }
         }
-        CheckCells(rig, w, h, tally);
+        CheckCells(rig, w, h, tally, memos);
         if (HasFatalFailure()) return;
     }
     EXPECT_GT(tally.quiet, 500);
@@ -176,6 +193,7 @@ TEST(QuietCells, NoStepBlendsAtACellCalledQuietNearCornerPatterns) {
 TEST(QuietCells, NoStepBlendsAtACellCalledQuietOnSweptPictures) {
     std::mt19937 rng(99);
     Tally tally;
+    Memos memos;
     const std::vector<PF_Pixel> palette{{255, 240, 235, 220}, {255, 20, 20, 20}, {0, 9, 9, 9}, {160, 200, 40, 40}};
     for (int round = 0; round < 20; ++round) {
         const int32_t w = 24 + round, h = 18 + round / 2;
@@ -187,7 +205,7 @@ TEST(QuietCells, NoStepBlendsAtACellCalledQuietOnSweptPictures) {
         // Output unlike input from here on, so that a restore shows too.
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) rig.Out(x, y) = Random8(rng);
-        CheckCells(rig, w, h, tally);
+        CheckCells(rig, w, h, tally, memos);
         if (HasFatalFailure()) return;
     }
     EXPECT_GT(tally.quiet, 200);
