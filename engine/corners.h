@@ -30,15 +30,11 @@ struct CornerPattern {
     int8_t targetDx, targetDy;
 };
 
-// One test of a pattern: rows two and three above may lie above the map
-// (@near_cell), nearer ones are read directly.
+// One test of a pattern (rows two and three above may lie above the map,
+// @near_cell).
 template <FlagAt T, class F>
 bool Test(const F& f, int32_t x, int32_t y) {
-    if constexpr (T.dy < -1) {
-        return f.HasFar(x + T.dx, y + T.dy, T.flag);
-    } else {
-        return f.Has(x + T.dx, y + T.dy, T.flag);
-    }
+    return f.template At<T.dx, T.dy>(x, y, T.flag);
 }
 
 // The pattern's tests in order, expanded in place (the patterns are

@@ -41,7 +41,7 @@ bool DiagonalWalk(const F& f, int32_t x, int32_t y) {
     using Px = typename F::Px;
     const int32_t c0 = x + G.startDx;
     const int32_t r0 = y + G.startDy;
-    if (!f.Has(c0, r0, G.turn)) return false;
+    if (!f.template At<G.startDx, G.startDy>(x, y, G.turn)) return false;
 
     int32_t c = c0, r = r0, i = -1;
     for (;;) {
@@ -100,7 +100,7 @@ template <class F> bool HDiagRightDown(const F& f, int32_t x, int32_t y) { retur
 // on either side. All four walkers run; true if any blended.
 template <class F>
 bool VerticalEdgeDiagonals(const F& f, int32_t x, int32_t y) {
-    if (!f.R(x, y + 1) || f.D(x, y) || f.D(x + 1, y)) return false;
+    if (!HasR<0, 1>(f, x, y) || HasD<0, 0>(f, x, y) || HasD<1, 0>(f, x, y)) return false;
     bool blended = VDiagTopRight(f, x, y);
     blended |= VDiagBottomLeft(f, x, y);
     blended |= VDiagTopLeft(f, x, y);
@@ -112,7 +112,7 @@ bool VerticalEdgeDiagonals(const F& f, int32_t x, int32_t y) {
 // y + 1 must span columns x - 1 and x, with no vertical boundary between them.
 template <class F>
 bool HorizontalEdgeDiagonals(const F& f, int32_t x, int32_t y) {
-    if (!f.D(x - 1, y) || f.R(x - 1, y) || f.R(x - 1, y + 1)) return false;
+    if (!HasD<-1, 0>(f, x, y) || HasR<-1, 0>(f, x, y) || HasR<-1, 1>(f, x, y)) return false;
     bool blended = HDiagRightUp(f, x, y);
     blended |= HDiagLeftDown(f, x, y);
     blended |= HDiagLeftUp(f, x, y);

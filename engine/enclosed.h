@@ -18,12 +18,12 @@ namespace lunsen {
 //   four sides:  one of each diagonal pair (UL or LR, and UR or LL) differs.
 template <class F>
 bool QualifiesForAverage(const F& f, int32_t x, int32_t y) {
-    const bool left = f.R(x - 1, y), right = f.R(x, y);
-    const bool top = f.D(x, y - 1), bottom = f.D(x, y);
+    const bool left = HasR<-1, 0>(f, x, y), right = HasR<0, 0>(f, x, y);
+    const bool top = HasD<0, -1>(f, x, y), bottom = HasD<0, 0>(f, x, y);
     const int count = left + right + top + bottom;
     if (count < 3) return false;  // most cells: a side or two, no diagonal needed
-    const bool ul = f.DD(x - 1, y - 1), ur = f.DU(x, y - 1);
-    const bool ll = f.DU(x - 1, y), lr = f.DD(x, y);
+    const bool ul = HasDD<-1, -1>(f, x, y), ur = HasDU<0, -1>(f, x, y);
+    const bool ll = HasDU<-1, 0>(f, x, y), lr = HasDD<0, 0>(f, x, y);
     if (count == 4) return (ul || lr) && (ur || ll);
     if (ul && ur && ll && lr) return false;
     if (!left) return ur && lr;
@@ -54,24 +54,24 @@ void StepCornerRestore(const F& f, int32_t x, int32_t y, uint8_t flags) {
     if (flags & EdgeRight) {
         // 1. A step under a boundary that runs on two pixels to the right.
         //    Needs y > 2, not merely y >= 2.
-        if (x < f.width - 3 && y > 2 && !f.DD(x, y - 2) && f.D(x + 1, y - 2) && f.D(x + 2, y - 2) &&
-            f.R(x, y - 1) && !f.D(x + 1, y - 1) && !f.R(x + 1, y - 1)) {
+        if (x < f.width - 3 && y > 2 && !HasDD<0, -2>(f, x, y) && HasD<1, -2>(f, x, y) && HasD<2, -2>(f, x, y) &&
+            HasR<0, -1>(f, x, y) && !HasD<1, -1>(f, x, y) && !HasR<1, -1>(f, x, y)) {
             return restore(x + 1, y - 1);
         }
         // 2. Closed above, open below the step.
-        if (f.D(x - 1, y - 1) && f.D(x, y - 1) && !f.DU(x, y - 1) && !f.R(x - 1, y) && !f.D(x, y) &&
-            f.R(x, y + 1)) {
+        if (HasD<-1, -1>(f, x, y) && HasD<0, -1>(f, x, y) && !HasDU<0, -1>(f, x, y) && !HasR<-1, 0>(f, x, y) && !HasD<0, 0>(f, x, y) &&
+            HasR<0, 1>(f, x, y)) {
             return restore(x, y);
         }
         // 3. The step continued above, a boundary under the pixel and its left.
-        if (f.R(x, y - 1) && !f.D(x, y - 1) && !f.R(x - 1, y) && f.D(x - 1, y) && f.D(x, y) &&
-            !f.DD(x, y)) {
+        if (HasR<0, -1>(f, x, y) && !HasD<0, -1>(f, x, y) && !HasR<-1, 0>(f, x, y) && HasD<-1, 0>(f, x, y) && HasD<0, 0>(f, x, y) &&
+            !HasDD<0, 0>(f, x, y)) {
             return restore(x, y);
         }
         return;
     }
     // 4. EdgeDown only.
-    if (f.R(x - 1, y - 1) && !f.D(x, y - 1) && f.R(x - 1, y) && !f.DU(x - 1, y) && f.D(x + 1, y)) {
+    if (HasR<-1, -1>(f, x, y) && !HasD<0, -1>(f, x, y) && HasR<-1, 0>(f, x, y) && !HasDU<-1, 0>(f, x, y) && HasD<1, 0>(f, x, y)) {
         restore(x, y);
     }
 }
@@ -97,23 +97,23 @@ template <class F>
 void EdgeEndBlend(const F& f, int32_t x, int32_t y, uint8_t flags) {
     const auto w = F::Px::kSixth;
     if (flags & EdgeRight) {
-        if (f.D(x, y - 1) && f.D(x + 1, y - 1) && !f.R(x, y - 1)) {
-            if (!f.DD(x - 1, y - 1)) f.Blend(x, y - 1, f.Source(x, y), w);
-            if (!f.DU(x + 1, y - 1)) f.Blend(x + 1, y - 1, f.Source(x + 1, y), w);
+        if (HasD<0, -1>(f, x, y) && HasD<1, -1>(f, x, y) && !HasR<0, -1>(f, x, y)) {
+            if (!HasDD<-1, -1>(f, x, y)) f.Blend(x, y - 1, f.Source(x, y), w);
+            if (!HasDU<1, -1>(f, x, y)) f.Blend(x + 1, y - 1, f.Source(x + 1, y), w);
         }
-        if (f.D(x, y) && f.D(x + 1, y) && !f.R(x, y + 1)) {
-            if (!f.DU(x - 1, y)) f.Blend(x, y + 1, f.Source(x, y), w);
-            if (!f.DD(x + 1, y)) f.Blend(x + 1, y + 1, f.Source(x + 1, y), w);
+        if (HasD<0, 0>(f, x, y) && HasD<1, 0>(f, x, y) && !HasR<0, 1>(f, x, y)) {
+            if (!HasDU<-1, 0>(f, x, y)) f.Blend(x, y + 1, f.Source(x, y), w);
+            if (!HasDD<1, 0>(f, x, y)) f.Blend(x + 1, y + 1, f.Source(x + 1, y), w);
         }
     }
     if (flags & EdgeDown) {
-        if (f.R(x - 1, y) && f.R(x - 1, y + 1) && !f.D(x - 1, y)) {
-            if (!f.DD(x - 1, y - 1)) f.Blend(x - 1, y, f.Source(x, y), w);
-            if (!f.DU(x - 1, y + 1)) f.Blend(x - 1, y + 1, f.Source(x, y + 1), w);
+        if (HasR<-1, 0>(f, x, y) && HasR<-1, 1>(f, x, y) && !HasD<-1, 0>(f, x, y)) {
+            if (!HasDD<-1, -1>(f, x, y)) f.Blend(x - 1, y, f.Source(x, y), w);
+            if (!HasDU<-1, 1>(f, x, y)) f.Blend(x - 1, y + 1, f.Source(x, y + 1), w);
         }
-        if (f.R(x, y) && f.R(x, y + 1) && !f.D(x + 1, y)) {
-            if (!f.DU(x, y - 1)) f.Blend(x + 1, y, f.Source(x, y), w);
-            if (!f.DD(x, y + 1)) f.Blend(x + 1, y + 1, f.Source(x, y + 1), w);
+        if (HasR<0, 0>(f, x, y) && HasR<0, 1>(f, x, y) && !HasD<1, 0>(f, x, y)) {
+            if (!HasDU<0, -1>(f, x, y)) f.Blend(x + 1, y, f.Source(x, y), w);
+            if (!HasDD<0, 1>(f, x, y)) f.Blend(x + 1, y + 1, f.Source(x, y + 1), w);
         }
     }
 }

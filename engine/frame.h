@@ -52,7 +52,29 @@ struct Frame {
     bool D(int32_t c, int32_t r) const { return Has(c, r, EdgeDown); }
     bool DD(int32_t c, int32_t r) const { return Has(c, r, EdgeDiagDown); }
     bool DU(int32_t c, int32_t r) const { return Has(c, r, EdgeDiagUp); }
+
+    // Flags of cell (x + DX, y + DY), an offset fixed in the code (the pixel
+    // steps read these from a copy of the cells around (x, y), see
+    // engine/cell_frame.h). Rows two and three above may lie above the map.
+    template <int DX, int DY>
+    bool At(int32_t x, int32_t y, uint8_t flag) const {
+        if constexpr (DY < -1) {
+            return HasFar(x + DX, y + DY, flag);
+        } else {
+            return Has(x + DX, y + DY, flag);
+        }
+    }
 };
+
+// R, D, DD and DU of cell (x + DX, y + DY) of any frame.
+template <int DX, int DY, class F>
+bool HasR(const F& f, int32_t x, int32_t y) { return f.template At<DX, DY>(x, y, EdgeRight); }
+template <int DX, int DY, class F>
+bool HasD(const F& f, int32_t x, int32_t y) { return f.template At<DX, DY>(x, y, EdgeDown); }
+template <int DX, int DY, class F>
+bool HasDD(const F& f, int32_t x, int32_t y) { return f.template At<DX, DY>(x, y, EdgeDiagDown); }
+template <int DX, int DY, class F>
+bool HasDU(const F& f, int32_t x, int32_t y) { return f.template At<DX, DY>(x, y, EdgeDiagUp); }
 
 // The three flags a pixel's run passes leave for TipBlend and step 10.
 struct PixelState {

@@ -31,6 +31,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/cell_frame.h"
 #include "engine/color_key.h"
 #include "engine/corners.h"
 #include "engine/diagonals.h"
@@ -65,10 +66,11 @@ namespace lunsen {
 // Every pass runs when kEvery holds: cells with both step flags take that
 // copy, compiled without the tests.
 template <bool kEvery, class F>
-LUNSEN_FLATTEN void PixelSteps(const F& f, int32_t x, int32_t y, uint8_t flags, uint32_t passes) {
+LUNSEN_FLATTEN void PixelSteps(const F& frame, int32_t x, int32_t y, uint8_t flags, uint32_t passes) {
     // (x, y) is a cell inside the image (the visit below only passes those);
     // telling the compiler lets it drop range checks it cannot prove itself.
-    if (x < 0 || y < 0 || x >= f.width || y >= f.height) LUNSEN_UNREACHABLE();
+    if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) LUNSEN_UNREACHABLE();
+    const CellFrame<F> f(frame, x, y);  // the map cells around (x, y), read once
     const auto named = [passes](uint32_t pass) { return kEvery || (passes & pass) != 0; };
     const bool right = (flags & EdgeRight) != 0;
     const bool down = (flags & EdgeDown) != 0;

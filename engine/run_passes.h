@@ -70,7 +70,7 @@ void BlendRunDown(const F& f, int32_t x, int32_t y, RampT ramp) {
 
 template <class F>
 void LeftRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
-    if (!f.D(x - 1, y - 1) && !f.D(x - 1, y)) return;  // @run_reject
+    if (!HasD<-1, -1>(f, x, y) && !HasD<-1, 0>(f, x, y)) return;  // @run_reject
     const MeasuredRun run = walks::MeasureLeftRun(x, y, f.softness, f.map);
     if (run.length > 0) {
         BlendRunLeft(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
@@ -84,7 +84,7 @@ void LeftRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
 
 template <class F>
 void RightRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
-    if (!f.D(x + 1, y - 1) && !f.D(x + 1, y)) return;  // @run_reject
+    if (!HasD<1, -1>(f, x, y) && !HasD<1, 0>(f, x, y)) return;  // @run_reject
     const MeasuredRun run = walks::MeasureRightRun(x, y, f.softness, f.map);
     if (run.length > 0) {
         BlendRunRight(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
@@ -99,7 +99,7 @@ void RightRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
 // The top row has no run upward (MeasureUpRun gives length 0 there).
 template <class F>
 void UpRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
-    if (!f.R(x - 1, y - 1) && !f.R(x, y - 1)) return;  // @run_reject
+    if (!HasR<-1, -1>(f, x, y) && !HasR<0, -1>(f, x, y)) return;  // @run_reject
     const MeasuredRun run = walks::MeasureUpRun(x, y, f.softness, f.map);
     if (run.length > 0) {
         BlendRunUp(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
@@ -111,7 +111,7 @@ void UpRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
 
 template <class F>
 void DownRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
-    if (!f.R(x - 1, y + 1) && !f.R(x, y + 1)) return;  // @run_reject
+    if (!HasR<-1, 1>(f, x, y) && !HasR<0, 1>(f, x, y)) return;  // @run_reject
     const MeasuredRun run = walks::MeasureDownRun(x, y, f.softness, f.map);
     if (run.length > 0) {
         BlendRunDown(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
@@ -125,7 +125,7 @@ void DownRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
 // falling diagonal flags beside it is set.
 template <class F>
 bool DiagonalCrossesStep(const F& f, int32_t x, int32_t y) {
-    return (f.DU(x, y) || f.DU(x, y - 1)) && (f.DD(x, y) || f.DD(x, y - 1));
+    return (HasDU<0, 0>(f, x, y) || HasDU<0, -1>(f, x, y)) && (HasDD<0, 0>(f, x, y) || HasDD<0, -1>(f, x, y));
 }
 
 // Step 3's fallback: a light exchange of colour across a vertical step that
