@@ -71,11 +71,11 @@ void BlendRunDown(const F& f, int32_t x, int32_t y, RampT ramp) {
 template <class F>
 void LeftRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
     if (!HasD<-1, -1>(f, x, y) && !HasD<-1, 0>(f, x, y)) return;  // @run_reject
-    const MeasuredRun run = walks::MeasureLeftRun(x, y, f.softness, f.map);
+    const MeasuredRun run = walks::MeasureLeftRun(x, y, f.softness, f);
     if (run.length > 0) {
         BlendRunLeft(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
         state.leftHandled = true;
-    } else if (const int32_t n = walks::ThinRunLeft(x, y, f.map); n > 0) {
+    } else if (const int32_t n = walks::ThinRunLeft(x, y, f); n > 0) {
         BlendRunLeft(f, x, y, F::Px::FullRamp(f.softness, n, f.thinBias));
         state.leftHandled = true;
         state.thinApplied = true;
@@ -85,11 +85,11 @@ void LeftRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
 template <class F>
 void RightRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
     if (!HasD<1, -1>(f, x, y) && !HasD<1, 0>(f, x, y)) return;  // @run_reject
-    const MeasuredRun run = walks::MeasureRightRun(x, y, f.softness, f.map);
+    const MeasuredRun run = walks::MeasureRightRun(x, y, f.softness, f);
     if (run.length > 0) {
         BlendRunRight(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
         state.rightHandled = true;
-    } else if (const int32_t n = walks::ThinRunRight(x, y, f.map); n > 0) {
+    } else if (const int32_t n = walks::ThinRunRight(x, y, f); n > 0) {
         BlendRunRight(f, x, y, F::Px::FullRamp(f.softness, n, f.thinBias));
         state.rightHandled = true;
         state.thinApplied = true;
@@ -100,10 +100,10 @@ void RightRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
 template <class F>
 void UpRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
     if (!HasR<-1, -1>(f, x, y) && !HasR<0, -1>(f, x, y)) return;  // @run_reject
-    const MeasuredRun run = walks::MeasureUpRun(x, y, f.softness, f.map);
+    const MeasuredRun run = walks::MeasureUpRun(x, y, f.softness, f);
     if (run.length > 0) {
         BlendRunUp(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
-    } else if (const int32_t n = walks::ThinRunUp(x, y, f.map); n > 0) {
+    } else if (const int32_t n = walks::ThinRunUp(x, y, f); n > 0) {
         BlendRunUp(f, x, y, F::Px::FullRamp(f.softness, n, f.thinBias));
         state.thinApplied = true;
     }
@@ -112,10 +112,10 @@ void UpRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
 template <class F>
 void DownRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
     if (!HasR<-1, 1>(f, x, y) && !HasR<0, 1>(f, x, y)) return;  // @run_reject
-    const MeasuredRun run = walks::MeasureDownRun(x, y, f.softness, f.map);
+    const MeasuredRun run = walks::MeasureDownRun(x, y, f.softness, f);
     if (run.length > 0) {
         BlendRunDown(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
-    } else if (const int32_t n = walks::ThinRunDown(x, y, f.map); n > 0) {
+    } else if (const int32_t n = walks::ThinRunDown(x, y, f); n > 0) {
         BlendRunDown(f, x, y, F::Px::FullRamp(f.softness, n, f.thinBias));
         state.thinApplied = true;
     }

@@ -30,6 +30,26 @@ inline bool D(const EdgeMap& m, int32_t c, int32_t r) { return (Near(m, c, r) & 
 inline bool DD(const EdgeMap& m, int32_t c, int32_t r) { return (Near(m, c, r) & EdgeDiagDown) != 0; }
 inline bool DU(const EdgeMap& m, int32_t c, int32_t r) { return (Near(m, c, r) & EdgeDiagUp) != 0; }
 
+// The walks below take a reader: the map itself, or a frame of the pixel
+// pipeline (engine/frame.h), whose tests at offsets fixed in the code, At,
+// come from its block of cells around (x, y) in the pixel steps
+// (engine/cell_frame.h). Offsets found at run time read the reader's map.
+inline const EdgeMap& MapOf(const EdgeMap& m) { return m; }
+template <class F>
+const EdgeMap& MapOf(const F& f) {
+    return f.map;
+}
+
+// Flag of cell (x + DX, y + DY), (x, y) being the cell the walk starts at.
+template <int DX, int DY>
+bool At(const EdgeMap& m, int32_t x, int32_t y, uint8_t flag) {
+    return (Near(m, x + DX, y + DY) & flag) != 0;
+}
+template <int DX, int DY, class F>
+bool At(const F& f, int32_t x, int32_t y, uint8_t flag) {
+    return f.template At<DX, DY>(x, y, flag);
+}
+
 // A horizontal boundary goes on above pixel (c, r): the cell above has a
 // boundary below it and none on its right.
 inline bool TopSideGoesOn(const EdgeMap& m, int32_t c, int32_t r) {
@@ -52,11 +72,13 @@ inline bool LeftSideGoesOn(const EdgeMap& m, int32_t c, int32_t r) {
 //     B B B B            the boundary under row y
 // A run longer than 2 counts only if the boundary carries on at the other
 // level beyond the step (a Z-shaped stair).
-inline int32_t RunLeft(int32_t x, int32_t y, const EdgeMap& map) {
+template <class M>
+int32_t RunLeft(int32_t x, int32_t y, const M& m) {
+    const EdgeMap& map = MapOf(m);
     int32_t i = 0;
-    if (!DD(map, x, y - 1)) {
+    if (!At<0, -1>(m, x, y, EdgeDiagDown)) {
         bool closed = false;
-        if (R(map, x - 1, y)) {
+        if (At<-1, 0>(m, x, y, EdgeRight)) {
             closed = true;
         } else {
             for (int32_t c = x - 1;;) {
@@ -69,15 +91,15 @@ inline int32_t RunLeft(int32_t x, int32_t y, const EdgeMap& map) {
                 }
             }
         }
-        if (i > 2 && !D(map, x + 1, y)) {
+        if (i > 2 && !At<1, 0>(m, x, y, EdgeDown)) {
             i = 0;  // no Z: the boundary does not go on below, beyond the step
         } else if (closed && i > 0) {
             return i;
         }
     }
-    if (DU(map, x, y)) return i;  // diagonal block under the step
+    if (At<0, 0>(m, x, y, EdgeDiagUp)) return i;  // diagonal block under the step
     int32_t j = 0;
-    if (!R(map, x - 1, y)) {
+    if (!At<-1, 0>(m, x, y, EdgeRight)) {
         for (int32_t c = x - 1;;) {
             if (R(map, c, y + 1) || !D(map, c, y)) break;  // crossing edge or end
             ++j;
@@ -85,17 +107,19 @@ inline int32_t RunLeft(int32_t x, int32_t y, const EdgeMap& map) {
             if (R(map, c, y)) break;  // far end
         }
     }
-    if (j > 2 && !D(map, x + 1, y - 1)) j = 0;
+    if (j > 2 && !At<1, -1>(m, x, y, EdgeDown)) j = 0;
     return std::max(i, j);
 }
 
 // The same walk to the right, from column x + 1. Not a mirror of RunLeft: the
 // walks start next to the step and test the closing bar at the column reached.
-inline int32_t RunRight(int32_t x, int32_t y, const EdgeMap& map) {
+template <class M>
+int32_t RunRight(int32_t x, int32_t y, const M& m) {
+    const EdgeMap& map = MapOf(m);
     int32_t i = 0;
-    if (!DU(map, x, y - 1)) {
+    if (!At<0, -1>(m, x, y, EdgeDiagUp)) {
         bool closed = false;
-        if (R(map, x + 1, y)) {
+        if (At<1, 0>(m, x, y, EdgeRight)) {
             closed = true;
         } else {
             for (int32_t c = x + 1;;) {
@@ -108,15 +132,15 @@ inline int32_t RunRight(int32_t x, int32_t y, const EdgeMap& map) {
                 }
             }
         }
-        if (i > 2 && !D(map, x, y)) {
+        if (i > 2 && !At<0, 0>(m, x, y, EdgeDown)) {
             i = 0;  // no Z
         } else if (closed && i > 0) {
             return i;
         }
     }
-    if (DD(map, x, y)) return i;  // diagonal block under the step
+    if (At<0, 0>(m, x, y, EdgeDiagDown)) return i;  // diagonal block under the step
     int32_t j = 0;
-    if (!R(map, x + 1, y)) {
+    if (!At<1, 0>(m, x, y, EdgeRight)) {
         for (int32_t c = x + 1;;) {
             if (R(map, c, y + 1) || !D(map, c, y)) break;  // crossing edge or end
             ++j;
@@ -124,17 +148,19 @@ inline int32_t RunRight(int32_t x, int32_t y, const EdgeMap& map) {
             if (R(map, c, y)) break;  // far end
         }
     }
-    if (j > 2 && !D(map, x, y - 1)) j = 0;
+    if (j > 2 && !At<0, -1>(m, x, y, EdgeDown)) j = 0;
     return std::max(i, j);
 }
 
 // The step is the horizontal boundary under (x, y). Part A walks the left side
 // of column x upward from row y - 1, part B its right side.
-inline int32_t RunUp(int32_t x, int32_t y, const EdgeMap& map) {
+template <class M>
+int32_t RunUp(int32_t x, int32_t y, const M& m) {
+    const EdgeMap& map = MapOf(m);
     int32_t i = 0;
-    if (!DD(map, x - 1, y)) {
+    if (!At<-1, 0>(m, x, y, EdgeDiagDown)) {
         bool closed = false;
-        if (D(map, x, y - 1)) {
+        if (At<0, -1>(m, x, y, EdgeDown)) {
             closed = true;
         } else {
             for (int32_t r = y - 1;;) {
@@ -147,15 +173,15 @@ inline int32_t RunUp(int32_t x, int32_t y, const EdgeMap& map) {
                 }
             }
         }
-        if (i > 2 && !R(map, x, y + 1)) {
+        if (i > 2 && !At<0, 1>(m, x, y, EdgeRight)) {
             i = 0;  // no Z
         } else if (closed && i > 0) {
             return i;
         }
     }
-    if (DU(map, x, y)) return i;  // diagonal block beside the step
+    if (At<0, 0>(m, x, y, EdgeDiagUp)) return i;  // diagonal block beside the step
     int32_t j = 0;
-    if (!D(map, x, y - 1)) {
+    if (!At<0, -1>(m, x, y, EdgeDown)) {
         for (int32_t r = y - 1;;) {
             if (D(map, x + 1, r) || !R(map, x, r)) break;  // crossing edge or end
             ++j;
@@ -163,16 +189,18 @@ inline int32_t RunUp(int32_t x, int32_t y, const EdgeMap& map) {
             if (D(map, x, r)) break;  // far end
         }
     }
-    if (j > 2 && !R(map, x - 1, y + 1)) j = 0;
+    if (j > 2 && !At<-1, 1>(m, x, y, EdgeRight)) j = 0;
     return std::max(i, j);
 }
 
 // The same walk downward, from row y + 1.
-inline int32_t RunDown(int32_t x, int32_t y, const EdgeMap& map) {
+template <class M>
+int32_t RunDown(int32_t x, int32_t y, const M& m) {
+    const EdgeMap& map = MapOf(m);
     int32_t i = 0;
-    if (!DU(map, x - 1, y)) {
+    if (!At<-1, 0>(m, x, y, EdgeDiagUp)) {
         bool closed = false;
-        if (D(map, x, y + 1)) {
+        if (At<0, 1>(m, x, y, EdgeDown)) {
             closed = true;
         } else {
             for (int32_t r = y + 1;;) {
@@ -186,15 +214,15 @@ inline int32_t RunDown(int32_t x, int32_t y, const EdgeMap& map) {
                 }
             }
         }
-        if (i > 2 && !R(map, x, y)) {
+        if (i > 2 && !At<0, 0>(m, x, y, EdgeRight)) {
             i = 0;  // no Z
         } else if (closed && i > 0) {
             return i;
         }
     }
-    if (DD(map, x, y)) return i;  // diagonal block beside the step
+    if (At<0, 0>(m, x, y, EdgeDiagDown)) return i;  // diagonal block beside the step
     int32_t j = 0;
-    if (!D(map, x, y + 1)) {
+    if (!At<0, 1>(m, x, y, EdgeDown)) {
         for (int32_t r = y + 1;;) {
             map.Ready(r + 1);
             if (D(map, x + 1, r) || !R(map, x, r)) break;  // crossing edge or end
@@ -203,7 +231,7 @@ inline int32_t RunDown(int32_t x, int32_t y, const EdgeMap& map) {
             if (D(map, x, r)) break;  // far end
         }
     }
-    if (j > 2 && !R(map, x - 1, y)) j = 0;
+    if (j > 2 && !At<-1, 0>(m, x, y, EdgeRight)) j = 0;
     return std::max(i, j);
 }
 
@@ -215,9 +243,11 @@ inline int32_t CompressRun(int32_t n) { return n < 6 ? n : 5 + ((n - 5) >> 1); }
 //     . . . . . .
 //     # # # # x .     the line; the step is right of x
 //     . . . . . .
-inline int32_t ThinRunLeft(int32_t x, int32_t y, const EdgeMap& map) {
-    if (DD(map, x, y - 1) || D(map, x + 1, y - 1) || R(map, x + 1, y) || DU(map, x, y) ||
-        D(map, x + 1, y) || R(map, x - 1, y)) {
+template <class M>
+int32_t ThinRunLeft(int32_t x, int32_t y, const M& m) {
+    const EdgeMap& map = MapOf(m);
+    if (At<0, -1>(m, x, y, EdgeDiagDown) || At<1, -1>(m, x, y, EdgeDown) || At<1, 0>(m, x, y, EdgeRight) || At<0, 0>(m, x, y, EdgeDiagUp) ||
+        At<1, 0>(m, x, y, EdgeDown) || At<-1, 0>(m, x, y, EdgeRight)) {
         return 0;
     }
     int32_t n = 0;
@@ -231,9 +261,11 @@ inline int32_t ThinRunLeft(int32_t x, int32_t y, const EdgeMap& map) {
     return walks::CompressRun(n);
 }
 
-inline int32_t ThinRunRight(int32_t x, int32_t y, const EdgeMap& map) {
-    if (D(map, x, y - 1) || DU(map, x, y - 1) || R(map, x - 1, y) || D(map, x, y) ||
-        DD(map, x, y) || R(map, x + 1, y)) {
+template <class M>
+int32_t ThinRunRight(int32_t x, int32_t y, const M& m) {
+    const EdgeMap& map = MapOf(m);
+    if (At<0, -1>(m, x, y, EdgeDown) || At<0, -1>(m, x, y, EdgeDiagUp) || At<-1, 0>(m, x, y, EdgeRight) || At<0, 0>(m, x, y, EdgeDown) ||
+        At<0, 0>(m, x, y, EdgeDiagDown) || At<1, 0>(m, x, y, EdgeRight)) {
         return 0;
     }
     int32_t n = 0;
@@ -249,9 +281,11 @@ inline int32_t ThinRunRight(int32_t x, int32_t y, const EdgeMap& map) {
 
 // A line one pixel thick in column x, ending at row y; boundaries left and
 // right of every counted row.
-inline int32_t ThinRunUp(int32_t x, int32_t y, const EdgeMap& map) {
-    if (DD(map, x - 1, y) || DU(map, x, y) || R(map, x - 1, y + 1) || R(map, x, y + 1) ||
-        D(map, x, y + 1) || D(map, x, y - 1)) {
+template <class M>
+int32_t ThinRunUp(int32_t x, int32_t y, const M& m) {
+    const EdgeMap& map = MapOf(m);
+    if (At<-1, 0>(m, x, y, EdgeDiagDown) || At<0, 0>(m, x, y, EdgeDiagUp) || At<-1, 1>(m, x, y, EdgeRight) || At<0, 1>(m, x, y, EdgeRight) ||
+        At<0, 1>(m, x, y, EdgeDown) || At<0, -1>(m, x, y, EdgeDown)) {
         return 0;
     }
     int32_t n = 0;
@@ -265,9 +299,11 @@ inline int32_t ThinRunUp(int32_t x, int32_t y, const EdgeMap& map) {
     return walks::CompressRun(n);
 }
 
-inline int32_t ThinRunDown(int32_t x, int32_t y, const EdgeMap& map) {
-    if (D(map, x, y - 1) || R(map, x - 1, y) || R(map, x, y) || DU(map, x - 1, y) ||
-        DD(map, x, y) || D(map, x, y + 1)) {
+template <class M>
+int32_t ThinRunDown(int32_t x, int32_t y, const M& m) {
+    const EdgeMap& map = MapOf(m);
+    if (At<0, -1>(m, x, y, EdgeDown) || At<-1, 0>(m, x, y, EdgeRight) || At<0, 0>(m, x, y, EdgeRight) || At<-1, 0>(m, x, y, EdgeDiagUp) ||
+        At<0, 0>(m, x, y, EdgeDiagDown) || At<0, 1>(m, x, y, EdgeDown)) {
         return 0;
     }
     int32_t n = 0;
@@ -373,30 +409,38 @@ inline MeasuredRun FromBothEnds(int32_t kind, int32_t I, bool farInside, int32_t
 }
 
 
-inline MeasuredRun MeasureLeftRun(int32_t x, int32_t y, int32_t S, const EdgeMap& map) {
-    const int32_t I = walks::RunLeft(x, y, map);
+template <class M>
+MeasuredRun MeasureLeftRun(int32_t x, int32_t y, int32_t S, const M& m) {
+    const EdgeMap& map = MapOf(m);  // the far end is not the cell the reader's block is at
+    const int32_t I = walks::RunLeft(x, y, m);
     const int32_t f = x - I - 1;
     const bool inside = I > 0 && f >= 0;
     return walks::FromBothEnds(RunKindLeft, I, inside, inside ? walks::RunRight(f, y, map) : 0, S, x, y, map);
 }
 
-inline MeasuredRun MeasureRightRun(int32_t x, int32_t y, int32_t S, const EdgeMap& map) {
-    const int32_t I = walks::RunRight(x, y, map);
+template <class M>
+MeasuredRun MeasureRightRun(int32_t x, int32_t y, int32_t S, const M& m) {
+    const EdgeMap& map = MapOf(m);  // the far end is not the cell the reader's block is at
+    const int32_t I = walks::RunRight(x, y, m);
     const int32_t f = x + I + 1;
     const bool inside = I > 0 && f < map.width;
     return walks::FromBothEnds(RunKindRight, I, inside, inside ? walks::RunLeft(f, y, map) : 0, S, x, y, map);
 }
 
-inline MeasuredRun MeasureUpRun(int32_t x, int32_t y, int32_t S, const EdgeMap& map) {
+template <class M>
+MeasuredRun MeasureUpRun(int32_t x, int32_t y, int32_t S, const M& m) {
+    const EdgeMap& map = MapOf(m);  // the far end is not the cell the reader's block is at
     // The top row has no run upward.
-    const int32_t I = y >= 1 ? walks::RunUp(x, y, map) : 0;
+    const int32_t I = y >= 1 ? walks::RunUp(x, y, m) : 0;
     const int32_t f = y - I - 1;
     const bool inside = I > 0 && f >= 0;
     return walks::FromBothEnds(RunKindUp, I, inside, inside ? walks::RunDown(x, f, map) : 0, S, x, y, map);
 }
 
-inline MeasuredRun MeasureDownRun(int32_t x, int32_t y, int32_t S, const EdgeMap& map) {
-    const int32_t I = walks::RunDown(x, y, map);
+template <class M>
+MeasuredRun MeasureDownRun(int32_t x, int32_t y, int32_t S, const M& m) {
+    const EdgeMap& map = MapOf(m);  // the far end is not the cell the reader's block is at
+    const int32_t I = walks::RunDown(x, y, m);
     const int32_t f = y + I + 1;
     const bool inside = I > 0 && f < map.height;
     if (inside) map.Ready(f + 1);  // the far end's walk looks one row below it
