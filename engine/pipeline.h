@@ -38,6 +38,7 @@
 #include "engine/edge_sweep.h"
 #include "engine/enclosed.h"
 #include "engine/frame.h"
+#include "engine/inlining.h"
 #include "engine/kernels.h"
 #include "engine/map_world.h"
 #include "engine/pass_memo.h"
@@ -48,14 +49,6 @@
 #include "host/render_job.h"
 #include "host/suite_cache.h"
 #include "sdk/pf_suites.h"
-
-#if defined(__GNUC__)
-#define LUNSEN_FLATTEN __attribute__((flatten))
-#define LUNSEN_UNREACHABLE() __builtin_unreachable()
-#else
-#define LUNSEN_FLATTEN
-#define LUNSEN_UNREACHABLE() ((void)0)
-#endif
 
 namespace lunsen {
 
@@ -111,7 +104,7 @@ constexpr int32_t kVisitLead = 4;
 // none at all on a straight stretch of boundary (engine/quiet_cells.h,
 // engine/pass_memo.h).
 template <class F>
-void RunPixelPipeline(const F& f, PassMemo& memo, int32_t x, int32_t y, uint8_t flags) {
+LUNSEN_ALWAYS_INLINE void RunPixelPipeline(const F& f, PassMemo& memo, int32_t x, int32_t y, uint8_t flags) {
     if (const uint32_t passes = memo.Passes(f.map, x, y, flags)) RunPixelSteps(f, x, y, flags, passes);
 }
 
@@ -142,6 +135,17 @@ inline uint32_t StepCells16(const uint8_t* cells) {
     return ~static_cast<uint32_t>(_mm_movemask_epi8(clear)) & 0xffffu;
 }
 
+// Whether any of the 64 cells from `cells` on carries a step flag: one test
+// for the whole span, since most spans of a frame have none.
+inline bool AnyStepCells64(const uint8_t* cells) {
+    const auto* v = reinterpret_cast<const __m128i*>(cells);
+    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
+                                     _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3)));
+    const __m128i clear =
+        _mm_cmpeq_epi8(_mm_and_si128(any, _mm_set1_epi8(static_cast<char>(EdgeRight | EdgeDown))), _mm_setzero_si128());
+    return _mm_movemask_epi8(clear) != 0xffff;
+}
+
 // The same for 64 cells, and one bit per group of sixteen that has any.
 struct StepCells64 {
     uint64_t cells = 0;
@@ -166,10 +170,11 @@ void VisitFlaggedCells(const F& f) {
         const uint8_t* aheadRow = f.map.Row(ahead ? y + kPrefetchAhead : y);
         int32_t x0 = 0;
         for (; x0 + 64 <= f.width; x0 += 64) {
-            if (ahead) {
+            if (ahead && AnyStepCells64(aheadRow + x0)) {
                 for (uint32_t g = StepCells64(aheadRow + x0).groups; g != 0; g &= g - 1)
                     PrefetchGroup(f, x0 + 16 * __builtin_ctz(g), y + kPrefetchAhead);
             }
+            if (!AnyStepCells64(row + x0)) continue;
             for (uint64_t steps = StepCells64(row + x0).cells; steps != 0; steps &= steps - 1) {
                 const int32_t x = x0 + __builtin_ctzll(steps);
                 RunPixelPipeline(f, memo, x, y, row[x]);
