@@ -56,6 +56,34 @@ LUNSEN_AVX2 inline uint64_t PackGroups(__m256i right, __m256i down, __m256i diag
            static_cast<uint64_t>(high & sweep::kGroupGates[found >> 4]) << 32;
 }
 
+// Eight pixels from a of one row and from b of the next, with their right
+// neighbours: two groups of four cells.
+struct Octet {
+    __m256i a0, a1, b0, b1;
+    __m256i same;  // lanes where all four pixels are the same bytes
+
+    LUNSEN_AVX2 Octet(const PF_Pixel* a, const PF_Pixel* b)
+        : a0(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a))),
+          a1(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 1))),
+          b0(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b))),
+          b1(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 1))),
+          same(_mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(a0, a1), _mm256_cmpeq_epi32(a0, b0)),
+                                _mm256_cmpeq_epi32(a1, b1))) {}
+
+    // Stores the two groups' words where they are not zero (the cells are
+    // zero already). Eighteen pixels the same bytes: nothing to find.
+    LUNSEN_AVX2 void Sweep(__m256i t, uint8_t* cells) const {
+        if (_mm256_movemask_epi8(same) == -1) return;
+        const __m256i p0 = Visible8(a0), p1 = Visible8(a1), q0 = Visible8(b0), q1 = Visible8(b1);
+        const uint64_t words =
+            PackGroups(Differ8x8(p0, p1, t), Differ8x8(p0, q0, t), Differ8x8(p0, q1, t), Differ8x8(p1, q0, t));
+        if (words) {
+            sweep::StoreGroup(cells, static_cast<uint32_t>(words));
+            sweep::StoreGroup(cells + 4, static_cast<uint32_t>(words >> 32));
+        }
+    }
+};
+
 LUNSEN_AVX2 void Sweep8(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
                         int32_t yEnd) {
     const __m256i t = _mm256_set1_epi32(threshold);
@@ -70,24 +98,18 @@ LUNSEN_AVX2 void Sweep8(const WorldView<PF_Pixel>& pixels, int32_t threshold, co
         // hardware prefetcher alone does not keep these rows in time.
         const PF_Pixel* next = pixels.Row(y + 2 < height ? y + 2 : y + 1);
         int32_t x = 0;
+        // Sixteen pixels a step, with one branch for the commonest case, a
+        // span where every pixel of both rows is the same; then eight.
+        for (; x + 16 <= groupEnd; x += 16) {
+            PrefetchLine(reinterpret_cast<const char*>(next + x));
+            const Octet lo(a + x, b + x), hi(a + x + 8, b + x + 8);
+            if (_mm256_movemask_epi8(_mm256_and_si256(lo.same, hi.same)) == -1) continue;
+            lo.Sweep(t, cells + x);
+            hi.Sweep(t, cells + x + 8);
+        }
         for (; x + 8 <= groupEnd; x += 8) {
             if ((x & 15) == 0) PrefetchLine(reinterpret_cast<const char*>(next + x));
-            const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
-            const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x + 1));
-            const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
-            const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x + 1));
-            // Eighteen pixels the same bytes: nothing to find in either group.
-            const __m256i same = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(a0, a1), _mm256_cmpeq_epi32(a0, b0)),
-                                                  _mm256_cmpeq_epi32(a1, b1));
-            if (_mm256_movemask_epi8(same) == -1) continue;
-            const __m256i p0 = Visible8(a0), p1 = Visible8(a1), q0 = Visible8(b0), q1 = Visible8(b1);
-            const uint64_t words = PackGroups(Differ8x8(p0, p1, t), Differ8x8(p0, q0, t), Differ8x8(p0, q1, t),
-                                              Differ8x8(p1, q0, t));
-            // The cells are zero: a store of zero changes nothing.
-            if (words) {
-                sweep::StoreGroup(cells + x, static_cast<uint32_t>(words));
-                sweep::StoreGroup(cells + x + 4, static_cast<uint32_t>(words >> 32));
-            }
+            Octet(a + x, b + x).Sweep(t, cells + x);
         }
         // A last group of four, one test at a time.
         if (x < groupEnd && !sweep::Uniform(a + x, b + x)) {
