@@ -213,22 +213,13 @@ inline uint32_t ResolveRightStep(uint32_t words, const EdgeMap& map, int32_t x, 
 
 // The passes that may blend at (x, y), a cell inside the image; 0 where the
 // pipeline blends nothing, every pass at cells with both step flags (or
-// none).
+// none). The main loop asks through PassMemo (engine/pass_memo.h), which
+// gives the same answers from its table.
 inline uint32_t CellPasses(const EdgeMap& map, int32_t x, int32_t y, uint8_t flags) {
     const uint8_t steps = flags & (EdgeRight | EdgeDown);
     if (steps != EdgeDown && steps != EdgeRight) return kEveryPass;
     const uint32_t u = MapWord(map, x, y - 1), l = MapWord(map, x, y), d = MapWord(map, x, y + 1);
-    using quiet::At, quiet::R, quiet::D, quiet::DD, quiet::DU;
-    if (steps == EdgeDown) {
-        // A straight stretch: no EdgeRight near, the commonest quiet cell.
-        const uint32_t row = At(-2, R) | At(-1, R) | At(0, R);
-        if (((u & (At(-1, R) | At(0, R))) | (l & row) | (d & row)) == 0) return 0;
-        return quiet::ResolveDownStep(quiet::DownStepWords(u, l, d), map, x, y);
-    }
-    // A straight stretch crossed by a diagonal boundary: no EdgeDown near.
-    if (((u & (At(-1, D) | At(0, D) | At(1, D))) | (l & (At(-1, D) | At(1, D))) | (d & (At(0, D) | At(1, D)))) == 0 &&
-        (((u | l) & At(0, DU | DD)) == At(0, DU | DD)) && (u & At(0, R)) == 0)
-        return 0;
+    if (steps == EdgeDown) return quiet::ResolveDownStep(quiet::DownStepWords(u, l, d), map, x, y);
     return quiet::ResolveRightStep(quiet::RightStepWords(u, l, d), map, x, y);
 }
 
