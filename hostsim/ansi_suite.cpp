@@ -34,6 +34,8 @@ A_char* AnsiStrcpy(A_char* dest, const A_char* src) {
     return std::strcpy(dest, src);
 }
 
-const PF_ANSICallbacksSuite1 kAnsiSuite1{{}, AnsiSprintf, AnsiStrcpy, {}};
+const PF_ANSICallbacksSuite1 kAnsiSuite1 =
+    WithTraps(PF_ANSICallbacksSuite1{{}, AnsiSprintf, AnsiStrcpy, nullptr, nullptr},
+              SlotOwner::AnsiSuite);
 
 }  // namespace hostsim

@@ -59,7 +59,7 @@ SPErr ReleaseSuite(const char* name, A_long version) {
     }
 }
 
-A_Boolean IsEqual(const char* a, const char* b) {
+SPBoolean IsEqual(const char* a, const char* b) {
     return a && b && std::strcmp(a, b) == 0 ? 1 : 0;
 }
 
@@ -108,9 +108,9 @@ const void* FindSuiteTable(const std::string& name, A_long version) {
         {kPFWorldTransformSuite, kPFWorldTransformSuiteVersion1, &kWorldTransformSuite1},
         {kPFWorldSuite, kPFWorldSuiteVersion1, &kWorldSuite1},
         {kPFWorldSuite, kPFWorldSuiteVersion2, &kWorldSuite2},
-        {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion2, &kParamUtilsSuite},
+        {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion1, &kParamUtilsSuite},
         {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion3, &kParamUtilsSuite},
-        {kPFAppSuite, kPFAppSuiteVersion6, &kAppSuite6},
+        {kPFAppSuite, kPFAppSuiteVersion4, &kAppSuite4},
     };
     for (const Served& s : kServed)
         if (s.version == version && name == s.name) return s.table;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hostsim/hostsim.h"
+#include "hostsim/trap_slots.h"
 
 namespace hostsim {
 
@@ -193,7 +194,7 @@ extern const PF_WorldTransformSuite1 kWorldTransformSuite1;
 extern const PF_WorldSuite1 kWorldSuite1;
 extern const PF_WorldSuite2 kWorldSuite2;
 extern const PF_ParamUtilsSuite3 kParamUtilsSuite;
-extern const PF_AppSuite6 kAppSuite6;
+extern const PFAppSuite4 kAppSuite4;
 
 // Smart-render callbacks.
 PF_Err CheckoutLayer(PF_ProgPtr effect_ref, A_long index, A_long checkout_id,

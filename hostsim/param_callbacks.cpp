@@ -116,9 +116,11 @@ void FillInteractCallbacks(PF_InteractCallbacks& inter) {
     inter.add_param = AddParam;
     inter.abort = Abort;
     inter.progress = Progress;
+    FillEmptySlots(&inter, sizeof inter, SlotOwner::InteractCallbacks);
 }
 
-const PF_ParamUtilsSuite3 kParamUtilsSuite{UpdateParamUI, {}};
-const PF_AppSuite6 kAppSuite6{{}, IsRenderEngine, {}};
+const PF_ParamUtilsSuite3 kParamUtilsSuite =
+    WithTraps(PF_ParamUtilsSuite3{UpdateParamUI, {}}, SlotOwner::ParamUtilsSuite);
+const PFAppSuite4 kAppSuite4 = WithTraps(PFAppSuite4{{}, IsRenderEngine, {}}, SlotOwner::AppSuite);
 
 }  // namespace hostsim

@@ -14,15 +14,13 @@ constexpr PF_ChannelMask kAllChannels = 0xF;  // alpha, red, green, blue
 
 PF_Rect FrameRect(const World& world) { return PF_Rect{0, 0, world.width(), world.height()}; }
 
-A_short ClampShort(int v) { return static_cast<A_short>(std::clamp(v, 0, 0x7fff)); }
-
 PF_CheckoutResult WholeLayer(const World& input) {
     PF_CheckoutResult result{};
     result.result_rect = FrameRect(input);
     result.max_result_rect = FrameRect(input);
     result.par = PF_RationalScale{1, 1};
-    result.ref_width = ClampShort(input.width());
-    result.ref_height = ClampShort(input.height());
+    result.ref_width = input.width();
+    result.ref_height = input.height();
     return result;
 }
 
@@ -217,6 +215,8 @@ PF_Err Host::smartRender(World& input, World& output) {
     if (err == PF_Err_NONE) {
         out = PF_OutData{};
         PF_SmartRenderInput render_input{};
+        render_input.output_request = pre_input.output_request;
+        render_input.bitdepth = pre_input.bitdepth;
         render_input.pre_render_data = pre_output.pre_render_data;
         PF_SmartRenderCallbacks render_callbacks{CheckoutLayerPixels, CheckinLayerPixels,
                                                  CheckoutOutput};

@@ -70,6 +70,7 @@ void FillUtilCallbacks(PF_UtilCallbacks& utils) {
     utils.get_platform_data = GetPlatformData;
     utils.get_pixel_data8 = GetPixelData8;
     utils.get_pixel_data16 = GetPixelData16;
+    FillEmptySlots(&utils, sizeof utils, SlotOwner::UtilCallbacks);
 }
 
 }  // namespace hostsim

@@ -183,9 +183,10 @@ PF_Err Copy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_
 
 }  // namespace
 
-const PF_WorldSuite1 kWorldSuite1{NewWorld1, DisposeWorld, GetPixelFormat};
+const PF_WorldSuite1 kWorldSuite1{NewWorld1, DisposeWorld};
 const PF_WorldSuite2 kWorldSuite2{NewWorld2, DisposeWorld, GetPixelFormat};
-const PF_WorldTransformSuite1 kWorldTransformSuite1{nullptr, nullptr, nullptr, Copy,
-                                                    nullptr, nullptr, nullptr};
+const PF_WorldTransformSuite1 kWorldTransformSuite1 =
+    WithTraps(PF_WorldTransformSuite1{nullptr, nullptr, nullptr, Copy, nullptr, nullptr, nullptr},
+              SlotOwner::WorldTransformSuite);
 
 }  // namespace hostsim

@@ -1,5 +1,9 @@
-// Parameter definitions as exchanged at PARAMS_SETUP and checkout.
+// Parameter definitions as exchanged at PARAMS_SETUP and checkout. Layouts
+// checked against the After Effects 17.1 SDK headers (64-bit); the host's
+// union has more members, none larger than the layer record.
 #pragma once
+#include <cstddef>
+
 #include "sdk/pf_world.h"
 
 extern "C" {
@@ -44,6 +48,14 @@ typedef struct {
     PF_ParamValue slider_min, slider_max;
     PF_ParamValue dephault;
 } PF_SliderDef;
+static_assert(sizeof(PF_SliderDef) == 88);
+static_assert(offsetof(PF_SliderDef, value_str) == 4);
+static_assert(offsetof(PF_SliderDef, value_desc) == 36);
+static_assert(offsetof(PF_SliderDef, valid_min) == 68);
+static_assert(offsetof(PF_SliderDef, valid_max) == 72);
+static_assert(offsetof(PF_SliderDef, slider_min) == 76);
+static_assert(offsetof(PF_SliderDef, slider_max) == 80);
+static_assert(offsetof(PF_SliderDef, dephault) == 84);
 
 typedef struct {
     PF_ParamValue value;
@@ -54,6 +66,9 @@ typedef struct {
         const A_char* nameptr;
     } u;
 } PF_CheckBoxDef;
+static_assert(sizeof(PF_CheckBoxDef) == 16);
+static_assert(offsetof(PF_CheckBoxDef, dephault) == 4);
+static_assert(offsetof(PF_CheckBoxDef, u) == 8);
 
 typedef union {
     PF_Pixel pixel;
@@ -64,6 +79,7 @@ typedef struct {
     PF_Pixel value;
     PF_Pixel dephault;
 } PF_ColorDef;
+static_assert(sizeof(PF_ColorDef) == 8 && offsetof(PF_ColorDef, dephault) == 4);
 
 typedef union {
     PF_LayerDef ld;
@@ -71,6 +87,7 @@ typedef union {
     PF_CheckBoxDef bd;
     PF_ColorDef cd;
 } PF_ParamDefUnion;
+static_assert(sizeof(PF_ParamDefUnion) == 120 && alignof(PF_ParamDefUnion) == 8);
 
 typedef struct PF_ParamDef {
     union {
@@ -87,6 +104,14 @@ typedef struct PF_ParamDef {
     PF_ParamDefUnion u;
 } PF_ParamDef;
 typedef PF_ParamDef* PF_ParamDefPtr;
+static_assert(sizeof(PF_ParamDef) == 176);
+static_assert(offsetof(PF_ParamDef, ui_flags) == 4);
+static_assert(offsetof(PF_ParamDef, ui_width) == 8);
+static_assert(offsetof(PF_ParamDef, ui_height) == 10);
+static_assert(offsetof(PF_ParamDef, param_type) == 12);
+static_assert(offsetof(PF_ParamDef, name) == 16);
+static_assert(offsetof(PF_ParamDef, flags) == 48);
+static_assert(offsetof(PF_ParamDef, u) == 56);
 typedef PF_ParamDef** PF_ParamList;
 
 }  // extern "C"

@@ -45,7 +45,7 @@ struct FakeWorlds {
     }
 };
 
-const PF_WorldSuite1 kFakeSuite{FakeWorlds::New, FakeWorlds::Dispose, nullptr};
+const PF_WorldSuite1 kFakeSuite{FakeWorlds::New, FakeWorlds::Dispose};
 
 TEST(MapWorld, AsksForStrideQuarterByHeightPlusTwoAndZeroesEverything) {
     // Width 10: stride 16, so a world 4 pixels wide and H + 2 rows.

@@ -71,9 +71,9 @@ constexpr SuiteName kSuites[] = {
     {kPFWorldTransformSuite, kPFWorldTransformSuiteVersion1, "Transform1"},
     {kPFWorldSuite, kPFWorldSuiteVersion1, "World1"},
     {kPFWorldSuite, kPFWorldSuiteVersion2, "World2"},
-    {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion2, "ParamUtils2"},
+    {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion1, "ParamUtils2"},
     {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion3, "ParamUtils3"},
-    {kPFAppSuite, kPFAppSuiteVersion6, "App6"},
+    {kPFAppSuite, kPFAppSuiteVersion4, "App6"},
 };
 
 struct CallbackName {
@@ -493,7 +493,7 @@ std::vector<Scenario> Scenarios() {
         // Only After Effects is asked whether it is the render engine; a
         // failed query is no render engine.
         if (!premiere) {
-            s.suites.push_back({kPFAppSuite, kPFAppSuiteVersion6, Held::Cache, k516});
+            s.suites.push_back({kPFAppSuite, kPFAppSuiteVersion4, Held::Cache, k516});
             s.callbacks = {{Callback::IsRenderEngine, 1, Ignored()}};
         }
         s.handleNew = {k4};
@@ -562,7 +562,7 @@ std::vector<Scenario> Scenarios() {
                        }};
             // Version 3 from host level 60 (13.2) on, else 2; update results
             // are not consulted.
-            s.suites = {{kPFParamUtilsSuite, old_host ? kPFParamUtilsSuiteVersion2 : kPFParamUtilsSuiteVersion3,
+            s.suites = {{kPFParamUtilsSuite, old_host ? kPFParamUtilsSuiteVersion1 : kPFParamUtilsSuiteVersion3,
                          Held::Scoped, k516}};
             s.callbacks = {{Callback::UpdateParamUI, 4, Ignored()}};
             all.push_back(s);

@@ -129,7 +129,7 @@ PF_Err CallUpdateParamUI(Host& host) {
 }
 PF_Err CallIsRenderEngine(Host& host) {
     PF_Boolean b = 0;
-    return Acquire<PF_AppSuite6>(host.inData(), kPFAppSuite, 6)->PF_IsRenderEngine(&b);
+    return Acquire<PFAppSuite4>(host.inData(), kPFAppSuite, 6)->PF_IsRenderEngine(&b);
 }
 PF_Err CallSprintf(Host& host) {
     char buffer[256] = "untouched";

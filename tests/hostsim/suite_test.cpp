@@ -112,7 +112,7 @@ TEST(AnsiSuite, SprintfIsBoundedToTheHostMessageBuffer) {
 
 TEST(AppSuite, RenderEngineQueryAnswersTheSetting) {
     Host host(NoopEntry);
-    auto* app = Acquire<PF_AppSuite6>(host.inData(), kPFAppSuite, 6);
+    auto* app = Acquire<PFAppSuite4>(host.inData(), kPFAppSuite, 6);
     PF_Boolean answer = 7;
     EXPECT_EQ(app->PF_IsRenderEngine(&answer), PF_Err_NONE);
     EXPECT_EQ(answer, 0);

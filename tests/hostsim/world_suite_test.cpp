@@ -92,7 +92,6 @@ TEST_F(WorldSuites, PixelFormatOfTestWorldsAndCopiesOfTheirRecords) {
         format = 0;
         EXPECT_EQ(v2->PF_GetPixelFormat(&copy, &format), PF_Err_NONE);
         EXPECT_EQ(format, c.format);
-        EXPECT_EQ(v1->get_pixel_format(&copy, &format), PF_Err_NONE);
     }
     PF_EffectWorld stranger{};
     uint8_t pixels[16];
