@@ -69,7 +69,7 @@ PF_Err SetupWith(SuiteCache& suites, PF_OutData* out_data) {
 
 bool HostIsRenderEngine(SuiteCache& suites, const PF_InData* in_data) {
     if (in_data->appl_id != PF_APPL_ID_AFTER_EFFECTS) return false;
-    const auto* app = suites.Get<PF_AppSuite6>(kPFAppSuite, kPFAppSuiteVersion6);
+    const auto* app = suites.Get<PFAppSuite4>(kPFAppSuite, kPFAppSuiteVersion4);
     PF_Boolean render_engine = 0;
     app->PF_IsRenderEngine(&render_engine);
     return render_engine != 0;

@@ -85,7 +85,7 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data) {
 PF_Err UpdateColorKeyUI(PF_InData* in_data, PF_ParamDef* params[]) {
     SuiteCache suites(in_data);
     const A_long version = HostLevel(in_data) >= 60 ? kPFParamUtilsSuiteVersion3
-                                                    : kPFParamUtilsSuiteVersion2;
+                                                    : kPFParamUtilsSuiteVersion1;
     ScopedSuite suite(in_data->pica_basicP, kPFParamUtilsSuite, version);
     const auto* utils = suite.get<PF_ParamUtilsSuite3>();
     if (!params) return PF_Err_NONE;
