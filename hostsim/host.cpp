@@ -70,6 +70,7 @@ PF_Err Host::Impl::Send(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
                         SmartFrame* frame) {
     if (!host.entry_) return PF_Err_INVALID_CALLBACK;
     CurrentScope scope(this, frame, cmd);
+    if (relay) relay(cmd, in_data, extra);
     return host.entry_(cmd, in_data, out_data, call_params, output, extra);
 }
 
@@ -418,6 +419,8 @@ void Host::errorButPointer(const std::string& name, A_long version) {
     std::lock_guard lock(impl_->mutex);
     impl_->suiteFaults[{name, version}] = SuiteFault::ErrorButPointer;
 }
+
+void Host::relayRecords(RecordRelay relay) { impl_->relay = std::move(relay); }
 
 void Host::acceptAnySuite(bool on) {
     std::lock_guard lock(impl_->mutex);

@@ -80,6 +80,7 @@ struct Host::Impl {
     std::map<std::pair<std::string, A_long>, SuiteFault> suiteFaults;
     bool basicNull = false;
     bool acceptAnySuite = false;
+    Host::RecordRelay relay;
 
     // handles
     std::map<PF_Handle, std::unique_ptr<HandleBlock>> handles;

@@ -18,6 +18,7 @@
 // never wrote, or assumes rowbytes == width * pixel size, shows up in tests.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -212,6 +213,10 @@ public:
     // Serve every suite name and version (with a zero-filled table) instead of
     // refusing the ones this host does not implement; for suite-cache tests.
     void acceptAnySuite(bool on);
+    // Hands the plug-in other records in place of this host's in_data and
+    // extra record on every call, for tests that lay them out byte by byte.
+    using RecordRelay = std::function<void(PF_Cmd cmd, PF_InData*& in_data, void*& extra)>;
+    void relayRecords(RecordRelay relay);
 
     // ---- fault injection --------------------------------------------------
     void setBasicSuiteNull(bool null);
