@@ -1,5 +1,6 @@
 // Basic scalar types, command codes, error codes and flag words of the host's
-// effect API, declared by us from what this plug-in needs.
+// effect API, declared by us from what this plug-in needs. Types, values and
+// layouts checked against the After Effects 17.1 SDK headers (64-bit Windows).
 #pragma once
 #include <cstdint>
 
@@ -15,7 +16,7 @@ typedef uint8_t A_Boolean;
 typedef uint64_t A_u_longlong;
 typedef float PF_FpShort;
 typedef double PF_FpLong;
-typedef A_u_char PF_Boolean;
+typedef A_char PF_Boolean;  // as the host declares it on Windows
 typedef A_long PF_Err;
 typedef A_long PF_Cmd;
 typedef A_long PF_Fixed;
@@ -54,6 +55,10 @@ typedef PF_LRect PF_Rect;
 typedef struct {
     A_long h, v;
 } PF_Point;
+
+static_assert(sizeof(PF_Boolean) == 1 && sizeof(PF_Handle) == 8 && sizeof(PF_ProgPtr) == 8);
+static_assert(sizeof(PF_SpecVersion) == 4 && sizeof(PF_RationalScale) == 8);
+static_assert(sizeof(PF_LRect) == 16 && sizeof(PF_Point) == 8);
 
 enum {
     PF_Cmd_ABOUT = 0,

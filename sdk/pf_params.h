@@ -92,7 +92,7 @@ static_assert(sizeof(PF_ParamDefUnion) == 120 && alignof(PF_ParamDefUnion) == 8)
 typedef struct PF_ParamDef {
     union {
         A_long id;
-        A_long change_flag;
+        A_long change_flags;
     } uu;
     PF_ParamUIFlags ui_flags;
     A_short ui_width;
