@@ -31,6 +31,7 @@ std::string DescribePluginError(PF_Err err, const char* message) {
 EffectInstance::EffectInstance(const hostsim::PluginLibrary& library, const EffectValues& values)
     : host_(library.entry()) {
     host_.setPluginPath(library.path());
+    host_.keepCallLogs(false);  // a sequence may be millions of frames long
     Check(host_.globalSetup(), "global setup");
     version_ = host_.outData().my_version;
     Check(host_.paramsSetup(), "parameter setup");

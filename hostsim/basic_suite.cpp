@@ -20,7 +20,7 @@ SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
     try {
         std::lock_guard lock(impl->mutex);
         const std::string key = SuiteKey(name, version);
-        impl->requestLog.push_back(key);
+        if (impl->keepLogs) impl->requestLog.push_back(key);
         SuiteFault fault = SuiteFault::None;
         if (auto it = impl->suiteFaults.find({name, version}); it != impl->suiteFaults.end())
             fault = it->second;
@@ -31,7 +31,7 @@ SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
         // also reports an error.
         *suite = table;
         ++impl->suiteCounts[{name, version}].acquired;
-        impl->acquireLog.push_back(key);
+        if (impl->keepLogs) impl->acquireLog.push_back(key);
         return fault == SuiteFault::ErrorButPointer ? kSuiteRefusedError : kSPNoError;
     } catch (...) {
         *suite = nullptr;
@@ -48,7 +48,7 @@ SPErr ReleaseSuite(const char* name, A_long version) {
         const std::string key = SuiteKey(name, version);
         SuiteCount& count = impl->suiteCounts[{name, version}];
         ++count.released;
-        impl->releaseLog.push_back(key);
+        if (impl->keepLogs) impl->releaseLog.push_back(key);
         if (count.released > count.acquired) {
             impl->Misuse("ReleaseSuite: " + key + " released more often than acquired");
             return kSuiteRefusedError;

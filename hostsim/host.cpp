@@ -422,6 +422,11 @@ void Host::errorButPointer(const std::string& name, A_long version) {
 
 void Host::relayRecords(RecordRelay relay) { impl_->relay = std::move(relay); }
 
+void Host::keepCallLogs(bool on) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->keepLogs = on;
+}
+
 void Host::acceptAnySuite(bool on) {
     std::lock_guard lock(impl_->mutex);
     impl_->acceptAnySuite = on;

@@ -81,6 +81,9 @@ struct Host::Impl {
     bool basicNull = false;
     bool acceptAnySuite = false;
     Host::RecordRelay relay;
+    // The call logs (suites, checkouts, UI updates) grow with every call;
+    // the counts beside them do not.
+    bool keepLogs = true;
 
     // handles
     std::map<PF_Handle, std::unique_ptr<HandleBlock>> handles;

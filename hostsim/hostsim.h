@@ -217,6 +217,10 @@ public:
     // extra record on every call, for tests that lay them out byte by byte.
     using RecordRelay = std::function<void(PF_Cmd cmd, PF_InData*& in_data, void*& extra)>;
     void relayRecords(RecordRelay relay);
+    // Off: the call logs (acquire/release/request, parameter and layer
+    // checkouts, UI updates) stay empty, so a long run keeps flat memory; the
+    // counts and books (live handles, suite balance, misuse) are still kept.
+    void keepCallLogs(bool on);
 
     // ---- fault injection --------------------------------------------------
     void setBasicSuiteNull(bool null);

@@ -44,7 +44,8 @@ PF_Err CheckoutParam(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_tim
         if (impl->Fails(Callback::CheckoutParam, &err)) return err;
         if (!impl->OwnRef(effect_ref, "checkout_param")) return PF_Err_BAD_CALLBACK_PARAM;
         if (!param) return PF_Err_BAD_CALLBACK_PARAM;
-        impl->paramCheckoutLog.push_back(ParamCheckout{index, what_time, time_step, time_scale});
+        if (impl->keepLogs)
+            impl->paramCheckoutLog.push_back(ParamCheckout{index, what_time, time_step, time_scale});
         if (index < 0 || index >= static_cast<PF_ParamIndex>(impl->params.size()))
             return PF_Err_INVALID_INDEX;
         *param = impl->params[static_cast<size_t>(index)];
@@ -83,7 +84,7 @@ PF_Err UpdateParamUI(PF_ProgPtr effect_ref, PF_ParamIndex index, const PF_ParamD
     try {
         std::lock_guard lock(impl->mutex);
         if (!def) return PF_Err_BAD_CALLBACK_PARAM;
-        impl->uiUpdates.emplace_back(index, def->ui_flags);
+        if (impl->keepLogs) impl->uiUpdates.emplace_back(index, def->ui_flags);
         PF_Err err = PF_Err_NONE;
         if (impl->Fails(Callback::UpdateParamUI, &err)) return err;
         if (!impl->OwnRef(effect_ref, "PF_UpdateParamUI")) return PF_Err_BAD_CALLBACK_PARAM;

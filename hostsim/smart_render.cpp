@@ -59,7 +59,7 @@ PF_Err CheckoutLayer(PF_ProgPtr effect_ref, A_long index, A_long checkout_id,
         Host::Impl* impl = SmartCaller(effect_ref, "checkout_layer", &frame);
         if (!impl || !req || !result) return PF_Err_BAD_CALLBACK_PARAM;
         LayerCheckout call{index, checkout_id, *req, what_time, time_step, time_scale};
-        impl->layerCheckouts.push_back(call);
+        if (impl->keepLogs) impl->layerCheckouts.push_back(call);
         if (index != 0) return PF_Err_INVALID_INDEX;  // the effect has one layer, its input
         frame->checkoutIds.push_back(checkout_id);
         *result = frame->layerResult;
