@@ -14,6 +14,8 @@ constexpr size_t kSprintfLimit = PF_MAX_EFFECT_MSG_LEN + 1;
 
 }  // namespace
 
+// The one callback that also works outside any host's call, as a C runtime
+// function does; inside a call it keeps the common rule's fault check.
 int AnsiSprintf(A_char* buffer, const A_char* format, ...) {
     CallbackGuard guard;
     if (!buffer || !format) return -1;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hostsim/host_impl.h"
+#include "hostsim/host_call.h"
 
 namespace hostsim {
 namespace {
@@ -13,50 +13,39 @@ std::string SuiteKey(const std::string& name, A_long version) {
 }
 
 SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
-    CallbackGuard guard;
     if (suite) *suite = nullptr;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl || !name || !suite) return kSuiteRefusedError;
-    try {
-        std::lock_guard lock(impl->mutex);
+    if (!name || !suite) return kSuiteRefusedError;
+    return GuardedCall<SPErr>(kSuiteRefusedError, kSuiteRefusedError, [&](Host::Impl& impl) -> SPErr {
         const std::string key = SuiteKey(name, version);
-        if (impl->keepLogs) impl->requestLog.push_back(key);
+        if (impl.keepLogs) impl.requestLog.push_back(key);
         SuiteFault fault = SuiteFault::None;
-        if (auto it = impl->suiteFaults.find({name, version}); it != impl->suiteFaults.end())
+        if (auto it = impl.suiteFaults.find({name, version}); it != impl.suiteFaults.end())
             fault = it->second;
         const void* table = FindSuiteTable(name, version);
-        if (!table && impl->acceptAnySuite) table = AnySuiteTable();
+        if (!table && impl.acceptAnySuite) table = AnySuiteTable();
         if (!table || fault == SuiteFault::Refuse) return kSuiteRefusedError;
         // A pointer handed out counts as an acquisition even when the call
         // also reports an error.
+        if (impl.keepLogs) impl.acquireLog.push_back(key);
+        ++impl.suiteCounts[{name, version}].acquired;
         *suite = table;
-        ++impl->suiteCounts[{name, version}].acquired;
-        if (impl->keepLogs) impl->acquireLog.push_back(key);
         return fault == SuiteFault::ErrorButPointer ? kSuiteRefusedError : kSPNoError;
-    } catch (...) {
-        *suite = nullptr;
-        return kSuiteRefusedError;
-    }
+    });
 }
 
 SPErr ReleaseSuite(const char* name, A_long version) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl || !name) return kSuiteRefusedError;
-    try {
-        std::lock_guard lock(impl->mutex);
+    if (!name) return kSuiteRefusedError;
+    return GuardedCall<SPErr>(kSuiteRefusedError, kSuiteRefusedError, [&](Host::Impl& impl) -> SPErr {
         const std::string key = SuiteKey(name, version);
-        SuiteCount& count = impl->suiteCounts[{name, version}];
+        SuiteCount& count = impl.suiteCounts[{name, version}];
         ++count.released;
-        if (impl->keepLogs) impl->releaseLog.push_back(key);
+        if (impl.keepLogs) impl.releaseLog.push_back(key);
         if (count.released > count.acquired) {
-            impl->Misuse("ReleaseSuite: " + key + " released more often than acquired");
+            impl.Misuse("ReleaseSuite: " + key + " released more often than acquired");
             return kSuiteRefusedError;
         }
         return kSPNoError;
-    } catch (...) {
-        return kSuiteRefusedError;
-    }
+    });
 }
 
 SPBoolean IsEqual(const char* a, const char* b) {

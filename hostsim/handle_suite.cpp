@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hostsim/host_impl.h"
+#include "hostsim/host_call.h"
 
 namespace hostsim {
 
@@ -29,93 +29,64 @@ HandleBlock* Host::Impl::FindHandle(PF_Handle h, const char* callback) {
 }
 
 PF_Handle HostNewHandle(A_u_longlong size) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl) return nullptr;
-    try {
-        std::lock_guard lock(impl->mutex);
-        if (Host::Impl::Fails(impl->handleNewFault, nullptr)) return nullptr;
-        PF_Handle h = impl->AllocateHandle(static_cast<size_t>(size), true);
-        if (h) ++impl->handleAllocations;
+    return GuardedCall<PF_Handle>(nullptr, nullptr, [&](Host::Impl& impl) -> PF_Handle {
+        if (Host::Impl::Fails(impl.handleNewFault, nullptr)) return nullptr;
+        PF_Handle h = impl.AllocateHandle(static_cast<size_t>(size), true);
+        if (h) ++impl.handleAllocations;
         return h;
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 void* HostLockHandle(PF_Handle h) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl) return nullptr;
-    try {
-        std::lock_guard lock(impl->mutex);
-        HandleBlock* block = impl->FindHandle(h, "lock_handle");
-        if (!block || Host::Impl::Fails(impl->handleLockFault, nullptr)) return nullptr;
+    return GuardedCall<void*>(nullptr, nullptr, [&](Host::Impl& impl) -> void* {
+        if (Host::Impl::Fails(impl.handleLockFault, nullptr)) return nullptr;
+        HandleBlock* block = impl.FindHandle(h, "lock_handle");
+        if (!block) return nullptr;
         ++block->locks;
         return block->block;
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 void HostUnlockHandle(PF_Handle h) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl) return;
-    try {
-        std::lock_guard lock(impl->mutex);
-        HandleBlock* block = impl->FindHandle(h, "unlock_handle");
+    GuardedCall([&](Host::Impl& impl) {
+        HandleBlock* block = impl.FindHandle(h, "unlock_handle");
         if (!block) return;
         if (block->locks == 0) {
-            impl->Misuse("unlock_handle: handle is not locked");
+            impl.Misuse("unlock_handle: handle is not locked");
             return;
         }
         --block->locks;
-    } catch (...) {
-    }
+    });
 }
 
 void HostDisposeHandle(PF_Handle h) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl) return;
-    try {
-        std::lock_guard lock(impl->mutex);
-        const auto it = impl->handles.find(h);
-        if (it == impl->handles.end()) {
-            impl->Misuse(h ? "dispose_handle: unknown or disposed handle"
-                           : "dispose_handle: null handle");
+    GuardedCall([&](Host::Impl& impl) {
+        const auto it = impl.handles.find(h);
+        if (it == impl.handles.end()) {
+            impl.Misuse(h ? "dispose_handle: unknown or disposed handle"
+                          : "dispose_handle: null handle");
             return;
         }
         std::free(it->second->block);
-        impl->handles.erase(it);
-    } catch (...) {
-    }
+        impl.handles.erase(it);
+    });
 }
 
 A_u_longlong HostGetHandleSize(PF_Handle h) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl) return 0;
-    try {
-        std::lock_guard lock(impl->mutex);
-        HandleBlock* block = impl->FindHandle(h, "get_handle_size");
+    return GuardedCall<A_u_longlong>(0, 0, [&](Host::Impl& impl) -> A_u_longlong {
+        HandleBlock* block = impl.FindHandle(h, "get_handle_size");
         return block ? block->size : 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 PF_Err HostResizeHandle(A_u_longlong size, PF_Handle* h) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl || !h) return PF_Err_BAD_CALLBACK_PARAM;
-    try {
-        std::lock_guard lock(impl->mutex);
-        HandleBlock* block = impl->FindHandle(*h, "resize_handle");
+    return GuardedCall<PF_Err>(PF_Err_BAD_CALLBACK_PARAM, PF_Err_OUT_OF_MEMORY,
+                               [&](Host::Impl& impl) -> PF_Err {
+        if (!h) return PF_Err_BAD_CALLBACK_PARAM;
+        HandleBlock* block = impl.FindHandle(*h, "resize_handle");
         if (!block) return PF_Err_BAD_CALLBACK_PARAM;
         if (block->locks > 0) {
-            impl->Misuse("resize_handle: handle is locked");
+            impl.Misuse("resize_handle: handle is locked");
             return PF_Err_BAD_CALLBACK_PARAM;
         }
         if (size > kMaxBlockBytes) return PF_Err_OUT_OF_MEMORY;
@@ -127,9 +98,7 @@ PF_Err HostResizeHandle(A_u_longlong size, PF_Handle* h) {
         block->block = moved;  // the handle itself stays the same
         block->size = static_cast<size_t>(size);
         return PF_Err_NONE;
-    } catch (...) {
-        return PF_Err_OUT_OF_MEMORY;
-    }
+    });
 }
 
 const PF_HandleSuite1 kHandleSuite1{HostNewHandle, HostLockHandle, HostUnlockHandle,

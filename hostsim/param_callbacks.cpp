@@ -1,112 +1,82 @@
-// The interact callbacks (add_param, checkout_param, checkin_param),
-// "PF Param Utils Suite" 2/3 and "PF AE App Suite" 6.
-#include "hostsim/host_impl.h"
+// The interact callbacks (add_param, checkout_param, checkin_param), the
+// "PF Param Utils Suite" tables and the "PF AE App Suite" table.
+#include "hostsim/host_call.h"
 
 namespace hostsim {
 namespace {
 
 PF_Err AddParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
-    try {
-        std::lock_guard lock(impl->mutex);
-        PF_Err err = PF_Err_NONE;
-        if (impl->Fails(Callback::AddParam, &err)) return err;
-        if (!impl->OwnRef(effect_ref, "add_param")) return PF_Err_BAD_CALLBACK_PARAM;
+    return HostCall(Callback::AddParam, [&](Host::Impl& impl) -> PF_Err {
+        if (!impl.OwnRef(effect_ref, "add_param")) return PF_Err_BAD_CALLBACK_PARAM;
         // Parameters are added only while the host sets the effect up (or
         // when a test runs the setup handler directly, outside any call).
         const PF_Cmd cmd = CurrentCommand();
         if (cmd != -1 && cmd != PF_Cmd_PARAMS_SETUP) {
-            impl->Misuse("add_param: outside PF_Cmd_PARAMS_SETUP");
+            impl.Misuse("add_param: outside PF_Cmd_PARAMS_SETUP");
             return PF_Err_BAD_CALLBACK_PARAM;
         }
         if (!def) return PF_Err_BAD_CALLBACK_PARAM;
-        if (index != -1 && index != static_cast<PF_ParamIndex>(impl->params.size())) {
-            impl->Misuse("add_param: index is neither -1 nor the next position");
+        if (index != -1 && index != static_cast<PF_ParamIndex>(impl.params.size())) {
+            impl.Misuse("add_param: index is neither -1 nor the next position");
             return PF_Err_INVALID_INDEX;
         }
-        impl->params.push_back(*def);
+        impl.params.push_back(*def);
         return PF_Err_NONE;
-    } catch (...) {
-        return PF_Err_OUT_OF_MEMORY;
-    }
+    });
 }
 
 PF_Err CheckoutParam(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_time,
                      A_long time_step, A_u_long time_scale, PF_ParamDef* param) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
-    try {
-        std::lock_guard lock(impl->mutex);
-        PF_Err err = PF_Err_NONE;
-        if (impl->Fails(Callback::CheckoutParam, &err)) return err;
-        if (!impl->OwnRef(effect_ref, "checkout_param")) return PF_Err_BAD_CALLBACK_PARAM;
+    auto log = [&](Host::Impl& impl) {
+        impl.paramCheckoutLog.push_back(ParamCheckout{index, what_time, time_step, time_scale});
+    };
+    return HostCall(Callback::CheckoutParam, log, [&](Host::Impl& impl) -> PF_Err {
+        if (!impl.OwnRef(effect_ref, "checkout_param")) return PF_Err_BAD_CALLBACK_PARAM;
         if (!param) return PF_Err_BAD_CALLBACK_PARAM;
-        if (impl->keepLogs)
-            impl->paramCheckoutLog.push_back(ParamCheckout{index, what_time, time_step, time_scale});
-        if (index < 0 || index >= static_cast<PF_ParamIndex>(impl->params.size()))
+        if (index < 0 || index >= static_cast<PF_ParamIndex>(impl.params.size()))
             return PF_Err_INVALID_INDEX;
-        *param = impl->params[static_cast<size_t>(index)];
-        ++impl->paramCheckouts;
+        *param = impl.params[static_cast<size_t>(index)];
+        ++impl.paramCheckouts;
         return PF_Err_NONE;
-    } catch (...) {
-        return PF_Err_OUT_OF_MEMORY;
-    }
+    });
 }
 
 PF_Err CheckinParam(PF_ProgPtr effect_ref, PF_ParamDef* param) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
-    std::lock_guard lock(impl->mutex);
-    PF_Err err = PF_Err_NONE;
-    if (impl->Fails(Callback::CheckinParam, &err)) return err;
-    if (!impl->OwnRef(effect_ref, "checkin_param") || !param) return PF_Err_BAD_CALLBACK_PARAM;
-    if (impl->paramCheckins >= impl->paramCheckouts) {
-        impl->Misuse("checkin_param: more checkins than checkouts");
-        return PF_Err_BAD_CALLBACK_PARAM;
-    }
-    ++impl->paramCheckins;
-    return PF_Err_NONE;
+    return HostCall(Callback::CheckinParam, [&](Host::Impl& impl) -> PF_Err {
+        if (!impl.OwnRef(effect_ref, "checkin_param") || !param) return PF_Err_BAD_CALLBACK_PARAM;
+        if (impl.paramCheckins >= impl.paramCheckouts) {
+            impl.Misuse("checkin_param: more checkins than checkouts");
+            return PF_Err_BAD_CALLBACK_PARAM;
+        }
+        ++impl.paramCheckins;
+        return PF_Err_NONE;
+    });
 }
 
 PF_Err Abort(PF_ProgPtr) { return PF_Err_NONE; }
 PF_Err Progress(PF_ProgPtr, A_long, A_long) { return PF_Err_NONE; }
 
-// Records the call, then takes the new user-interface flags into the host's
-// own definition, as a host redraws the control with them.
+// Takes the new user-interface flags into the host's own definition, as a
+// host redraws the control with them.
 PF_Err UpdateParamUI(PF_ProgPtr effect_ref, PF_ParamIndex index, const PF_ParamDef* def) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
-    try {
-        std::lock_guard lock(impl->mutex);
-        if (!def) return PF_Err_BAD_CALLBACK_PARAM;
-        if (impl->keepLogs) impl->uiUpdates.emplace_back(index, def->ui_flags);
-        PF_Err err = PF_Err_NONE;
-        if (impl->Fails(Callback::UpdateParamUI, &err)) return err;
-        if (!impl->OwnRef(effect_ref, "PF_UpdateParamUI")) return PF_Err_BAD_CALLBACK_PARAM;
-        if (index < 0 || index >= static_cast<PF_ParamIndex>(impl->params.size()))
+    auto log = [&](Host::Impl& impl) {
+        if (def) impl.uiUpdates.emplace_back(index, def->ui_flags);
+    };
+    return HostCall(Callback::UpdateParamUI, log, [&](Host::Impl& impl) -> PF_Err {
+        if (!impl.OwnRef(effect_ref, "PF_UpdateParamUI") || !def) return PF_Err_BAD_CALLBACK_PARAM;
+        if (index < 0 || index >= static_cast<PF_ParamIndex>(impl.params.size()))
             return PF_Err_INVALID_INDEX;
-        impl->params[static_cast<size_t>(index)].ui_flags = def->ui_flags;
+        impl.params[static_cast<size_t>(index)].ui_flags = def->ui_flags;
         return PF_Err_NONE;
-    } catch (...) {
-        return PF_Err_OUT_OF_MEMORY;
-    }
+    });
 }
 
 PF_Err IsRenderEngine(PF_Boolean* render_engine) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
-    std::lock_guard lock(impl->mutex);
-    PF_Err err = PF_Err_NONE;
-    if (impl->Fails(Callback::IsRenderEngine, &err)) return err;
-    if (!render_engine) return PF_Err_BAD_CALLBACK_PARAM;
-    *render_engine = impl->renderEngine ? 1 : 0;
-    return PF_Err_NONE;
+    return HostCall(Callback::IsRenderEngine, [&](Host::Impl& impl) -> PF_Err {
+        if (!render_engine) return PF_Err_BAD_CALLBACK_PARAM;
+        *render_engine = impl.renderEngine ? 1 : 0;
+        return PF_Err_NONE;
+    });
 }
 
 }  // namespace

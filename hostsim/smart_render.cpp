@@ -5,7 +5,7 @@
 // the host's when the call ends.
 #include <algorithm>
 
-#include "hostsim/host_impl.h"
+#include "hostsim/host_call.h"
 
 namespace hostsim {
 namespace {
@@ -48,37 +48,26 @@ Host::Impl* SmartCaller(PF_ProgPtr effect_ref, const char* callback, SmartFrame*
 PF_Err CheckoutLayer(PF_ProgPtr effect_ref, A_long index, A_long checkout_id,
                      const PF_RenderRequest* req, A_long what_time, A_long time_step,
                      A_u_long time_scale, PF_CheckoutResult* result) {
-    CallbackGuard guard;
-    Host::Impl* owner = CurrentImpl();
-    if (!owner) return PF_Err_BAD_CALLBACK_PARAM;
-    try {
-        std::lock_guard lock(owner->mutex);
-        PF_Err err = PF_Err_NONE;
-        if (owner->Fails(Callback::CheckoutLayer, &err)) return err;
+    auto log = [&](Host::Impl& impl) {
+        if (req)
+            impl.layerCheckouts.push_back(
+                LayerCheckout{index, checkout_id, *req, what_time, time_step, time_scale});
+    };
+    return HostCall(Callback::CheckoutLayer, log, [&](Host::Impl&) -> PF_Err {
         SmartFrame* frame = nullptr;
         Host::Impl* impl = SmartCaller(effect_ref, "checkout_layer", &frame);
         if (!impl || !req || !result) return PF_Err_BAD_CALLBACK_PARAM;
-        LayerCheckout call{index, checkout_id, *req, what_time, time_step, time_scale};
-        if (impl->keepLogs) impl->layerCheckouts.push_back(call);
         if (index != 0) return PF_Err_INVALID_INDEX;  // the effect has one layer, its input
         frame->checkoutIds.push_back(checkout_id);
         *result = frame->layerResult;
         return PF_Err_NONE;
-    } catch (...) {
-        return PF_Err_OUT_OF_MEMORY;
-    }
+    });
 }
 
 PF_Err GuidMixIn(PF_ProgPtr, A_u_long, const void*) { return PF_Err_NONE; }
 
 PF_Err CheckoutLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id, PF_EffectWorld** pixels) {
-    CallbackGuard guard;
-    Host::Impl* owner = CurrentImpl();
-    if (!owner) return PF_Err_BAD_CALLBACK_PARAM;
-    try {
-        std::lock_guard lock(owner->mutex);
-        PF_Err err = PF_Err_NONE;
-        if (owner->Fails(Callback::CheckoutLayerPixels, &err)) return err;
+    return HostCall(Callback::CheckoutLayerPixels, [&](Host::Impl&) -> PF_Err {
         SmartFrame* frame = nullptr;
         Host::Impl* impl = SmartCaller(effect_ref, "checkout_layer_pixels", &frame);
         if (!impl || !pixels) return PF_Err_BAD_CALLBACK_PARAM;
@@ -91,19 +80,11 @@ PF_Err CheckoutLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id, PF_EffectW
         ++frame->pixelsCheckedOut[checkout_id];
         ++impl->checkedOutLayers;
         return PF_Err_NONE;
-    } catch (...) {
-        return PF_Err_OUT_OF_MEMORY;
-    }
+    });
 }
 
 PF_Err CheckinLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id) {
-    CallbackGuard guard;
-    Host::Impl* owner = CurrentImpl();
-    if (!owner) return PF_Err_BAD_CALLBACK_PARAM;
-    try {
-        std::lock_guard lock(owner->mutex);
-        PF_Err err = PF_Err_NONE;
-        if (owner->Fails(Callback::CheckinLayerPixels, &err)) return err;
+    return HostCall(Callback::CheckinLayerPixels, [&](Host::Impl&) -> PF_Err {
         SmartFrame* frame = nullptr;
         Host::Impl* impl = SmartCaller(effect_ref, "checkin_layer_pixels", &frame);
         if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
@@ -115,27 +96,17 @@ PF_Err CheckinLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id) {
         --open;
         --impl->checkedOutLayers;
         return PF_Err_NONE;
-    } catch (...) {
-        return PF_Err_OUT_OF_MEMORY;
-    }
+    });
 }
 
 PF_Err CheckoutOutput(PF_ProgPtr effect_ref, PF_EffectWorld** output) {
-    CallbackGuard guard;
-    Host::Impl* owner = CurrentImpl();
-    if (!owner) return PF_Err_BAD_CALLBACK_PARAM;
-    try {
-        std::lock_guard lock(owner->mutex);
-        PF_Err err = PF_Err_NONE;
-        if (owner->Fails(Callback::CheckoutOutput, &err)) return err;
+    return HostCall(Callback::CheckoutOutput, [&](Host::Impl&) -> PF_Err {
         SmartFrame* frame = nullptr;
         Host::Impl* impl = SmartCaller(effect_ref, "checkout_output", &frame);
         if (!impl || !output || !frame->output) return PF_Err_BAD_CALLBACK_PARAM;
         *output = frame->output;
         return PF_Err_NONE;
-    } catch (...) {
-        return PF_Err_OUT_OF_MEMORY;
-    }
+    });
 }
 
 PF_Err Host::render(World& input, World& output) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hostsim/host_impl.h"
+#include "hostsim/host_call.h"
 
 namespace hostsim {
 namespace {
@@ -12,41 +12,33 @@ namespace {
 constexpr size_t kPathBuffer = 260;
 
 PF_Err GetPlatformData(PF_ProgPtr effect_ref, A_long which, void* data) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
-    std::lock_guard lock(impl->mutex);
-    PF_Err err = PF_Err_NONE;
-    if (impl->Fails(Callback::GetPlatformData, &err)) return err;
-    if (!impl->OwnRef(effect_ref, "get_platform_data") || !data) return PF_Err_BAD_CALLBACK_PARAM;
-    switch (which) {
-    case PF_PlatData_MAIN_WND:
-        *static_cast<void**>(data) = impl->mainWindow;
-        return PF_Err_NONE;
-    case PF_PlatData_RES_FILE_PATH_DEPRECATED: {
-        const size_t n = std::min(impl->pluginPath.size(), kPathBuffer - 1);
-        std::memcpy(data, impl->pluginPath.data(), n);
-        static_cast<char*>(data)[n] = '\0';
-        return PF_Err_NONE;
-    }
-    default: return PF_Err_BAD_CALLBACK_PARAM;
-    }
+    return HostCall(Callback::GetPlatformData, [&](Host::Impl& impl) -> PF_Err {
+        if (!impl.OwnRef(effect_ref, "get_platform_data") || !data) return PF_Err_BAD_CALLBACK_PARAM;
+        switch (which) {
+        case PF_PlatData_MAIN_WND:
+            *static_cast<void**>(data) = impl.mainWindow;
+            return PF_Err_NONE;
+        case PF_PlatData_RES_FILE_PATH_DEPRECATED: {
+            const size_t n = std::min(impl.pluginPath.size(), kPathBuffer - 1);
+            std::memcpy(data, impl.pluginPath.data(), n);
+            static_cast<char*>(data)[n] = '\0';
+            return PF_Err_NONE;
+        }
+        default: return PF_Err_BAD_CALLBACK_PARAM;
+        }
+    });
 }
 
 // A non-null pixel pointer only for a world of the asked depth.
 template <class Pixel>
 PF_Err GetPixelData(PF_EffectWorld* world, void* pixels, Pixel** answer, Depth depth,
                     Callback which) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
-    std::lock_guard lock(impl->mutex);
-    PF_Err err = PF_Err_NONE;
-    if (impl->Fails(which, &err)) return err;
-    if (!world || !answer) return PF_Err_BAD_CALLBACK_PARAM;
-    const std::optional<Depth> known = impl->DepthOf(world);
-    *answer = known == depth ? static_cast<Pixel*>(pixels ? pixels : world->data) : nullptr;
-    return PF_Err_NONE;
+    return HostCall(which, [&](Host::Impl& impl) -> PF_Err {
+        if (!world || !answer) return PF_Err_BAD_CALLBACK_PARAM;
+        const std::optional<Depth> known = impl.DepthOf(world);
+        *answer = known == depth ? static_cast<Pixel*>(pixels ? pixels : world->data) : nullptr;
+        return PF_Err_NONE;
+    });
 }
 
 PF_Err GetPixelData8(PF_EffectWorld* world, void* pixels, PF_Pixel8** answer) {

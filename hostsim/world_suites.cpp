@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hostsim/host_impl.h"
+#include "hostsim/host_call.h"
 
 namespace hostsim {
 namespace {
@@ -22,16 +22,10 @@ int PaddedRowbytes(int width, Depth depth) {
 
 PF_Err MakeWorld(PF_ProgPtr effect_ref, A_long width, A_long height, Depth depth, bool clear,
                  PF_EffectWorld* world, Callback which, const char* callback) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
-    try {
-        std::lock_guard lock(impl->mutex);
-        PF_Err err = PF_Err_NONE;
-        if (impl->Fails(which, &err)) return err;
-        if (!impl->OwnRef(effect_ref, callback)) return PF_Err_BAD_CALLBACK_PARAM;
+    return HostCall(which, [&](Host::Impl& impl) -> PF_Err {
+        if (!impl.OwnRef(effect_ref, callback)) return PF_Err_BAD_CALLBACK_PARAM;
         if (!world || width < 0 || height < 0) {
-            impl->Misuse(std::string(callback) + ": bad size or no world record");
+            impl.Misuse(std::string(callback) + ": bad size or no world record");
             return PF_Err_BAD_CALLBACK_PARAM;
         }
         if (static_cast<long long>(width) * BytesPerPixel(depth) > 0x7ffffff0)
@@ -51,11 +45,9 @@ PF_Err MakeWorld(PF_ProgPtr effect_ref, A_long width, A_long height, Depth depth
         world->height = height;
         world->extent_hint = PF_Rect{0, 0, width, height};
         world->pix_aspect_ratio = PF_RationalScale{1, 1};
-        impl->worlds.emplace(world->data, std::move(scratch));
+        impl.worlds.emplace(world->data, std::move(scratch));
         return PF_Err_NONE;
-    } catch (...) {
-        return PF_Err_OUT_OF_MEMORY;
-    }
+    });
 }
 
 PF_Err NewWorld1(PF_ProgPtr effect_ref, A_long width, A_long height, PF_NewWorldFlags flags,
@@ -78,64 +70,42 @@ PF_Err NewWorld2(PF_ProgPtr effect_ref, A_long width, A_long height, PF_Boolean 
 }
 
 PF_Err DisposeWorld(PF_ProgPtr effect_ref, PF_EffectWorld* world) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
-    try {
-        std::lock_guard lock(impl->mutex);
-        PF_Err err = PF_Err_NONE;
-        if (impl->Fails(Callback::DisposeWorld, &err)) return err;
-        if (!impl->OwnRef(effect_ref, "dispose_world")) return PF_Err_BAD_CALLBACK_PARAM;
-        const auto it = world ? impl->worlds.find(world->data) : impl->worlds.end();
-        if (it == impl->worlds.end()) {
-            impl->Misuse("dispose_world: not a world this host made, or disposed already");
+    return HostCall(Callback::DisposeWorld, [&](Host::Impl& impl) -> PF_Err {
+        if (!impl.OwnRef(effect_ref, "dispose_world")) return PF_Err_BAD_CALLBACK_PARAM;
+        const auto it = world ? impl.worlds.find(world->data) : impl.worlds.end();
+        if (it == impl.worlds.end()) {
+            impl.Misuse("dispose_world: not a world this host made, or disposed already");
             return PF_Err_BAD_CALLBACK_PARAM;
         }
-        impl->worlds.erase(it);
+        impl.worlds.erase(it);
         return PF_Err_NONE;
-    } catch (...) {
-        return PF_Err_BAD_CALLBACK_PARAM;
-    }
+    });
 }
 
 PF_Err GetPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
-    try {
-        std::lock_guard lock(impl->mutex);
-        PF_Err err = PF_Err_NONE;
-        if (impl->Fails(Callback::GetPixelFormat, &err)) return err;
+    return HostCall(Callback::GetPixelFormat, [&](Host::Impl& impl) -> PF_Err {
         if (!format) return PF_Err_BAD_CALLBACK_PARAM;
-        const std::optional<Depth> depth = impl->DepthOf(world);
+        const std::optional<Depth> depth = impl.DepthOf(world);
         if (!depth) {
             *format = PF_PixelFormat_INVALID;
-            impl->Misuse("get_pixel_format: a world this host does not know");
+            impl.Misuse("get_pixel_format: a world this host does not know");
             return PF_Err_BAD_CALLBACK_PARAM;
         }
         *format = PixelFormatOf(*depth);
         return PF_Err_NONE;
-    } catch (...) {
-        return PF_Err_BAD_CALLBACK_PARAM;
-    }
+    });
 }
 
 // Copies src_r of src (the whole frame when null) to dst with its top-left at
 // dst_r's (the origin when null), clipped to both worlds; no scaling.
 PF_Err Copy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r,
             PF_Rect* dst_r) {
-    CallbackGuard guard;
-    Host::Impl* impl = CurrentImpl();
-    if (!impl) return PF_Err_BAD_CALLBACK_PARAM;
-    try {
-        std::lock_guard lock(impl->mutex);
-        PF_Err err = PF_Err_NONE;
-        if (impl->Fails(Callback::WorldCopy, &err)) return err;
-        if (!impl->OwnRef(effect_ref, "copy")) return PF_Err_BAD_CALLBACK_PARAM;
-        const std::optional<Depth> src_depth = impl->DepthOf(src);
-        const std::optional<Depth> dst_depth = impl->DepthOf(dst);
+    return HostCall(Callback::WorldCopy, [&](Host::Impl& impl) -> PF_Err {
+        if (!impl.OwnRef(effect_ref, "copy")) return PF_Err_BAD_CALLBACK_PARAM;
+        const std::optional<Depth> src_depth = impl.DepthOf(src);
+        const std::optional<Depth> dst_depth = impl.DepthOf(dst);
         if (!src_depth || !dst_depth || *src_depth != *dst_depth) {
-            impl->Misuse("copy: unknown worlds or worlds of different depths");
+            impl.Misuse("copy: unknown worlds or worlds of different depths");
             return PF_Err_BAD_CALLBACK_PARAM;
         }
         const PF_Rect from = src_r ? *src_r : PF_Rect{0, 0, src->width, src->height};
@@ -146,7 +116,7 @@ PF_Err Copy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_
         const A_long dx = dst_r ? dst_r->left + (left - from.left) : left - from.left;
         const A_long dy = dst_r ? dst_r->top + (top - from.top) : top - from.top;
         if (dx < 0 || dy < 0) {
-            impl->Misuse("copy: destination before the world's origin");
+            impl.Misuse("copy: destination before the world's origin");
             return PF_Err_BAD_CALLBACK_PARAM;
         }
         const A_long w = std::min<A_long>(right - left, dst->width - dx);
@@ -162,7 +132,7 @@ PF_Err Copy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_
             std::memmove(static_cast<uint8_t*>(dst->data) + static_cast<ptrdiff_t>(dy) * dst->rowbytes,
                          static_cast<const uint8_t*>(src->data) + static_cast<ptrdiff_t>(top) * src->rowbytes,
                          static_cast<size_t>(tight) * static_cast<size_t>(h));
-            ++impl->worldCopies;
+            ++impl.worldCopies;
             return PF_Err_NONE;
         }
         for (A_long y = 0; w > 0 && y < h; ++y) {
@@ -174,11 +144,9 @@ PF_Err Copy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_
                            static_cast<ptrdiff_t>(dx) * bpp;
             std::memmove(to_row, from_row, static_cast<size_t>(w) * bpp);
         }
-        ++impl->worldCopies;
+        ++impl.worldCopies;
         return PF_Err_NONE;
-    } catch (...) {
-        return PF_Err_BAD_CALLBACK_PARAM;
-    }
+    });
 }
 
 }  // namespace
