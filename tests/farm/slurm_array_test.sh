@@ -30,6 +30,7 @@ job=""
 finish() {
   local status=$?
   trap - EXIT
+  set +e  # clean up all the way, whatever fails
   [ -n "$job" ] && scancel "$job" 2>/dev/null
   cluster_stop "$work/cluster"
   if [ "$status" -ne 0 ] && [ "$status" -ne "$kSkipped" ]; then

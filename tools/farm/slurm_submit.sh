@@ -87,9 +87,7 @@ fi
 lunsen=$(realpath "$lunsen")
 
 tasks=$(((last - first) / chunk + 1))
-# The renderer writes into an existing folder only.
-mkdir -p "$logs" "$(dirname "$out")"
-logs=$(realpath "$logs")
+logs=$(realpath -m "$logs")
 
 cmd=(sbatch --parsable --job-name="$name" --array="0-$((tasks - 1))" --cpus-per-task="$cpus"
   --chdir="$PWD" --output="$logs/%x-%A_%a.log" --open-mode=append "${sbatch_opts[@]}"
@@ -99,6 +97,9 @@ if [ "$dry_run" -eq 1 ]; then
   echo
   exit 0
 fi
+# Slurm opens the logs in an existing folder only, and the renderer writes
+# into one.
+mkdir -p "$logs" "$(dirname "$out")"
 job=$("${cmd[@]}")
 job=${job%%;*}
 echo "slurm_submit.sh: job $job, $tasks tasks of up to $chunk frames (frames $first-$last); logs in $logs/$name-${job}_TASK.log" >&2
