@@ -22,6 +22,7 @@ readonly kSkipped=77
 readonly kDeadline=170  # seconds for the whole test, below the ctest timeout
 frames=40 chunk=7 damaged=19
 damaged_task=$(((damaged - 1) / chunk))
+damaged_chunk="$((damaged_task * chunk + 1))-$(((damaged_task + 1) * chunk))"
 tasks=$(((frames - 1) / chunk + 1))
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lunsen-farm.XXXXXX")
@@ -67,7 +68,7 @@ array_finished() {
 wait_for_array() {
   local left=$((kDeadline - SECONDS))
   [ "$left" -gt 0 ] || fail "out of time before waiting for $1"
-  cluster_wait_for "$1" $((left * 10)) array_finished || fail "$1 did not finish in time: $(task_states | tr '\n' ';')"
+  cluster_wait_for "$1 to finish" $((left * 10)) array_finished || fail "task states: $(task_states | tr '\n' ';')"
 }
 
 # The expected "TASK STATE EXITCODE" lines, one failed task or none.
@@ -121,10 +122,12 @@ log=$work/logs/shot-${job}_$damaged_task.log
 # Only the task holding the damaged frame failed, and its log says which.
 [ "$(task_states)" = "$(expected_states "$damaged_task")" ] ||
   fail "task states after the first run: $(task_states | tr '\n' ';')"
-grep -q -F "frames 15-21, restart 0" "$log" || fail "task $damaged_task did not render frames 15-21"
+grep -q -F "frames $damaged_chunk, restart 0" "$log" || fail "task $damaged_task did not render frames $damaged_chunk"
 grep -q -F "lunsen: $damaged_in: cannot read image" "$log" || fail "the log of task $damaged_task does not name $damaged_in"
-grep -q -F "lunsen: 6 of 7 frames rendered" "$log" || fail "the log of task $damaged_task has no summary of 6 of 7 frames"
+grep -q -F "lunsen: $((chunk - 1)) of $chunk frames rendered" "$log" ||
+  fail "the log of task $damaged_task has no summary of $((chunk - 1)) of $chunk frames"
 for ((t = 0; t < tasks; t++)); do
+  [ -f "$work/logs/shot-${job}_$t.log" ] || fail "task $t has no log"
   [ "$t" = "$damaged_task" ] && continue
   if grep -q -F "$damaged_in" "$work/logs/shot-${job}_$t.log"; then fail "task $t names $damaged_in"; fi
 done
@@ -136,8 +139,9 @@ scontrol requeue "${job}_$damaged_task"
 wait_for_array "requeued task ${job}_$damaged_task"
 [ "$(task_states)" = "$(expected_states none)" ] ||
   fail "task states after the requeue: $(task_states | tr '\n' ';')"
-grep -q -F "frames 15-21, restart 1" "$log" || fail "the log of task $damaged_task has no second run"
-grep -q -F "lunsen: 7 of 7 frames rendered" "$log" || fail "the second run of task $damaged_task did not render 7 frames"
+grep -q -F "frames $damaged_chunk, restart 1" "$log" || fail "the log of task $damaged_task has no second run"
+grep -q -F "lunsen: $chunk of $chunk frames rendered" "$log" ||
+  fail "the second run of task $damaged_task did not render $chunk frames"
 check_outputs
 
 echo "slurm job array: $tasks tasks, task $damaged_task failed on $damaged_in and its requeue completed the sequence ($SECONDS s)"

@@ -32,7 +32,7 @@ cluster_wait_for() {
     "$@" && return 0
     sleep 0.1
   done
-  echo "cluster: $what did not happen within $((tenths / 10)) s" >&2
+  echo "cluster: gave up waiting for $what after $((tenths / 10)) s" >&2
   return 1
 }
 
@@ -119,7 +119,7 @@ cluster_start() {
     cluster_log_tails "$dir"
     return 1
   fi
-  cluster_wait_for "node $node idle" 300 cluster_node_idle "$node" ||
+  cluster_wait_for "node $node to be idle" 300 cluster_node_idle "$node" ||
     { cluster_log_tails "$dir"; return 1; }
 }
 
