@@ -68,7 +68,7 @@ array_finished() {
 wait_for_array() {
   local left=$((kDeadline - SECONDS))
   [ "$left" -gt 0 ] || fail "out of time before waiting for $1"
-  cluster_wait_for "$1 to finish" $((left * 10)) array_finished || fail "task states: $(task_states | tr '\n' ';')"
+  cluster_wait_for "$1 to finish" "$left" array_finished || fail "task states: $(task_states | tr '\n' ';')"
 }
 
 # The expected "TASK STATE EXITCODE" lines, one failed task or none.

@@ -23,17 +23,17 @@ cluster_free_port() {
   echo "$port"
 }
 
-# Waits up to $2 tenths of a second for the command "${@:3}" to succeed.
+# Waits up to $2 seconds for the command "${@:3}" to succeed.
 cluster_wait_for() {
-  local what=$1 tenths=$2
+  local what=$1 end=$((SECONDS + $2))
   shift 2
-  local i
-  for ((i = 0; i < tenths; i++)); do
-    "$@" && return 0
-    sleep 0.1
+  until "$@"; do
+    if [ "$SECONDS" -ge "$end" ]; then
+      echo "cluster: gave up waiting for $what" >&2
+      return 1
+    fi
+    sleep 0.2
   done
-  echo "cluster: gave up waiting for $what after $((tenths / 10)) s" >&2
-  return 1
 }
 
 cluster_node_idle() {
@@ -119,7 +119,7 @@ cluster_start() {
     cluster_log_tails "$dir"
     return 1
   fi
-  cluster_wait_for "node $node to be idle" 300 cluster_node_idle "$node" ||
+  cluster_wait_for "node $node to be idle" 30 cluster_node_idle "$node" ||
     { cluster_log_tails "$dir"; return 1; }
 }
 
