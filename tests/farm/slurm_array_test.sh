@@ -140,6 +140,7 @@ wait_for_array "requeued task ${job}_$damaged_task"
 [ "$(task_states)" = "$(expected_states none)" ] ||
   fail "task states after the requeue: $(task_states | tr '\n' ';')"
 grep -q -F "frames $damaged_chunk, restart 1" "$log" || fail "the log of task $damaged_task has no second run"
+grep -q -F "lunsen: $damaged_in: cannot read image" "$log" || fail "the second run of task $damaged_task replaced the log of the first"
 grep -q -F "lunsen: $chunk of $chunk frames rendered" "$log" ||
   fail "the second run of task $damaged_task did not render $chunk frames"
 check_outputs
