@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools
   wine64 xvfb xauth x11-apps imagemagick fonts-wqy-microhei
+  slurm-wlm munge
 )
 
 missing=()
