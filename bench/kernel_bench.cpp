@@ -20,7 +20,7 @@
 
 #include "engine/edge_map.h"
 #include "engine/edge_sweep.h"
-#include "engine/kernels.h"
+#include "host/render_kernels.h"
 #include "host/render_job.h"
 #include "hostsim/hostsim.h"
 

@@ -15,8 +15,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/kernels.h"
 #include "engine/pixel8.h"
+#include "engine/render_frame.h"
 #include "engine/world_view.h"
 
 namespace lunsen {

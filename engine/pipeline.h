@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -39,16 +38,13 @@
 #include "engine/enclosed.h"
 #include "engine/frame.h"
 #include "engine/inlining.h"
-#include "engine/kernels.h"
 #include "engine/map_world.h"
 #include "engine/pass_memo.h"
 #include "engine/prefetch_rows.h"
 #include "engine/quiet_cells.h"
+#include "engine/render_frame.h"
 #include "engine/run_passes.h"
 #include "engine/sweep_ahead.h"
-#include "host/render_job.h"
-#include "host/suite_cache.h"
-#include "sdk/pf_suites.h"
 
 namespace lunsen {
 
@@ -224,71 +220,50 @@ void VisitFlaggedCells(const F& f) {
 
 // ---- the frame procedure -------------------------------------------------
 
-// A world the kernel can address: pixels, a positive size, and rows at
-// least as long as their pixels.
-template <class Pixel>
-bool IsUsableWorld(const PF_EffectWorld* world) {
-    if (!world || !world->data || world->width <= 0 || world->height <= 0) return false;
-    return static_cast<int64_t>(world->rowbytes) >=
-           static_cast<int64_t>(world->width) * static_cast<int64_t>(sizeof(Pixel));
-}
-
 // Softness and Bias from the host lie in 0..100. Values far outside that
 // (never sent by a host, whose sliders enforce the range) are brought into
 // a range where no weight or product can overflow; Softness below 0 is 0.
 inline int32_t FrameSoftness(int32_t s) { return std::clamp(s, 0, 10000); }
 inline int32_t FrameBias(int32_t b) { return std::clamp(b, -100, 100); }
 
+// One frame of the kernel of depth Px and key mode K. The entry
+// (engine/render_frame.cpp) has checked the views: one size, at least one
+// pixel, rows long enough.
 template <class Px, KeyMode K>
-PF_Err RenderFrame(const RenderJob& job) {
+int32_t RenderKernel(const FrameView& in, const FrameView& out, const EffectSettings& v, FrameHost& host) {
     using Pixel = typename Px::Pixel;
-    if (!job.inData) return PF_Err_BAD_CALLBACK_PARAM;
-    SuiteCache suites(job.inData);  // throws 516 without a basic suite
+    const int32_t W = in.width;
+    const int32_t H = in.height;
+    const int32_t S = FrameSoftness(v.softness);
+    const int32_t B = FrameBias(v.bias);
+    const WorldView<Pixel> input(in);
+    const WorldView<Pixel> output(out);
 
-    // Nothing is written unless both worlds are usable and of one size.
-    if (!IsUsableWorld<Pixel>(job.input) || !IsUsableWorld<Pixel>(job.output))
-        return PF_Err_BAD_CALLBACK_PARAM;
-    const int32_t W = job.input->width;
-    const int32_t H = job.input->height;
-    if (job.output->width != W || job.output->height != H) return PF_Err_BAD_CALLBACK_PARAM;
-
-    const ParamSnapshot& v = job.values;
-    const int32_t S = FrameSoftness(v.Softness);
-    const int32_t B = FrameBias(v.Bias);
-    const WorldView<Pixel> input(*job.input);
-    const WorldView<Pixel> output(*job.output);
-    PF_ProgPtr ref = job.inData->effect_ref;
-
-    const auto threshold = Px::ScaleSetting(v.ColorThreshold);
+    const auto threshold = Px::ScaleSetting(v.threshold);
     KeyRule<Px, K> key{};
-    std::optional<MapWorld> mapWorld;
+    MapWorld mapWorld(host);
     if constexpr (K == KeyMode::None) {
-        const auto* transform =
-            suites.Get<PF_WorldTransformSuite1>(kPFWorldTransformSuite, kPFWorldTransformSuiteVersion1);
-        if (!transform->copy) return PF_Err_BAD_CALLBACK_PARAM;
-        const PF_Err copied = transform->copy(ref, job.input, job.output, nullptr, nullptr);
-        if (S == 0 || copied != PF_Err_NONE) return copied;
-        mapWorld.emplace(suites.Get<PF_WorldSuite1>(kPFWorldSuite, kPFWorldSuiteVersion1), ref);
-        if (PF_Err err = mapWorld->Allocate(W, H)) return err;
+        const int32_t copied = host.CopyFrame(in, out);
+        if (S == 0 || copied != kRenderDone) return copied;
+        if (int32_t err = mapWorld.Allocate(W, H)) return err;
     } else {
-        key = MakeKeyRule<Px, K>(v.KeycolorR, v.KeycolorG, v.KeycolorB, v.ColorkeyThreshold);
+        key = MakeKeyRule<Px, K>(v.keyRed, v.keyGreen, v.keyBlue, v.keyThreshold);
         if (S == 0) {
             CopyWithKey(input, output, key);
-            return PF_Err_NONE;
+            return kRenderDone;
         }
         // The keyed copy makes no host call, so the map can be asked for
         // first and each band of rows keyed and swept just ahead of the main
-        // loop. A frame whose map the host refuses still gets its keyed copy,
-        // as when the copy came first.
-        const PF_WorldSuite1* worlds = nullptr;
+        // loop. A frame whose map the host refuses (or throws at) still gets
+        // its keyed copy, as when the copy came first.
+        int32_t err = kRenderDone;
         try {
-            worlds = suites.Get<PF_WorldSuite1>(kPFWorldSuite, kPFWorldSuiteVersion1);
+            err = mapWorld.Allocate(W, H);
         } catch (...) {
             CopyWithKey(input, output, key);
             throw;
         }
-        mapWorld.emplace(worlds, ref);
-        if (PF_Err err = mapWorld->Allocate(W, H)) {
+        if (err != kRenderDone) {
             CopyWithKey(input, output, key);
             return err;
         }
@@ -296,13 +271,13 @@ PF_Err RenderFrame(const RenderJob& job) {
     // The output holds the plain copy of the input (keyed kernels: not yet
     // keyed); the map is zero. Both are swept (and keyed) just ahead of the
     // main loop, so every pass sees them as after a whole-frame sweep.
-    SweepAhead<Px, K> sweep(input, output, threshold, key, mapWorld->Map());
+    SweepAhead<Px, K> sweep(input, output, threshold, key, mapWorld.Map());
 
     const Frame<Px, K> frame{input,  output, sweep.Map(), W, H, S, B, B / 3, Px::TipWeight(S),
                              Px::HalfSoftWeight(S), key};
     VisitFlaggedCells(frame);
     sweep.Map().Ready(H - 1);  // the whole frame keyed and swept, whatever the loop reached
-    return PF_Err_NONE;
+    return kRenderDone;
 }
 
 }  // namespace lunsen

@@ -1,8 +1,6 @@
-// Typed access to a host world's pixels, each world with its own rowbytes.
+// Typed access to a frame's pixels, each frame with its own rowbytes.
 #pragma once
 #include <cstdint>
-
-#include "sdk/pf_world.h"
 
 namespace lunsen {
 
@@ -13,7 +11,10 @@ struct WorldView {
     int32_t width = 0;
     int32_t height = 0;
 
-    explicit WorldView(const PF_EffectWorld& world)
+    // From any record of a frame with these four fields: the engine's
+    // FrameView, or a host's own world record.
+    template <class World>
+    explicit WorldView(const World& world)
         : data(static_cast<uint8_t*>(world.data)), rowbytes(world.rowbytes),
           width(world.width), height(world.height) {}
 

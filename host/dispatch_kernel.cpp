@@ -1,6 +1,6 @@
 #include "host/dispatch_kernel.h"
 
-#include "engine/kernels.h"
+#include "host/render_kernels.h"
 
 namespace lunsen {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/kernels.h"
+#include "host/render_kernels.h"
 #include "host/host_error.h"
 #include "host/render_job.h"
 #include "hostsim/hostsim.h"

@@ -1,10 +1,12 @@
-// The edge map's scratch world against a host whose new_world misbehaves:
-// what it asks for, how it lays the map out, and the worlds it refuses.
+// The edge map's scratch world, as the plug-in gets it from "PF World Suite"
+// 1, against a host whose new_world misbehaves: what it asks for, how it
+// lays the map out, and the worlds it refuses.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/map_world.h"
+#include "host/engine_host.h"
 
 namespace lunsen {
 namespace {
@@ -47,11 +49,22 @@ struct FakeWorlds {
 
 const PF_WorldSuite1 kFakeSuite{FakeWorlds::New, FakeWorlds::Dispose};
 
+// The engine's host with the plug-in's scratch world over the fake suite.
+struct FakeSuiteHost final : FrameHost {
+    SuiteScratchWorld scratch{&kFakeSuite, nullptr};
+    int32_t CopyFrame(const FrameView&, const FrameView&) override { return PF_Err_NONE; }
+    int32_t NewScratchWorld(int32_t width, int32_t height, ScratchWorld& world) override {
+        return scratch.New(width, height, world);
+    }
+    void DisposeScratchWorld(ScratchWorld&) override { scratch.Dispose(); }
+};
+
 TEST(MapWorld, AsksForStrideQuarterByHeightPlusTwoAndZeroesEverything) {
     // Width 10: stride 16, so a world 4 pixels wide and H + 2 rows.
     FakeWorlds::Reset(16, 9);
     {
-        MapWorld world(&kFakeSuite, nullptr);
+        FakeSuiteHost host;
+        MapWorld world(host);
         ASSERT_EQ(world.Allocate(10, 7), PF_Err_NONE);
         EXPECT_EQ(FakeWorlds::askedWidth, 4);
         EXPECT_EQ(FakeWorlds::askedHeight, 9);
@@ -69,7 +82,8 @@ TEST(MapWorld, AddressesWithItsOwnStrideNotTheWorldsRowbytes) {
     // A host world with wide rows: the map still uses stride 16, and zeroes
     // exactly (H + 2) * 16 bytes from data.
     FakeWorlds::Reset(64, 9);
-    MapWorld world(&kFakeSuite, nullptr);
+    FakeSuiteHost host;
+    MapWorld world(host);
     ASSERT_EQ(world.Allocate(10, 7), PF_Err_NONE);
     EXPECT_EQ(world.Map().stride, 16);
     for (size_t i = 0; i < FakeWorlds::memory.size(); ++i)
@@ -80,7 +94,8 @@ TEST(MapWorld, FailingNewWorldIsReturnedAndNotDisposed) {
     FakeWorlds::Reset(16, 9);
     FakeWorlds::newResult = PF_Err_OUT_OF_MEMORY;
     {
-        MapWorld world(&kFakeSuite, nullptr);
+        FakeSuiteHost host;
+        MapWorld world(host);
         EXPECT_EQ(world.Allocate(10, 7), PF_Err_OUT_OF_MEMORY);
     }
     EXPECT_EQ(FakeWorlds::disposeCalls, 0);
@@ -89,7 +104,8 @@ TEST(MapWorld, FailingNewWorldIsReturnedAndNotDisposed) {
 TEST(MapWorld, NullDataIsOutOfMemoryAndTheWorldIsDisposed) {
     FakeWorlds::Reset(16, 9, true);
     {
-        MapWorld world(&kFakeSuite, nullptr);
+        FakeSuiteHost host;
+        MapWorld world(host);
         EXPECT_EQ(world.Allocate(10, 7), PF_Err_OUT_OF_MEMORY);
     }
     EXPECT_EQ(FakeWorlds::disposeCalls, 1);
@@ -101,7 +117,8 @@ TEST(MapWorld, TooSmallAWorldIsRefusedUntouchedAndDisposed) {
         FakeWorlds::made.rowbytes = rowbytes;
         FakeWorlds::made.height = height;
         {
-            MapWorld world(&kFakeSuite, nullptr);
+            FakeSuiteHost host;
+            MapWorld world(host);
             EXPECT_EQ(world.Allocate(10, 7), PF_Err_BAD_CALLBACK_PARAM) << rowbytes << "x" << height;
         }
         for (uint8_t byte : FakeWorlds::memory) EXPECT_EQ(byte, 0xCD);

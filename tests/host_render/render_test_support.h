@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/kernels.h"
+#include "host/render_kernels.h"
 #include "hostsim/hostsim.h"
 #include "tests/settings/settings_test_support.h"
 
