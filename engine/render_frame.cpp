@@ -21,10 +21,11 @@ bool IsUsableFrame(const FrameView& frame) {
            static_cast<int64_t>(frame.width) * static_cast<int64_t>(sizeof(Pixel));
 }
 
-template <class Px>
+template <class Px, PixelDepth D>
 int32_t RenderDepth(const FrameView& input, const FrameView& output, const EffectSettings& settings,
                     FrameHost& host) {
     using Pixel = typename Px::Pixel;
+    static_assert(sizeof(Pixel) == BytesPerPixel(D));
     // Nothing is written unless both frames are usable and of one size.
     if (!IsUsableFrame<Pixel>(input) || !IsUsableFrame<Pixel>(output)) return kRenderUnusableFrame;
     if (output.width != input.width || output.height != input.height) return kRenderUnusableFrame;
@@ -36,9 +37,9 @@ int32_t RenderDepth(const FrameView& input, const FrameView& output, const Effec
     switch (settings.keyMode) {
     case KeyMode::None: return RenderKernel<Px, KeyMode::None>(input, output, settings, host);
     case KeyMode::Key: return RenderKernel<Px, KeyMode::Key>(input, output, settings, host);
-    case KeyMode::Inverted: break;
+    case KeyMode::Inverted: return RenderKernel<Px, KeyMode::Inverted>(input, output, settings, host);
     }
-    return RenderKernel<Px, KeyMode::Inverted>(input, output, settings, host);
+    return kRenderUnusableFrame;  // RenderFrame let no other mode through
 }
 
 }  // namespace
@@ -50,9 +51,9 @@ int32_t RenderFrame(const FrameView& input, const FrameView& output, const Effec
         settings.keyMode != KeyMode::Inverted)
         return kRenderUnusableFrame;
     switch (input.depth) {
-    case PixelDepth::Bits8: return RenderDepth<Pixel8>(input, output, settings, host);
-    case PixelDepth::Bits16: return RenderDepth<Pixel16>(input, output, settings, host);
-    case PixelDepth::Float32: return RenderDepth<PixelFloat>(input, output, settings, host);
+    case PixelDepth::Bits8: return RenderDepth<Pixel8, PixelDepth::Bits8>(input, output, settings, host);
+    case PixelDepth::Bits16: return RenderDepth<Pixel16, PixelDepth::Bits16>(input, output, settings, host);
+    case PixelDepth::Float32: return RenderDepth<PixelFloat, PixelDepth::Float32>(input, output, settings, host);
     }
     return kRenderUnusableFrame;
 }

@@ -27,6 +27,16 @@ namespace lunsen {
 
 enum class PixelDepth : int32_t { Bits8, Bits16, Float32 };
 
+// Bytes of one pixel; 0 for a value that names no depth.
+constexpr int32_t BytesPerPixel(PixelDepth depth) {
+    switch (depth) {
+    case PixelDepth::Bits8: return 4;
+    case PixelDepth::Bits16: return 8;
+    case PixelDepth::Float32: return 16;
+    }
+    return 0;
+}
+
 // None: no key. Key: pixels of the key colour become transparent before
 // smoothing. Inverted: every pixel but those of the key colour does.
 enum class KeyMode : int32_t { None, Key, Inverted };
