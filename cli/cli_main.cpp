@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_errors.h"
+#include "cli/file_size_signal.h"
 #include "cli/help_text.h"
 #include "cli/render_command.h"
 #include "cli/signal_guard.h"
@@ -56,6 +57,7 @@ int RunCli(int argc, char** argv) {
     // The renderer runs frames in parallel itself; OpenEXR's own worker
     // threads would only compete with them (-1: no thread pool at all).
     OIIO::attribute("exr_threads", -1);
+    CatchFileSizeSignal();
     TempFiles temps;
     const SignalGuard guard(temps);  // before any other thread exists
     try {

@@ -48,7 +48,7 @@ void RenderAt(const FrameTask& task, const RenderOptions& options, ImageReader& 
         const Raster<uint8_t> picture =
             ComposeCompare(DisplayCopy(source), DisplayCopy(result), options.effect.colorThreshold);
         compareFile.emplace(temps, task.compare);
-        WriteImageFile(compareFile->tempPath(), picture, OIIO::TypeDesc::UINT8, false, nullptr);
+        compareFile->Write(EncodeImageFile(task.compare, picture, OIIO::TypeDesc::UINT8, false, nullptr));
     }
 
     // EXR holds premultiplied colour; a TIFF is written the way it was read.
@@ -58,7 +58,7 @@ void RenderAt(const FrameTask& task, const RenderOptions& options, ImageReader& 
         TreatAsPremultiplied(options.alpha, format == "openexr" || (format == "tiff" && info.associatedAlpha));
     if (premultiply) Premultiply(result);
     AtomicOutput outputFile(temps, task.output);
-    WriteImageFile(outputFile.tempPath(), result, info.format, premultiply, &info.spec);
+    outputFile.Write(EncodeImageFile(task.output, result, info.format, premultiply, &info.spec));
 
     if (!outputFile.Commit()) return;  // interrupted: nothing goes into place
     if (compareFile) compareFile->Commit();

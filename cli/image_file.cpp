@@ -2,8 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include <OpenImageIO/filesystem.h>
 
 #include "cli/cli_errors.h"
+#include "cli/memory_file.h"
 
 namespace lunsen::cli {
 
@@ -127,8 +131,15 @@ template Raster<uint16_t> ImageReader::Read<uint16_t>();
 template Raster<float> ImageReader::Read<float>();
 
 template <class T>
-void WriteImageFile(const std::string& path, const Raster<T>& raster, OIIO::TypeDesc format, bool premultiplied,
-                    const OIIO::ImageSpec* like) {
+std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster<T>& raster, OIIO::TypeDesc format,
+                                           bool premultiplied, const OIIO::ImageSpec* like) {
+    // The file is made in memory: a writer that meets a full disk may leave
+    // a cut file and report success (PNG) or end the process (JPEG). Writers
+    // that take a stream get one; the others write to a memory file by name.
+    // Both outlive the writer, which may still touch them as it goes.
+    std::vector<unsigned char> bytes;
+    OIIO::Filesystem::IOVecOutput stream(bytes);
+    std::optional<MemoryFile> memory;
     std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(path);
     if (!output) throw Failure(path, "cannot write this file type", OIIO::geterror());
     output->threads(1);
@@ -151,7 +162,15 @@ void WriteImageFile(const std::string& path, const Raster<T>& raster, OIIO::Type
     const std::string name = output->format_name();
     const bool recordsAssociation = name == "tiff" || name == "openexr";
     if (raster.hasAlpha() && !(premultiplied && recordsAssociation)) spec.attribute("oiio:UnassociatedAlpha", 1);
-    if (!output->open(path, spec)) throw Failure(path, "cannot write", output->geterror());
+
+    std::string target = path;
+    if (output->supports("ioproxy")) {
+        output->set_ioproxy(&stream);
+    } else {
+        memory.emplace(path);
+        target = memory->path();
+    }
+    if (!output->open(target, spec)) throw Failure(path, "cannot write", output->geterror());
     // Converted here to what the writer stores (it may have chosen another
     // type than asked), for the reason given in ImageReader::Read.
     const OIIO::TypeDesc stored = output->spec().format;
@@ -166,11 +185,15 @@ void WriteImageFile(const std::string& path, const Raster<T>& raster, OIIO::Type
     }
     const bool closed = output->close();
     if (!wrote || !closed) throw Failure(path, "cannot write", output->geterror());
+    return memory ? memory->Contents() : bytes;
 }
 
-template void WriteImageFile(const std::string&, const Raster<uint8_t>&, OIIO::TypeDesc, bool, const OIIO::ImageSpec*);
-template void WriteImageFile(const std::string&, const Raster<uint16_t>&, OIIO::TypeDesc, bool, const OIIO::ImageSpec*);
-template void WriteImageFile(const std::string&, const Raster<float>&, OIIO::TypeDesc, bool, const OIIO::ImageSpec*);
+template std::vector<unsigned char> EncodeImageFile(const std::string&, const Raster<uint8_t>&, OIIO::TypeDesc, bool,
+                                                    const OIIO::ImageSpec*);
+template std::vector<unsigned char> EncodeImageFile(const std::string&, const Raster<uint16_t>&, OIIO::TypeDesc, bool,
+                                                    const OIIO::ImageSpec*);
+template std::vector<unsigned char> EncodeImageFile(const std::string&, const Raster<float>&, OIIO::TypeDesc, bool,
+                                                    const OIIO::ImageSpec*);
 
 std::string OutputFormatName(const std::string& path) {
     const std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(path);

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/raster.h"
 
@@ -48,14 +49,15 @@ private:
     ImageFileInfo info_;
 };
 
-// Writes raster to path in the format its extension names, with the file
-// sample type `format`; the samples are stored as given. `premultiplied`
-// says what they are, for formats that record it (TIFF; EXR is always
-// premultiplied). Metadata of `like` (the input's spec) is carried over.
-// Throws InputError.
+// The bytes of the file `path` would hold with raster in the format its
+// extension names, with the file sample type `format`; the samples are
+// stored as given. `premultiplied` says what they are, for formats that
+// record it (TIFF; EXR is always premultiplied). Metadata of `like` (the
+// input's spec) is carried over. Nothing is written to disk here. Throws
+// InputError naming path.
 template <class T>
-void WriteImageFile(const std::string& path, const Raster<T>& raster, OIIO::TypeDesc format, bool premultiplied,
-                    const OIIO::ImageSpec* like);
+std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster<T>& raster, OIIO::TypeDesc format,
+                                           bool premultiplied, const OIIO::ImageSpec* like);
 
 // OpenImageIO's name of the format a file of that name is written in
 // ("png", "openexr", ...), by its extension; empty if there is none.

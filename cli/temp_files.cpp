@@ -1,5 +1,6 @@
 #include "cli/temp_files.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,35 @@
 #include "cli/cli_errors.h"
 
 namespace lunsen::cli {
+
+namespace {
+
+// Writes bytes as the new file path; 0 or the errno of the first failure.
+int WriteNewFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), kFlags, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        // A temporary name is unique to this process; one already there was
+        // left by a dead process that had the same id.
+        ::unlink(path.c_str());
+        fd = ::open(path.c_str(), kFlags, 0666);
+    }
+    if (fd < 0) return errno;
+    int error = 0;
+    for (size_t done = 0; done < bytes.size() && !error;) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno != EINTR)
+            error = errno;
+    }
+    // Some file systems report a full disk only when the data reaches it.
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    return error;
+}
+
+}  // namespace
 
 std::string TempFiles::Reserve(const std::string& target) {
     const std::filesystem::path path(target);
@@ -58,6 +88,13 @@ AtomicOutput::AtomicOutput(TempFiles& temps, std::string target)
 
 AtomicOutput::~AtomicOutput() {
     if (!done_) temps_.Discard(temp_);
+}
+
+void AtomicOutput::Write(const std::vector<unsigned char>& bytes) {
+    if (const int error = WriteNewFile(temp_, bytes)) {
+        std::remove(temp_.c_str());
+        throw InputError("lunsen: " + target_ + ": cannot write (" + std::strerror(error) + ")");
+    }
 }
 
 bool AtomicOutput::Commit() {

@@ -1,7 +1,8 @@
 // Output files appear complete or not at all. Each is first written to a
 // temporary file beside it (same folder, so the final rename stays on one
 // file system; same extension, so the writer picks the same format) and
-// renamed over the target only when whole.
+// renamed over the target only when whole: every write, the flush and the
+// close of the temporary file must have succeeded first.
 //
 // TempFiles keeps the names of the temporary files being written, so that an
 // interrupt can remove them; once interrupted, no further output is renamed
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace lunsen::cli {
 
@@ -43,7 +45,10 @@ public:
     ~AtomicOutput();
     AtomicOutput(const AtomicOutput&) = delete;
     AtomicOutput& operator=(const AtomicOutput&) = delete;
-    const std::string& tempPath() const { return temp_; }
+    // Writes the whole file to the temporary name, every write, the flush to
+    // disk and the close checked. Throws InputError naming the target (the
+    // temporary file removed).
+    void Write(const std::vector<unsigned char>& bytes);
     bool Commit();
 
 private:

@@ -1,0 +1,30 @@
+// An anonymous file in memory (memfd) that a library can open by name, for
+// the writers that cannot be handed an in-memory stream: what they write
+// never touches a disk, so a full disk cannot fail them half-way.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace lunsen::cli {
+
+class MemoryFile {
+public:
+    // Throws InputError naming `forPath` when no such file can be made.
+    explicit MemoryFile(const std::string& forPath);
+    ~MemoryFile();
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    // A name that opens this file ("/proc/self/fd/N").
+    const std::string& path() const { return path_; }
+    // Everything written so far, by the calling thread. Throws InputError
+    // naming `forPath`, also when a write went past the file-size limit.
+    std::vector<unsigned char> Contents() const;
+
+private:
+    std::string forPath_;
+    unsigned signalsBefore_ = 0;
+    int fd_ = -1;
+    std::string path_;
+};
+
+}  // namespace lunsen::cli
