@@ -15,6 +15,7 @@ struct FrameTask {
     std::string input;
     std::string output;
     std::string compare;  // empty: no compare picture
+    long long frame = -1;  // the frame number, or -1 for a single picture
 };
 
 // Throws InputError naming the file at fault.

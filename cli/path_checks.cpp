@@ -1,5 +1,6 @@
 #include "cli/path_checks.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,12 +12,38 @@ namespace lunsen::cli {
 
 namespace fs = std::filesystem;
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec);
-    const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec);
-    if (!ca.empty() && ca == cb) return true;
-    return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
+FileIndex::Identity FileIndex::IdentityOf(const std::string& path) {
+    const fs::path given(path);
+    const std::string folder = given.parent_path().string();
+    auto found = folders_.find(folder);
+    if (found == folders_.end()) {
+        std::error_code ec;
+        fs::path resolved = fs::weakly_canonical(fs::absolute(folder.empty() ? "." : folder, ec), ec);
+        if (ec) resolved = fs::absolute(folder.empty() ? "." : folder).lexically_normal();
+        found = folders_.emplace(folder, resolved.string()).first;
+    }
+    Identity identity;
+    identity.path = (fs::path(found->second) / given.filename()).lexically_normal().string();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        identity.exists = true;
+        identity.inode = {st.st_dev, st.st_ino};
+    }
+    return identity;
+}
+
+void FileIndex::Add(const std::string& path, long long number) {
+    const Identity identity = IdentityOf(path);
+    byPath_.emplace(identity.path, number);
+    if (identity.exists) byInode_.emplace(identity.inode, number);
+}
+
+long long FileIndex::Find(const std::string& path) {
+    const Identity identity = IdentityOf(path);
+    if (const auto found = byPath_.find(identity.path); found != byPath_.end()) return found->second;
+    if (identity.exists)
+        if (const auto found = byInode_.find(identity.inode); found != byInode_.end()) return found->second;
+    return -1;
 }
 
 void CheckOutputFolder(const std::string& path) {

@@ -1,13 +1,37 @@
 // Checks on the paths of a render made before any pixel is read.
 #pragma once
+#include <sys/types.h>
+
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace lunsen::cli {
 
-// True when a and b name the same file: the same path once made absolute and
-// normalised (symbolic links resolved as far as they exist), or, when both
-// exist, the same inode (hard links).
-bool SameFile(const std::string& a, const std::string& b);
+// Files of a run, each with a number (its frame), found again by any path
+// that names the same file: the same path once its folder is made absolute
+// and resolved (links and ".." followed as far as they exist), or, for files
+// that exist, the same inode (hard and symbolic links). One stat per path
+// and one resolution per folder, so a long sequence stays cheap.
+class FileIndex {
+public:
+    void Add(const std::string& path, long long number);
+    // The number given with the file that path names, or -1.
+    long long Find(const std::string& path);
+
+private:
+    struct Identity {
+        std::string path;
+        bool exists = false;
+        std::pair<dev_t, ino_t> inode{};
+    };
+    Identity IdentityOf(const std::string& path);
+
+    std::unordered_map<std::string, std::string> folders_;  // as given -> resolved
+    std::unordered_map<std::string, long long> byPath_;
+    std::map<std::pair<dev_t, ino_t>, long long> byInode_;
+};
 
 // Throws InputError when the folder that would hold `path` is missing, is
 // not a folder, or cannot be written to.

@@ -49,21 +49,56 @@ std::vector<FrameTask> PlanFrames(const RenderOptions& options) {
     std::vector<FrameTask> tasks;
     tasks.reserve(frames.size());
     for (long long f : frames)
-        tasks.push_back(FrameTask{in->PathOf(f), out->PathOf(f), compare ? compare->PathOf(f) : std::string()});
+        tasks.push_back(FrameTask{in->PathOf(f), out->PathOf(f), compare ? compare->PathOf(f) : std::string(), f});
     return tasks;
 }
+
+namespace {
+
+std::string FrameName(const FrameTask& task) {
+    return task.frame < 0 ? "the picture" : "frame " + std::to_string(task.frame);
+}
+
+// No planned file may be one of the run's inputs, nor be written twice:
+// in a sequence, frame 0's output could otherwise replace frame 10's input
+// before frame 10 is read.
+void CheckNoOverlap(const std::vector<FrameTask>& tasks) {
+    FileIndex inputs, outputs;
+    for (size_t i = 0; i < tasks.size(); ++i) inputs.Add(tasks[i].input, static_cast<long long>(i));
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        const FrameTask& task = tasks[i];
+        const long long j = inputs.Find(task.output);
+        if (j == static_cast<long long>(i))
+            throw UsageError("lunsen: OUT " + task.output + " is the same file as IN; choose another name");
+        if (j >= 0)
+            throw UsageError("lunsen: OUT " + task.output + " of " + FrameName(task) + " is the input of " +
+                             FrameName(tasks[j]) + "; choose an OUT that names no input");
+        outputs.Add(task.output, static_cast<long long>(i));
+    }
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        const FrameTask& task = tasks[i];
+        if (task.compare.empty()) continue;
+        const long long in = inputs.Find(task.compare), out = outputs.Find(task.compare);
+        if (in == static_cast<long long>(i) || out == static_cast<long long>(i))
+            throw UsageError("lunsen: --compare " + task.compare + " is the same file as IN or OUT");
+        if (in >= 0 || out >= 0)
+            throw UsageError("lunsen: --compare " + task.compare + " of " + FrameName(task) + " is the " +
+                             (in >= 0 ? "input" : "output") + " of " + FrameName(tasks[in >= 0 ? in : out]) +
+                             "; choose a --compare that names no input or output");
+        outputs.Add(task.compare, static_cast<long long>(i));
+    }
+}
+
+}  // namespace
 
 void CheckPlan(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
     if (OutputFormatName(options.output).empty())
         throw UsageError("lunsen: " + options.output + ": no known image format for this file name extension");
     if (!options.compare.empty() && OutputFormatName(options.compare).empty())
         throw UsageError("lunsen: " + options.compare + ": no known image format for this file name extension");
+    CheckNoOverlap(tasks);
     std::set<std::string> folders;
     for (const FrameTask& task : tasks) {
-        if (SameFile(task.input, task.output))
-            throw UsageError("lunsen: OUT " + task.output + " is the same file as IN; choose another name");
-        if (!task.compare.empty() && (SameFile(task.compare, task.input) || SameFile(task.compare, task.output)))
-            throw UsageError("lunsen: --compare " + task.compare + " is the same file as IN or OUT");
         for (const std::string* path : {&task.output, &task.compare}) {
             if (path->empty()) continue;
             const std::string folder = std::filesystem::path(*path).parent_path().string();

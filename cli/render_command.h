@@ -17,9 +17,10 @@ inline constexpr long long kMaxFrames = 1'000'000;
 // UsageError or InputError.
 std::vector<FrameTask> PlanFrames(const RenderOptions& options);
 
-// Refuses what cannot work before any frame is read: OUT (or the compare
-// picture) the same file as IN, output formats nobody can write, missing or
-// read-only output folders. Throws UsageError or InputError.
+// Refuses what cannot work before any frame is read: an output (or compare
+// picture) that is the same file as any input of the run or as another
+// output, output formats nobody can write, missing or read-only output
+// folders. Throws UsageError or InputError.
 void CheckPlan(const std::vector<FrameTask>& tasks, const RenderOptions& options);
 
 // The whole command; returns the exit status (128 + the signal number when

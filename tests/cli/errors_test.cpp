@@ -49,6 +49,11 @@ std::string PngHeaderOnly(uint32_t width, uint32_t height) {
            BigEndian(Crc32(idat)) + BigEndian(0) + "IEND" + BigEndian(Crc32("IEND"));
 }
 
+// Frame files 0.png to 11.png; their contents are never read.
+void WriteFrameFiles(const fs::path& dir) {
+    for (int n = 0; n < 12; ++n) WriteBytes(dir / (std::to_string(n) + ".png"), "frame");
+}
+
 class Refusals : public ScratchTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(Refusals, OneLineAnExitStatusAndNoFiles) {
@@ -114,6 +119,26 @@ const std::vector<Case> kUsage = {
     {"out_is_a_symlink_to_in", {"@in.png", "@sym.png"}, 2, "~is the same file as IN",
      [](const fs::path& d) { fs::create_symlink(d / "in.png", d / "sym.png"); }},
     {"compare_is_in", {"@in.png", "@out.png", "--compare", "@in.png"}, 2, "~is the same file as IN or OUT"},
+    // In a sequence, no output may be any frame's input: frame 0's output
+    // 10.png would replace frame 10's input before it is read.
+    {"output_is_a_later_input", {"@#.png", "@1#.png"}, 2,
+     "lunsen: OUT @10.png of frame 0 is the input of frame 10; choose an OUT that names no input", WriteFrameFiles},
+    {"output_is_a_later_input_through_a_link", {"@#.png", "@link/1#.png"}, 2,
+     "~of frame 0 is the input of frame 10; choose an OUT that names no input",
+     [](const fs::path& d) {
+         WriteFrameFiles(d);
+         fs::create_directory_symlink(d, d / "link");
+     }},
+    {"output_is_an_earlier_input_by_hard_link", {"@#.png", "@o#.png", "--frames", "0-3"}, 2,
+     "lunsen: OUT @o2.png of frame 2 is the input of frame 1; choose an OUT that names no input",
+     [](const fs::path& d) {
+         WriteFrameFiles(d);
+         fs::create_hard_link(d / "1.png", d / "o2.png");
+     }},
+    {"compare_is_another_frames_output", {"@#.png", "@o#.png", "--compare", "@o1#.png"}, 2,
+     "lunsen: --compare @o10.png of frame 0 is the output of frame 10; choose a --compare that names no input or "
+     "output",
+     WriteFrameFiles},
     {"unknown_output_type", {"@in.png", "@out.xyz"}, 2,
      "lunsen: @out.xyz: no known image format for this file name extension"},
     {"frames_without_pattern", {"@in.png", "@out.png", "--frames", "1-3"}, 2,
