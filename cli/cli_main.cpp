@@ -10,6 +10,7 @@
 #include "cli/file_size_signal.h"
 #include "cli/help_text.h"
 #include "cli/render_command.h"
+#include "cli/separate_read.h"
 #include "cli/signal_guard.h"
 #include "cli/version_command.h"
 
@@ -39,6 +40,7 @@ int Dispatch(const std::vector<std::string>& args, TempFiles& temps, const Signa
         }
         return RunVersion(plugin);
     }
+    if (first == kReadImageCommand && args.size() == 2) return RunReadImageCommand(args[1]);
     if (first == "render") {
         const RenderOptions options = ParseRenderOptions({args.begin() + 1, args.end()});
         if (options.help) {

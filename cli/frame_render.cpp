@@ -69,7 +69,7 @@ void RenderAt(const FrameTask& task, const RenderOptions& options, ImageReader& 
 void RenderFrame(const FrameTask& task, const RenderOptions& options, EffectInstance& instance, TempFiles& temps) {
     if (!Exists(task.input)) throw InputError("lunsen: " + task.input + ": no such file");
     try {
-        ImageReader reader(task.input);
+        ImageReader reader(task.input, options.separateReader);
         switch (options.depth ? options.depth : reader.info().hostDepth) {
         case 8: return RenderAt<uint8_t>(task, options, reader, instance, temps);
         case 16: return RenderAt<uint16_t>(task, options, reader, instance, temps);

@@ -8,6 +8,8 @@
 
 #include "cli/cli_errors.h"
 #include "cli/memory_file.h"
+#include "cli/separate_read.h"
+#include "cli/sgi_check.h"
 
 namespace lunsen::cli {
 
@@ -46,7 +48,13 @@ template <> OIIO::TypeDesc TypeOf<float>() { return OIIO::TypeDesc::FLOAT; }
 
 }  // namespace
 
-ImageReader::ImageReader(const std::string& path) : path_(path) {
+ImageReader::ImageReader(const std::string& path, const std::string& separateReader) : path_(path) {
+    if (!separateReader.empty() && NeedsSeparateRead(path)) {
+        SeparateRead read = ReadInSeparateProcess(separateReader, path);
+        Describe(read.spec, read.formatName);
+        stored_ = std::move(read.stored);
+        return;
+    }
     OIIO::ImageSpec config;
     config.attribute("oiio:UnassociatedAlpha", 1);
     input_ = OIIO::ImageInput::open(path, &config);
@@ -54,7 +62,11 @@ ImageReader::ImageReader(const std::string& path) : path_(path) {
     // Frames run in parallel already; each reads (and converts) on its own
     // thread rather than fanning out into OpenImageIO's pool.
     input_->threads(1);
-    const OIIO::ImageSpec& spec = input_->spec();
+    Describe(input_->spec(), input_->format_name());
+}
+
+void ImageReader::Describe(const OIIO::ImageSpec& spec, const std::string& formatName) {
+    const std::string& path = path_;
     if (spec.deep) throw Failure(path, "deep images are not supported", "");
     if (spec.width <= 0 || spec.height <= 0 || spec.depth != 1)
         throw Failure(path, "not a 2-D picture", "");
@@ -71,12 +83,16 @@ ImageReader::ImageReader(const std::string& path) : path_(path) {
                       "unsupported channel layout (" + std::to_string(n) + " channels: " + ChannelList(spec) +
                           "); lunsen reads RGB, RGBA, gray and gray+alpha",
                       "");
+    // OpenImageIO's SGI reader cannot be trusted with damaged RLE data.
+    if (formatName == "sgi")
+        if (const std::string problem = SgiFileProblem(path); !problem.empty())
+            throw Failure(path, "damaged SGI file", problem);
     info_.width = spec.width;
     info_.height = spec.height;
     info_.fileChannels = n;
     info_.hasAlpha = spec.alpha_channel >= 0;
     info_.format = spec.format;
-    info_.formatName = input_->format_name();
+    info_.formatName = formatName;
     // Straight files are marked as such by the reader when asked to keep
     // them straight; EXR, and TIFF marked associated, hold premultiplied
     // colour.
@@ -85,6 +101,15 @@ ImageReader::ImageReader(const std::string& path) : path_(path) {
         info_.hasAlpha && (info_.formatName == "openexr" || (info_.formatName == "tiff" && !markedStraight));
     info_.hostDepth = HostDepthOf(spec.format);
     info_.spec = spec;
+}
+
+std::vector<std::byte> ImageReader::ReadStored() {
+    if (!input_) return std::move(stored_);
+    const OIIO::TypeDesc fileType = info_.spec.format;
+    std::vector<std::byte> raw(static_cast<size_t>(info_.width) * info_.height * info_.fileChannels * fileType.size());
+    if (!input_->read_image(0, 0, 0, info_.fileChannels, fileType, raw.data()))
+        throw Failure(path_, "cannot read pixels", input_->geterror());
+    return raw;
 }
 
 ImageReader::~ImageReader() {
@@ -97,12 +122,10 @@ Raster<T> ImageReader::Read() {
     const size_t count = static_cast<size_t>(info_.width) * info_.height;
     std::vector<T> stored(count * n);
     const OIIO::TypeDesc fileType = info_.spec.format;
-    if (info_.spec.channelformats.empty() && fileType != TypeOf<T>()) {
+    if (!input_ || (info_.spec.channelformats.empty() && fileType != TypeOf<T>())) {
         // Read as stored, then convert here: OpenImageIO would convert on
         // its shared thread pool, beside the renderer's own frame threads.
-        std::vector<std::byte> raw(count * n * fileType.size());
-        if (!input_->read_image(0, 0, 0, n, fileType, raw.data()))
-            throw Failure(path_, "cannot read pixels", input_->geterror());
+        const std::vector<std::byte> raw = ReadStored();
         if (!OIIO::convert_pixel_values(fileType, raw.data(), TypeOf<T>(), stored.data(), static_cast<int>(count * n)))
             throw Failure(path_, "cannot convert pixels", OIIO::geterror());
     } else if (!input_->read_image(0, 0, 0, n, TypeOf<T>(), stored.data())) {

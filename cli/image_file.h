@@ -7,6 +7,7 @@
 #pragma once
 #include <OpenImageIO/imageio.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,16 +37,24 @@ struct ImageFileInfo {
 // An open input file. All failures throw InputError naming the file.
 class ImageReader {
 public:
-    explicit ImageReader(const std::string& path);
+    // With separateReader (the lunsen program), files of the formats that
+    // separate_read.h names are read by a child process of it, whole, here.
+    explicit ImageReader(const std::string& path, const std::string& separateReader = {});
     ~ImageReader();
     const ImageFileInfo& info() const { return info_; }
     // The pixels as RGB(A) samples of type T, converted by OpenImageIO from
     // the file's type where they differ (8-bit to 16 as v * 257, and so on).
     template <class T> Raster<T> Read();
+    // The samples as stored: info().spec.format, fileChannels a pixel. Once.
+    std::vector<std::byte> ReadStored();
 
 private:
+    // Checks what the file holds and fills info_.
+    void Describe(const OIIO::ImageSpec& spec, const std::string& formatName);
+
     std::string path_;
-    std::unique_ptr<OIIO::ImageInput> input_;
+    std::unique_ptr<OIIO::ImageInput> input_;  // null when read apart
+    std::vector<std::byte> stored_;            // the samples, when read apart
     ImageFileInfo info_;
 };
 

@@ -107,7 +107,9 @@ void CheckPlan(const std::vector<FrameTask>& tasks, const RenderOptions& options
     }
 }
 
-int RunRender(const RenderOptions& options, TempFiles& temps, const SignalGuard& guard) {
+int RunRender(const RenderOptions& given, TempFiles& temps, const SignalGuard& guard) {
+    RenderOptions options = given;
+    options.separateReader = "/proc/self/exe";
     const std::vector<FrameTask> tasks = PlanFrames(options);
     CheckPlan(tasks, options);
     const std::string pluginPath = LocatePlugin(options.plugin);

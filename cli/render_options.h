@@ -39,6 +39,9 @@ struct RenderOptions {
     std::string plugin;
     bool quiet = false;
     bool help = false;
+    // Not an option: the program that reads the files of formats whose
+    // reader is not safe in this process (the lunsen program itself).
+    std::string separateReader;
 };
 
 inline constexpr int kMaxJobs = 1024;

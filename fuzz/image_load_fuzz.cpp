@@ -3,7 +3,9 @@
 // the others when that reader refuses), the rest is the file. Opening and
 // reading either succeed with a picture of the size the header gave, or fail
 // with the renderer's one error: a single line naming the file and the
-// reason. No crash, no other exception. Pictures whose samples would take
+// reason. No crash, no other exception: files of the formats whose reader
+// crashes on damaged input are read, as by the renderer, by a child lunsen
+// process, whose crash is such a failure. Pictures whose samples would take
 // more than 64 MiB are opened (their header is checked) but not read, which
 // keeps the fuzzer inside its memory limit.
 #include <unistd.h>
@@ -79,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     }
     try {
-        lunsen::cli::ImageReader reader(path);
+        lunsen::cli::ImageReader reader(path, LUNSEN_CLI_PATH);
         const lunsen::cli::ImageFileInfo& info = reader.info();
         if (info.width <= 0 || info.height <= 0 || info.width > lunsen::cli::kMaxSide ||
             info.height > lunsen::cli::kMaxSide)
