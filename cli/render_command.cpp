@@ -91,7 +91,7 @@ void CheckNoOverlap(const std::vector<FrameTask>& tasks) {
 
 }  // namespace
 
-void CheckPlan(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
+std::set<std::string> CheckPlan(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
     if (OutputFormatName(options.output).empty())
         throw UsageError("lunsen: " + options.output + ": no known image format for this file name extension");
     if (!options.compare.empty() && OutputFormatName(options.compare).empty())
@@ -105,13 +105,15 @@ void CheckPlan(const std::vector<FrameTask>& tasks, const RenderOptions& options
             if (folders.insert(folder).second) CheckOutputFolder(*path);
         }
     }
+    return folders;
 }
 
 int RunRender(const RenderOptions& given, TempFiles& temps, const SignalGuard& guard) {
     RenderOptions options = given;
     options.separateReader = "/proc/self/exe";
     const std::vector<FrameTask> tasks = PlanFrames(options);
-    CheckPlan(tasks, options);
+    // Temporary files that killed runs left in these folders go now.
+    for (const std::string& folder : CheckPlan(tasks, options)) RemoveStaleTempFiles(folder);
     const std::string pluginPath = LocatePlugin(options.plugin);
     std::unique_ptr<hostsim::PluginLibrary> library;
     try {

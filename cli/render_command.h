@@ -1,6 +1,8 @@
 // `lunsen render`: from the parsed options to the list of frames, the checks
 // made before anything is rendered, and the run itself.
 #pragma once
+#include <set>
+#include <string>
 #include <vector>
 
 #include "cli/frame_render.h"
@@ -20,8 +22,8 @@ std::vector<FrameTask> PlanFrames(const RenderOptions& options);
 // Refuses what cannot work before any frame is read: an output (or compare
 // picture) that is the same file as any input of the run or as another
 // output, output formats nobody can write, missing or read-only output
-// folders. Throws UsageError or InputError.
-void CheckPlan(const std::vector<FrameTask>& tasks, const RenderOptions& options);
+// folders. Returns the output folders. Throws UsageError or InputError.
+std::set<std::string> CheckPlan(const std::vector<FrameTask>& tasks, const RenderOptions& options);
 
 // The whole command; returns the exit status (128 + the signal number when
 // the guard caught one). Throws UsageError or InputError for a run that

@@ -19,7 +19,9 @@ namespace lunsen::cli {
 
 class TempFiles {
 public:
-    // A fresh name beside target: ".<name>.lunsen-<pid>-<n>.<ext>" in its folder.
+    TempFiles();
+    // A fresh name beside target: ".<name>.lunsen-<host>-<pid>-<n>.<ext>" in
+    // its folder.
     std::string Reserve(const std::string& target);
     // Renames temp over target, unless interrupted (then temp is removed and
     // false returned). Throws InputError if the rename fails (temp removed).
@@ -31,11 +33,19 @@ public:
     bool interrupted() const { return interrupted_.load(); }
 
 private:
+    std::string host_;  // this machine's name, as it goes into the names
     std::mutex mutex_;
     std::set<std::string> live_;
     std::atomic<bool> interrupted_{false};
     uint64_t counter_ = 0;
 };
+
+// Removes the temporary files in folder that a lunsen process on this
+// machine left behind when it was killed (SIGKILL, a crash, power loss):
+// named for this host, their process gone, and untouched for ten minutes (a
+// process of another PID namespace might still be writing one). Files of
+// other machines sharing the folder are left alone. Returns how many went.
+int RemoveStaleTempFiles(const std::string& folder);
 
 // One output written through a temporary file: Commit() renames it into
 // place; otherwise the destructor removes the temporary file.
