@@ -183,6 +183,9 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
     // Marked unassociated, writers of straight-only formats (PNG) store the
     // samples as they are instead of dividing them by alpha first.
     const std::string name = output->format_name();
+    // Writers of formats without alpha (JPEG) would drop it in silence.
+    if (raster.hasAlpha() && !output->supports("alpha"))
+        throw Failure(path, "cannot write", name + " files hold no alpha channel, and this picture has one");
     const bool recordsAssociation = name == "tiff" || name == "openexr";
     if (raster.hasAlpha() && !(premultiplied && recordsAssociation)) spec.attribute("oiio:UnassociatedAlpha", 1);
 
@@ -225,6 +228,15 @@ std::string OutputFormatName(const std::string& path) {
         return {};
     }
     return output->format_name();
+}
+
+bool OutputHoldsAlpha(const std::string& path) {
+    const std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(path);
+    if (!output) {
+        OIIO::geterror();  // drop the message of the failed lookup
+        return false;
+    }
+    return output->supports("alpha") != 0;
 }
 
 }  // namespace lunsen::cli

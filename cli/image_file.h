@@ -72,4 +72,7 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
 // ("png", "openexr", ...), by its extension; empty if there is none.
 std::string OutputFormatName(const std::string& path);
 
+// Whether files of that name's format can hold an alpha channel.
+bool OutputHoldsAlpha(const std::string& path);
+
 }  // namespace lunsen::cli

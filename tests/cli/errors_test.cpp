@@ -139,6 +139,11 @@ const std::vector<Case> kUsage = {
      "lunsen: --compare @o10.png of frame 0 is the output of frame 10; choose a --compare that names no input or "
      "output",
      WriteFrameFiles},
+    // The key makes pixels transparent: a format without alpha would drop them.
+    {"key_into_jpeg", {"@in.png", "@out.jpg", "--key", "0,255,0"}, 2,
+     "lunsen: OUT @out.jpg: jpeg files hold no alpha channel, which --key needs; choose PNG, TIFF or EXR"},
+    {"key_into_ppm", {"@in.png", "@out.ppm", "--key", "0,255,0"}, 2,
+     "lunsen: OUT @out.ppm: pnm files hold no alpha channel, which --key needs; choose PNG, TIFF or EXR"},
     {"unknown_output_type", {"@in.png", "@out.xyz"}, 2,
      "lunsen: @out.xyz: no known image format for this file name extension"},
     {"frames_without_pattern", {"@in.png", "@out.png", "--frames", "1-3"}, 2,
@@ -179,6 +184,9 @@ const std::vector<Case> kInput = {
     {"header_claims_a_huge_picture", {"@huge.png", "@out.png"}, 1,
      "lunsen: @huge.png: picture too large (60000x60000; at most 268435456 pixels)",
      [](const fs::path& d) { WriteBytes(d / "huge.png", PngHeaderOnly(60000, 60000)); }},
+    // in.png has alpha, which a JPEG file cannot keep.
+    {"alpha_into_jpeg", {"@in.png", "@out.jpg"}, 1,
+     "lunsen: @out.jpg: cannot write (jpeg files hold no alpha channel, and this picture has one)"},
     {"output_folder_missing", {"@in.png", "@nowhere/out.png"}, 1,
      "lunsen: @nowhere/out.png: output folder @nowhere does not exist"},
     {"output_folder_is_a_file", {"@in.png", "@in.png/out.png"}, 1, "lunsen: @in.png/out.png: @in.png is not a folder"},
