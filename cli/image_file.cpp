@@ -76,8 +76,13 @@ void ImageReader::Describe(const OIIO::ImageSpec& spec, const std::string& forma
                                 "; at most " + std::to_string(kMaxPixels) + " pixels)",
                       "");
     const int n = spec.nchannels;
-    const bool layoutOk = (n == 1 && spec.alpha_channel < 0) || (n == 2 && spec.alpha_channel == 1) ||
-                          (n == 3 && spec.alpha_channel < 0) || (n == 4 && spec.alpha_channel == 3);
+    // OpenImageIO's GIF reader names an alpha channel one past the last
+    // (RGBA with alpha_channel 4); the last channel, named A, is the alpha.
+    int alpha = spec.alpha_channel;
+    if (alpha >= n) alpha = n > 0 && spec.channelnames.size() == static_cast<size_t>(n) &&
+                                    spec.channelnames[n - 1] == "A" ? n - 1 : -1;
+    const bool layoutOk = (n == 1 && alpha < 0) || (n == 2 && alpha == 1) || (n == 3 && alpha < 0) ||
+                          (n == 4 && alpha == 3);
     if (!layoutOk)
         throw Failure(path,
                       "unsupported channel layout (" + std::to_string(n) + " channels: " + ChannelList(spec) +
@@ -90,7 +95,7 @@ void ImageReader::Describe(const OIIO::ImageSpec& spec, const std::string& forma
     info_.width = spec.width;
     info_.height = spec.height;
     info_.fileChannels = n;
-    info_.hasAlpha = spec.alpha_channel >= 0;
+    info_.hasAlpha = alpha >= 0;
     info_.format = spec.format;
     info_.formatName = formatName;
     // Straight files are marked as such by the reader when asked to keep
@@ -101,6 +106,7 @@ void ImageReader::Describe(const OIIO::ImageSpec& spec, const std::string& forma
         info_.hasAlpha && (info_.formatName == "openexr" || (info_.formatName == "tiff" && !markedStraight));
     info_.hostDepth = HostDepthOf(spec.format);
     info_.spec = spec;
+    info_.spec.alpha_channel = alpha;
 }
 
 std::vector<std::byte> ImageReader::ReadStored() {
