@@ -109,12 +109,20 @@ void ImageReader::Describe(const OIIO::ImageSpec& spec, const std::string& forma
     info_.spec.alpha_channel = alpha;
 }
 
+void ImageReader::CheckReadWhole() {
+    // Some readers (JPEG) fill what a cut-off file lacks with grey, report
+    // success and leave only a message behind; good files leave none.
+    if (const std::string message = input_->geterror(); !message.empty())
+        throw Failure(path_, "cannot read pixels", message);
+}
+
 std::vector<std::byte> ImageReader::ReadStored() {
     if (!input_) return std::move(stored_);
     const OIIO::TypeDesc fileType = info_.spec.format;
     std::vector<std::byte> raw(static_cast<size_t>(info_.width) * info_.height * info_.fileChannels * fileType.size());
     if (!input_->read_image(0, 0, 0, info_.fileChannels, fileType, raw.data()))
         throw Failure(path_, "cannot read pixels", input_->geterror());
+    CheckReadWhole();
     return raw;
 }
 
@@ -136,6 +144,8 @@ Raster<T> ImageReader::Read() {
             throw Failure(path_, "cannot convert pixels", OIIO::geterror());
     } else if (!input_->read_image(0, 0, 0, n, TypeOf<T>(), stored.data())) {
         throw Failure(path_, "cannot read pixels", input_->geterror());
+    } else {
+        CheckReadWhole();
     }
     if (n >= 3) {
         Raster<T> raster;

@@ -51,6 +51,8 @@ public:
 private:
     // Checks what the file holds and fills info_.
     void Describe(const OIIO::ImageSpec& spec, const std::string& formatName);
+    // Throws when the reader left a message behind after a successful read.
+    void CheckReadWhole();
 
     std::string path_;
     std::unique_ptr<OIIO::ImageInput> input_;  // null when read apart

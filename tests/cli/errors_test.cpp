@@ -167,6 +167,15 @@ const std::vector<Case> kInput = {
          std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
          WriteBytes(d / "cut.png", bytes.substr(0, bytes.size() / 2));
      }},
+    // The JPEG reader fills the missing lower part with grey and reports
+    // success; only its message tells.
+    {"truncated_jpeg", {"@cut.jpg", "@out.png"}, 1, "~lunsen: @cut.jpg: cannot read pixels (JPEG error: Premature end",
+     [](const fs::path& d) {
+         WritePicture((d / "whole.jpg").string(), CelPicture<uint8_t>(64, 48, 3));
+         std::ifstream in(d / "whole.jpg", std::ios::binary);
+         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+         WriteBytes(d / "cut.jpg", bytes.substr(0, bytes.size() * 6 / 10));
+     }},
     {"five_channels", {"@five.exr", "@out.exr"}, 1,
      "lunsen: @five.exr: unsupported channel layout (5 channels: R,G,B,A,Z); lunsen reads RGB, RGBA, gray and "
      "gray+alpha",
