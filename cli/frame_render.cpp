@@ -28,10 +28,18 @@ bool TreatAsPremultiplied(AlphaTreatment treatment, bool formatConvention) {
 }
 
 template <class T>
-void RenderAt(const FrameTask& task, const RenderOptions& options, ImageReader& reader, EffectInstance& instance,
-              TempFiles& temps) {
+std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& options, ImageReader& reader,
+                                  EffectInstance& instance, TempFiles& temps) {
     const ImageFileInfo& info = reader.info();
     Raster<T> source = reader.Read<T>();
+    std::vector<std::string> notes;
+    if (info.subimages > 1)
+        notes.push_back("lunsen: " + task.input + ": holds " + std::to_string(info.subimages) +
+                        " pictures (parts or pages); only the first is rendered");
+    if (reader.clippedSamples() > 0)
+        notes.push_back("lunsen: " + task.input + ": " + std::to_string(reader.clippedSamples()) +
+                        " samples outside 0..1 were clipped to render at " + std::to_string(options.depth) +
+                        " bits; render without --depth to keep them");
     if (source.hasAlpha() && TreatAsPremultiplied(options.alpha, info.associatedAlpha)) Unpremultiply(source);
 
     hostsim::World input(kDepthOf<T>, info.width, info.height);
@@ -60,13 +68,14 @@ void RenderAt(const FrameTask& task, const RenderOptions& options, ImageReader& 
     AtomicOutput outputFile(temps, task.output);
     outputFile.Write(EncodeImageFile(task.output, result, info.format, premultiply, &info.spec));
 
-    if (!outputFile.Commit()) return;  // interrupted: nothing goes into place
+    if (!outputFile.Commit()) return {};  // interrupted: nothing goes into place
     if (compareFile) compareFile->Commit();
+    return notes;
 }
 
 }  // namespace
 
-void RenderFrame(const FrameTask& task, const RenderOptions& options, EffectInstance& instance, TempFiles& temps) {
+std::vector<std::string> RenderFrame(const FrameTask& task, const RenderOptions& options, EffectInstance& instance, TempFiles& temps) {
     if (!Exists(task.input)) throw InputError("lunsen: " + task.input + ": no such file");
     try {
         ImageReader reader(task.input, options.separateReader);

@@ -4,6 +4,7 @@
 // every file of the frame is complete.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "cli/effect_instance.h"
 #include "cli/render_options.h"
@@ -18,7 +19,8 @@ struct FrameTask {
     long long frame = -1;  // the frame number, or -1 for a single picture
 };
 
-// Throws InputError naming the file at fault.
-void RenderFrame(const FrameTask& task, const RenderOptions& options, EffectInstance& instance, TempFiles& temps);
+// Returns notes (one line each) on what of the input the output could not
+// keep. Throws InputError naming the file at fault.
+std::vector<std::string> RenderFrame(const FrameTask& task, const RenderOptions& options, EffectInstance& instance, TempFiles& temps);
 
 }  // namespace lunsen::cli

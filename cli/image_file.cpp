@@ -1,6 +1,8 @@
 #include "cli/image_file.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <type_traits>
 #include <cstdint>
 #include <optional>
 
@@ -41,6 +43,15 @@ std::string ChannelList(const OIIO::ImageSpec& spec) {
     return names;
 }
 
+// How many of the samples lie outside 0..1 (NaN counts as outside).
+size_t CountOutsideUnit(OIIO::TypeDesc type, const std::vector<std::byte>& raw) {
+    std::vector<float> values(raw.size() / type.size());
+    if (!OIIO::convert_pixel_values(type, raw.data(), OIIO::TypeDesc::FLOAT, values.data(), static_cast<int>(values.size())))
+        return 0;
+    return static_cast<size_t>(
+        std::count_if(values.begin(), values.end(), [](float v) { return !(v >= 0.0f && v <= 1.0f); }));
+}
+
 template <class T> OIIO::TypeDesc TypeOf();
 template <> OIIO::TypeDesc TypeOf<uint8_t>() { return OIIO::TypeDesc::UINT8; }
 template <> OIIO::TypeDesc TypeOf<uint16_t>() { return OIIO::TypeDesc::UINT16; }
@@ -52,6 +63,7 @@ ImageReader::ImageReader(const std::string& path, const std::string& separateRea
     if (!separateReader.empty() && NeedsSeparateRead(path)) {
         SeparateRead read = ReadInSeparateProcess(separateReader, path);
         Describe(read.spec, read.formatName);
+        info_.subimages = read.subimages;
         stored_ = std::move(read.stored);
         return;
     }
@@ -63,6 +75,13 @@ ImageReader::ImageReader(const std::string& path, const std::string& separateRea
     // thread rather than fanning out into OpenImageIO's pool.
     input_->threads(1);
     Describe(input_->spec(), input_->format_name());
+    // The count of pictures, so that none is dropped without a word.
+    constexpr int kMostCounted = 100000;
+    while (info_.subimages < kMostCounted && input_->seek_subimage(info_.subimages, 0)) ++info_.subimages;
+    OIIO::geterror();
+    input_->geterror();
+    if (info_.subimages > 1 && !input_->seek_subimage(0, 0))
+        throw Failure(path, "cannot read image", input_->geterror());
 }
 
 void ImageReader::Describe(const OIIO::ImageSpec& spec, const std::string& formatName) {
@@ -140,6 +159,7 @@ Raster<T> ImageReader::Read() {
         // Read as stored, then convert here: OpenImageIO would convert on
         // its shared thread pool, beside the renderer's own frame threads.
         const std::vector<std::byte> raw = ReadStored();
+        if (fileType.is_floating_point() && !std::is_floating_point_v<T>) clipped_ = CountOutsideUnit(fileType, raw);
         if (!OIIO::convert_pixel_values(fileType, raw.data(), TypeOf<T>(), stored.data(), static_cast<int>(count * n)))
             throw Failure(path_, "cannot convert pixels", OIIO::geterror());
     } else if (!input_->read_image(0, 0, 0, n, TypeOf<T>(), stored.data())) {

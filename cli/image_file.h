@@ -31,6 +31,7 @@ struct ImageFileInfo {
     std::string formatName;     // OpenImageIO's name: "png", "openexr", ...
     bool associatedAlpha = false;  // the file's alpha convention is premultiplied
     int hostDepth = 8;          // 8, 16 or 32, from the sample type
+    int subimages = 1;          // pictures in the file (EXR parts, TIFF pages); the first is read
     OIIO::ImageSpec spec;       // as read, for the metadata written back
 };
 
@@ -47,9 +48,12 @@ public:
     template <class T> Raster<T> Read();
     // The samples as stored: info().spec.format, fileChannels a pixel. Once.
     std::vector<std::byte> ReadStored();
+    // After Read of a float file at an integer depth: how many samples lay
+    // outside 0..1 and were clipped.
+    size_t clippedSamples() const { return clipped_; }
 
 private:
-    // Checks what the file holds and fills info_.
+    // Checks what the file holds and fills info_ (but subimages).
     void Describe(const OIIO::ImageSpec& spec, const std::string& formatName);
     // Throws when the reader left a message behind after a successful read.
     void CheckReadWhole();
@@ -58,6 +62,7 @@ private:
     std::unique_ptr<OIIO::ImageInput> input_;  // null when read apart
     std::vector<std::byte> stored_;            // the samples, when read apart
     ImageFileInfo info_;
+    size_t clipped_ = 0;
 };
 
 // The bytes of the file `path` would hold with raster in the format its

@@ -69,6 +69,14 @@ void ProgressMeter::FrameFailed(const std::string& message) {
     std::fflush(stream_);
 }
 
+void ProgressMeter::Note(const std::string& message) {
+    std::lock_guard lock(mutex_);
+    ClearBar();
+    std::fprintf(stream_, "%s\n", message.c_str());
+    if (enabled_ && terminal_) DrawBar();
+    std::fflush(stream_);
+}
+
 void ProgressMeter::Finish(bool interrupted) {
     std::lock_guard lock(mutex_);
     ClearBar();

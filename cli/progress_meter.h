@@ -17,6 +17,9 @@ public:
     ProgressMeter(std::FILE* stream, int total, bool enabled, bool terminal);
     void FrameDone(const std::string& output);
     void FrameFailed(const std::string& message);
+    // A line about a frame that rendered but not quite as stored (shown
+    // also in quiet mode, like the error lines).
+    void Note(const std::string& message);
     // The closing summary: frames, time, rate, failures.
     void Finish(bool interrupted);
     int failures() const;

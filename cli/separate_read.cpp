@@ -112,15 +112,19 @@ SeparateRead ReadInSeparateProcess(const std::string& program, const std::string
     const std::vector<unsigned char> bytes = out.Contents();
     const size_t magic = sizeof kMagic - 1;
     size_t at = magic;
-    const unsigned char *xml = nullptr, *name = nullptr, *samples = nullptr;
-    uint64_t xmlSize = 0, nameSize = 0, samplesSize = 0;
+    const unsigned char *xml = nullptr, *name = nullptr, *count = nullptr, *samples = nullptr;
+    uint64_t xmlSize = 0, nameSize = 0, countSize = 0, samplesSize = 0;
     if (bytes.size() < magic || std::memcmp(bytes.data(), kMagic, magic) != 0 ||
         !TakeBlock(bytes, at, xml, xmlSize) || !TakeBlock(bytes, at, name, nameSize) ||
+        !TakeBlock(bytes, at, count, countSize) || countSize != sizeof(int32_t) ||
         !TakeBlock(bytes, at, samples, samplesSize))
         throw Failure(path, "the reading process gave no picture");
     SeparateRead result;
     result.spec.from_xml(std::string(reinterpret_cast<const char*>(xml), xmlSize).c_str());
     result.formatName.assign(reinterpret_cast<const char*>(name), nameSize);
+    int32_t subimages = 1;
+    std::memcpy(&subimages, count, sizeof subimages);
+    result.subimages = subimages;
     result.stored.resize(samplesSize);
     std::memcpy(result.stored.data(), samples, samplesSize);
     const size_t expected = static_cast<size_t>(result.spec.width) * result.spec.height * result.spec.nchannels *
@@ -137,6 +141,8 @@ int RunReadImageCommand(const std::string& path) {
         const std::string xml = reader.info().spec.to_xml();
         PutBlock(out, xml.data(), xml.size());
         PutBlock(out, reader.info().formatName.data(), reader.info().formatName.size());
+        const int32_t subimages = reader.info().subimages;
+        PutBlock(out, &subimages, sizeof subimages);
         PutBlock(out, stored.data(), stored.size());
         if (!WriteAll(STDOUT_FILENO, out)) throw Failure(path, "cannot hand the picture back");
         return kExitOk;

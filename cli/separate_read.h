@@ -24,6 +24,7 @@ bool NeedsSeparateRead(const std::string& path);
 struct SeparateRead {
     OIIO::ImageSpec spec;
     std::string formatName;
+    int subimages = 1;
     std::vector<std::byte> stored;  // spec.format samples, spec.nchannels a pixel
 };
 

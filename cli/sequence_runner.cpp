@@ -33,8 +33,9 @@ RunResult RunFrames(const std::vector<FrameTask>& tasks, const RenderOptions& op
                 }
             }
             try {
-                RenderFrame(task, options, *instance, temps);
+                const std::vector<std::string> notes = RenderFrame(task, options, *instance, temps);
                 if (temps.interrupted()) return;
+                for (const std::string& note : notes) meter.Note(note);
                 ++rendered;
                 meter.FrameDone(task.output);
             } catch (const std::exception& e) {

@@ -25,5 +25,56 @@ TEST_F(FileKept, GifReadsAsRgba) {
     EXPECT_EQ(ReadPicture<uint8_t>(Path("from_gif.png")).samples, ReadPicture<uint8_t>(Path("from_png.png")).samples);
 }
 
+// Writes `count` pictures into one file (EXR parts, TIFF pages).
+void WriteSubimages(const std::string& path, int count) {
+    std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path);
+    ASSERT_TRUE(out);
+    std::vector<OIIO::ImageSpec> specs(count, OIIO::ImageSpec(8, 6, 3, OIIO::TypeDesc::FLOAT));
+    for (int i = 0; i < count; ++i) specs[i].attribute("name", "part" + std::to_string(i));
+    ASSERT_TRUE(out->open(path, count, specs.data())) << out->geterror();
+    const std::vector<float> samples(8 * 6 * 3, 0.25f);
+    for (int i = 0; i < count; ++i) {
+        if (i) {
+            ASSERT_TRUE(out->open(path, specs[i], OIIO::ImageOutput::AppendSubimage)) << out->geterror();
+        }
+        ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, samples.data())) << out->geterror();
+    }
+    ASSERT_TRUE(out->close());
+}
+
+// The first picture of a multi-part or multi-page file is rendered, and the
+// run says that the others were not.
+TEST_F(FileKept, OnlyTheFirstOfSeveralPicturesAndSaysSo) {
+    for (const char* name : {"parts.exr", "pages.tif"}) {
+        SCOPED_TRACE(name);
+        WriteSubimages(Path(name), 3);
+        const CliRun run = RunRender({Path(name), Path(std::string("out_") + name)});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.errLines(), std::vector<std::string>{"lunsen: " + Path(name) +
+                                                           ": holds 3 pictures (parts or pages); only the first is "
+                                                           "rendered"});
+        EXPECT_TRUE(fs::exists(dir_ / (std::string("out_") + name)));
+    }
+}
+
+// Float samples outside 0..1 cannot survive an integer render depth; the
+// run counts those it clipped.
+TEST_F(FileKept, ClippingAtAnIntegerDepthIsReported) {
+    Picture<float> hdr{4, 2, 3, std::vector<float>(24, 0.5f)};
+    hdr.at(1, 0, 0) = 2.0f;
+    hdr.at(2, 1, 2) = -0.5f;
+    hdr.at(3, 1, 1) = 1.0f;  // the top of the range stays
+    WritePicture(Path("hdr.exr"), hdr);
+    const CliRun clipped = RunRender({Path("hdr.exr"), Path("out8.exr"), "--depth", "8"});
+    EXPECT_EQ(clipped.status, 0) << clipped.err;
+    EXPECT_EQ(clipped.errLines(),
+              std::vector<std::string>{"lunsen: " + Path("hdr.exr") +
+                                       ": 2 samples outside 0..1 were clipped to render at 8 bits; render without "
+                                       "--depth to keep them"});
+    const CliRun kept = RunRender({Path("hdr.exr"), Path("out32.exr")});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.errLines(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace cli_test
