@@ -209,6 +209,14 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
         // depth, rounding away the smoothed values.
         spec.erase_attribute("oiio:BitsPerSample");
         spec.erase_attribute("oiio:UnassociatedAlpha");
+        // Where the pixels lie (EXR's data window) and the frame around
+        // them (its display window), for formats that keep them.
+        spec.x = like->x;
+        spec.y = like->y;
+        spec.full_x = like->full_x;
+        spec.full_y = like->full_y;
+        spec.full_width = like->full_width;
+        spec.full_height = like->full_height;
     }
     spec.alpha_channel = raster.hasAlpha() ? 3 : -1;
     spec.channelnames = raster.hasAlpha() ? std::vector<std::string>{"R", "G", "B", "A"}

@@ -25,6 +25,33 @@ TEST_F(FileKept, GifReadsAsRgba) {
     EXPECT_EQ(ReadPicture<uint8_t>(Path("from_gif.png")).samples, ReadPicture<uint8_t>(Path("from_png.png")).samples);
 }
 
+// An EXR whose data window is not at the origin and is smaller than its
+// display window comes out with both windows as they were.
+TEST_F(FileKept, ExrWindowsAreKept) {
+    OIIO::ImageSpec spec(6, 4, 4, OIIO::TypeDesc::HALF);
+    spec.x = 10;
+    spec.y = -3;
+    spec.full_x = 0;
+    spec.full_y = -5;
+    spec.full_width = 32;
+    spec.full_height = 20;
+    spec.alpha_channel = 3;
+    {
+        std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(Path("window.exr"));
+        ASSERT_TRUE(out->open(Path("window.exr"), spec)) << out->geterror();
+        const Picture<float> p = CelPicture<float>(6, 4, 4);
+        ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, p.samples.data())) << out->geterror();
+        ASSERT_TRUE(out->close());
+    }
+    const CliRun run = RunRender({Path("window.exr"), Path("out.exr")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    OIIO::ImageSpec written;
+    ReadPicture<float>(Path("out.exr"), &written);
+    EXPECT_EQ(std::vector<int>({written.x, written.y, written.width, written.height}), std::vector<int>({10, -3, 6, 4}));
+    EXPECT_EQ(std::vector<int>({written.full_x, written.full_y, written.full_width, written.full_height}),
+              std::vector<int>({0, -5, 32, 20}));
+}
+
 // Writes `count` pictures into one file (EXR parts, TIFF pages).
 void WriteSubimages(const std::string& path, int count) {
     std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path);
