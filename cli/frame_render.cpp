@@ -36,6 +36,10 @@ std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& op
     if (info.subimages > 1)
         notes.push_back("lunsen: " + task.input + ": holds " + std::to_string(info.subimages) +
                         " pictures (parts or pages); only the first is rendered");
+    if (const int limit = OutputBitsLimit(task.output); limit && !info.format.is_floating_point() &&
+                                                        static_cast<int>(info.format.size()) * 8 > limit)
+        notes.push_back("lunsen: " + task.output + ": written with " + std::to_string(limit) +
+                        " bits per sample, the most this format is written with here");
     if (reader.clippedSamples() > 0)
         notes.push_back("lunsen: " + task.input + ": " + std::to_string(reader.clippedSamples()) +
                         " samples outside 0..1 were clipped to render at " + std::to_string(options.depth) +

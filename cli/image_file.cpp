@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <type_traits>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <optional>
 
 #include <OpenImageIO/filesystem.h>
@@ -43,6 +45,39 @@ std::string ChannelList(const OIIO::ImageSpec& spec) {
     return names;
 }
 
+// Whether a WebP file holds lossless (VP8L) image data: its RIFF chunks,
+// after the 12-byte file header, name the kind.
+bool IsLosslessWebp(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char riff[12];
+    if (!file.read(riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WEBP", 4) != 0)
+        return false;
+    constexpr int kMostChunks = 64;
+    for (int i = 0; i < kMostChunks; ++i) {
+        unsigned char chunk[8];
+        if (!file.read(reinterpret_cast<char*>(chunk), sizeof chunk)) return false;
+        if (std::memcmp(chunk, "VP8L", 4) == 0) return true;
+        if (std::memcmp(chunk, "VP8 ", 4) == 0) return false;
+        const uint32_t size = chunk[4] | chunk[5] << 8 | chunk[6] << 16 | static_cast<uint32_t>(chunk[7]) << 24;
+        file.seekg(size + (size & 1), std::ios::cur);
+    }
+    return false;
+}
+
+// How many pictures the file holds. EXR says so in its header; elsewhere a
+// reader of its own seeks through them, since a failed seek can leave a
+// reader unable to decode even the first picture (WebP).
+int CountSubimages(const std::string& path, const OIIO::ImageSpec& spec) {
+    if (const int stated = spec.get_int_attribute("oiio:subimages", 0); stated > 0) return stated;
+    constexpr int kMostCounted = 100000;
+    std::unique_ptr<OIIO::ImageInput> probe = OIIO::ImageInput::open(path);
+    int count = 1;
+    while (probe && count < kMostCounted && probe->seek_subimage(count, 0)) ++count;
+    if (probe) probe->geterror();
+    OIIO::geterror();
+    return count;
+}
+
 // How many of the samples lie outside 0..1 (NaN counts as outside).
 size_t CountOutsideUnit(OIIO::TypeDesc type, const std::vector<std::byte>& raw) {
     std::vector<float> values(raw.size() / type.size());
@@ -76,12 +111,7 @@ ImageReader::ImageReader(const std::string& path, const std::string& separateRea
     input_->threads(1);
     Describe(input_->spec(), input_->format_name());
     // The count of pictures, so that none is dropped without a word.
-    constexpr int kMostCounted = 100000;
-    while (info_.subimages < kMostCounted && input_->seek_subimage(info_.subimages, 0)) ++info_.subimages;
-    OIIO::geterror();
-    input_->geterror();
-    if (info_.subimages > 1 && !input_->seek_subimage(0, 0))
-        throw Failure(path, "cannot read image", input_->geterror());
+    info_.subimages = CountSubimages(path, input_->spec());
 }
 
 void ImageReader::Describe(const OIIO::ImageSpec& spec, const std::string& formatName) {
@@ -125,6 +155,9 @@ void ImageReader::Describe(const OIIO::ImageSpec& spec, const std::string& forma
         info_.hasAlpha && (info_.formatName == "openexr" || (info_.formatName == "tiff" && !markedStraight));
     info_.hostDepth = HostDepthOf(spec.format);
     info_.spec = spec;
+    // The WebP reader does not say whether the file was lossless; its
+    // writer keeps it so when told.
+    if (formatName == "webp" && IsLosslessWebp(path)) info_.spec.attribute("compression", "lossless");
     info_.spec.alpha_channel = alpha;
 }
 
@@ -205,9 +238,6 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
     OIIO::ImageSpec spec(raster.width, raster.height, raster.channels, format);
     if (like) {
         spec.extra_attribs = like->extra_attribs;
-        // A 1-, 2- or 4-bit source would otherwise be written back at that
-        // depth, rounding away the smoothed values.
-        spec.erase_attribute("oiio:BitsPerSample");
         spec.erase_attribute("oiio:UnassociatedAlpha");
         // Where the pixels lie (EXR's data window) and the frame around
         // them (its display window), for formats that keep them.
@@ -218,6 +248,13 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
         spec.full_width = like->full_width;
         spec.full_height = like->full_height;
     }
+    // The input's bits per sample are kept from 8 up (10-bit DPX, 16-bit
+    // PPM). Below 8 the smoothed values would be rounded away, so such a
+    // source, like a file without the attribute, is stored at the sample
+    // type's full depth: writers that take the depth from here (PNM) would
+    // store 8 bits otherwise.
+    if (!format.is_floating_point() && spec.get_int_attribute("oiio:BitsPerSample", 0) < 8)
+        spec.attribute("oiio:BitsPerSample", static_cast<int>(format.size() * 8));
     spec.alpha_channel = raster.hasAlpha() ? 3 : -1;
     spec.channelnames = raster.hasAlpha() ? std::vector<std::string>{"R", "G", "B", "A"}
                                           : std::vector<std::string>{"R", "G", "B"};
@@ -227,6 +264,12 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
     // Marked unassociated, writers of straight-only formats (PNG) store the
     // samples as they are instead of dividing them by alpha first.
     const std::string name = output->format_name();
+    // OpenImageIO 2.4's PNM writer stores 16-bit samples wrongly (its own
+    // copy of a 16-bit PPM does not read back); PNM files get 8 bits.
+    if (name == "pnm") spec.attribute("oiio:BitsPerSample", 8);
+    // "lossless" is WebP's word (see IsLosslessWebp); other writers would
+    // take it for a compression they do not know.
+    if (name != "webp" && spec.get_string_attribute("compression") == "lossless") spec.erase_attribute("compression");
     // Writers of formats without alpha (JPEG) would drop it in silence.
     if (raster.hasAlpha() && !output->supports("alpha"))
         throw Failure(path, "cannot write", name + " files hold no alpha channel, and this picture has one");
@@ -282,5 +325,7 @@ bool OutputHoldsAlpha(const std::string& path) {
     }
     return output->supports("alpha") != 0;
 }
+
+int OutputBitsLimit(const std::string& path) { return OutputFormatName(path) == "pnm" ? 8 : 0; }
 
 }  // namespace lunsen::cli

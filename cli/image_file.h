@@ -79,6 +79,10 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
 // ("png", "openexr", ...), by its extension; empty if there is none.
 std::string OutputFormatName(const std::string& path);
 
+// Bits per sample that files of that name's format get at most, where the
+// writer cannot keep more; 0 when it keeps what it is given.
+int OutputBitsLimit(const std::string& path);
+
 // Whether files of that name's format can hold an alpha channel.
 bool OutputHoldsAlpha(const std::string& path);
 

@@ -52,6 +52,89 @@ TEST_F(FileKept, ExrWindowsAreKept) {
               std::vector<int>({0, -5, 32, 20}));
 }
 
+// Writes the samples with extra attributes of the file (bit depth,
+// compression) as the writer takes them.
+void WriteWith(const std::string& path, const Picture<uint16_t>& p, OIIO::TypeDesc type,
+               const std::vector<std::pair<std::string, std::string>>& attributes) {
+    std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path);
+    ASSERT_TRUE(out);
+    OIIO::ImageSpec spec(p.width, p.height, p.channels, type);
+    for (const auto& [key, value] : attributes) {
+        if (key == "oiio:BitsPerSample")
+            spec.attribute(key, std::stoi(value));
+        else
+            spec.attribute(key, value);
+    }
+    ASSERT_TRUE(out->open(path, spec)) << out->geterror();
+    ASSERT_TRUE(out->write_image(OIIO::TypeDesc::UINT16, p.samples.data())) << out->geterror();
+    ASSERT_TRUE(out->close());
+}
+
+struct DepthCase {
+    const char* name;
+    const char* file;
+    OIIO::TypeDesc type;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    int bits;  // oiio:BitsPerSample of the output, 0 for none
+    // OpenImageIO 2.4's WebP writer does not give back a lossless file's
+    // samples exactly even in lossless mode (oiiotool's own copy differs
+    // too); the file is kept lossless (VP8L) all the same.
+    bool exact = true;
+};
+
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
+
+class DepthKept : public ScratchTest, public ::testing::WithParamInterface<DepthCase> {};
+
+// The output keeps the input's sample depth (and WebP its losslessness):
+// with --softness 0 the samples come back exactly.
+TEST_P(DepthKept, OutputAsStored) {
+    const DepthCase& c = GetParam();
+    const Picture<uint16_t> picture = CelPicture<uint16_t>(12, 8, 3);
+    WriteWith(Path(c.file), picture, c.type, c.attributes);
+    const std::string out = Path(std::string("out_") + c.file);
+    const CliRun run = RunRender({Path(c.file), out, "--softness", "0"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    OIIO::ImageSpec in, written;
+    const Picture<uint16_t> before = ReadPicture<uint16_t>(Path(c.file), &in);
+    const Picture<uint16_t> after = ReadPicture<uint16_t>(out, &written);
+    EXPECT_EQ(in.get_int_attribute("oiio:BitsPerSample"), c.bits) << "the test's input is not what it should be";
+    EXPECT_EQ(written.format, in.format);
+    EXPECT_EQ(written.get_int_attribute("oiio:BitsPerSample"), c.bits);
+    if (c.exact) {
+        EXPECT_EQ(after.samples, before.samples);
+    }
+    if (written.get_string_attribute("compression") == "lossless" || std::string(c.file).ends_with(".webp")) {
+        std::ifstream file(out, std::ios::binary);
+        char head[16] = {};
+        file.read(head, sizeof head);
+        EXPECT_EQ(std::string(head + 12, 4), "VP8L") << "lossless WebP came out lossy";
+    }
+}
+
+const DepthCase kDepthCases[] = {
+    {"dpx_10_bits", "in.dpx", OIIO::TypeDesc::UINT16, {{"oiio:BitsPerSample", "10"}}, 10},
+    {"webp_lossless", "in.webp", OIIO::TypeDesc::UINT8, {{"compression", "lossless"}}, 0, false},
+};
+
+// OpenImageIO 2.4 writes 16-bit PNM files wrongly (its own 16-bit copy of
+// one does not read back), so they are written with 8 bits, and the run
+// says so.
+TEST_F(FileKept, SixteenBitPpmComesOutEightBitAndSaysSo) {
+    WritePicture(Path("in.png"), CelPicture<uint16_t>(12, 8, 3));
+    const CliRun run = RunRender({Path("in.png"), Path("out.ppm")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.errLines(), std::vector<std::string>{"lunsen: " + Path("out.ppm") +
+                                                       ": written with 8 bits per sample, the most this format is "
+                                                       "written with here"});
+    OIIO::ImageSpec written;
+    ReadPicture<uint8_t>(Path("out.ppm"), &written);
+    EXPECT_EQ(written.format, OIIO::TypeDesc::UINT8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DepthKept, ::testing::ValuesIn(kDepthCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Writes `count` pictures into one file (EXR parts, TIFF pages).
 void WriteSubimages(const std::string& path, int count) {
     std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path);
