@@ -119,11 +119,12 @@ void ImageReader::Describe(const OIIO::ImageSpec& spec, const std::string& forma
     if (spec.deep) throw Failure(path, "deep images are not supported", "");
     if (spec.width <= 0 || spec.height <= 0 || spec.depth != 1)
         throw Failure(path, "not a 2-D picture", "");
-    if (spec.width > kMaxSide || spec.height > kMaxSide ||
-        static_cast<long long>(spec.width) * spec.height > kMaxPixels)
-        throw Failure(path, "picture too large (" + std::to_string(spec.width) + "x" + std::to_string(spec.height) +
-                                "; at most " + std::to_string(kMaxPixels) + " pixels)",
+    const std::string size = std::to_string(spec.width) + "x" + std::to_string(spec.height);
+    if (spec.width > kMaxSide || spec.height > kMaxSide)
+        throw Failure(path, "picture too large (" + size + "; at most " + std::to_string(kMaxSide) + " pixels a side)",
                       "");
+    if (static_cast<long long>(spec.width) * spec.height > kMaxPixels)
+        throw Failure(path, "picture too large (" + size + "; at most " + std::to_string(kMaxPixels) + " pixels)", "");
     const int n = spec.nchannels;
     // OpenImageIO's GIF reader names an alpha channel one past the last
     // (RGBA with alpha_channel 4); the last channel, named A, is the alpha.

@@ -82,9 +82,10 @@ void ProgressMeter::Finish(bool interrupted) {
     ClearBar();
     if (!enabled_) return;
     const double elapsed = Seconds(start_);
-    const int finished = done_ + failed_;
+    // The rate is of rendered frames: failed ones (a missing file) take no
+    // time worth counting.
     std::fprintf(stream_, "lunsen: %d of %d frames rendered in %.2f s (%.1f frames/s), %d failed%s\n", done_, total_,
-                 elapsed, elapsed > 0 ? finished / elapsed : 0.0, failed_, interrupted ? ", interrupted" : "");
+                 elapsed, elapsed > 0 ? done_ / elapsed : 0.0, failed_, interrupted ? ", interrupted" : "");
     std::fflush(stream_);
 }
 

@@ -193,6 +193,9 @@ const std::vector<Case> kInput = {
     {"header_claims_a_huge_picture", {"@huge.png", "@out.png"}, 1,
      "lunsen: @huge.png: picture too large (60000x60000; at most 268435456 pixels)",
      [](const fs::path& d) { WriteBytes(d / "huge.png", PngHeaderOnly(60000, 60000)); }},
+    {"header_claims_a_side_too_long", {"@wide.png", "@out.png"}, 1,
+     "lunsen: @wide.png: picture too large (65537x1; at most 65536 pixels a side)",
+     [](const fs::path& d) { WriteBytes(d / "wide.png", PngHeaderOnly(65537, 1)); }},
     // in.png has alpha, which a JPEG file cannot keep.
     {"alpha_into_jpeg", {"@in.png", "@out.jpg"}, 1,
      "lunsen: @out.jpg: cannot write (jpeg files hold no alpha channel, and this picture has one)"},
