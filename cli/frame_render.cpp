@@ -81,6 +81,9 @@ std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& op
 
 std::vector<std::string> RenderFrame(const FrameTask& task, const RenderOptions& options, EffectInstance& instance, TempFiles& temps) {
     if (!Exists(task.input)) throw InputError("lunsen: " + task.input + ": no such file");
+    // A FIFO or a device would be read without end (/dev/zero) or block.
+    if (!IsRegularFile(task.input))
+        throw InputError("lunsen: " + task.input + ": not a picture file (a folder, FIFO or device)");
     try {
         ImageReader reader(task.input, options.separateReader);
         switch (options.depth ? options.depth : reader.info().hostDepth) {

@@ -64,4 +64,9 @@ bool Exists(const std::string& path) {
     return fs::exists(path, ec);
 }
 
+bool IsRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
 }  // namespace lunsen::cli

@@ -40,4 +40,7 @@ void CheckOutputFolder(const std::string& path);
 // Whether path exists (as anything).
 bool Exists(const std::string& path);
 
+// Whether path is a regular file, symbolic links followed.
+bool IsRegularFile(const std::string& path);
+
 }  // namespace lunsen::cli

@@ -129,8 +129,8 @@ int RunRender(const RenderOptions& given, TempFiles& temps, const SignalGuard& g
     const int jobs = options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
     ProgressMeter meter(stderr, static_cast<int>(tasks.size()), sequence && !options.quiet, ::isatty(STDERR_FILENO));
     const RunResult result = RunFrames(tasks, options, *library, jobs, temps, meter);
-    meter.Finish(temps.interrupted());
-    if (temps.interrupted()) return kExitInterrupted + guard.caught();
+    meter.Finish(temps.stopping());
+    if (temps.stopping()) return kExitInterrupted + guard.caught();
     return result.failed || result.setupFailed ? kExitFailure : kExitOk;
 }
 

@@ -19,7 +19,7 @@ RunResult RunFrames(const std::vector<FrameTask>& tasks, const RenderOptions& op
     const auto work = [&] {
         std::unique_ptr<EffectInstance> instance;
         for (;;) {
-            if (temps.interrupted() || setupFailed) return;
+            if (temps.stopping() || setupFailed) return;
             const size_t index = next.fetch_add(1);
             if (index >= tasks.size()) return;
             const FrameTask& task = tasks[index];

@@ -29,9 +29,10 @@ void SignalGuard::Watch() {
         if (sigwait(&set_, &signal) != 0) continue;
         if (stopping_) return;
         if (caught_.exchange(signal) == 0) {
-            temps_.Interrupt();
+            temps_.Stop();
             // On a terminal the note starts on a line of its own, below the bar.
-            static constexpr char kNote[] = "\nlunsen: interrupted; finishing the frames in progress\n";
+            static constexpr char kNote[] =
+                "\nlunsen: interrupted; finishing the frames in progress (interrupt again to stop at once)\n";
             const int skip = ::isatty(STDERR_FILENO) ? 0 : 1;
             [[maybe_unused]] const auto ignored = ::write(STDERR_FILENO, kNote + skip, sizeof kNote - 1 - skip);
             continue;

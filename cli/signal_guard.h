@@ -1,8 +1,8 @@
 // SIGINT, SIGTERM and SIGHUP, handled on a thread of their own: the first
-// one interrupts the render (TempFiles::Interrupt: temporary files go, no
-// more outputs are renamed into place) and the workers stop after their
-// current frame; a second one removes the temporary files again and ends the
-// process at once. The signals are blocked in every thread, so the guard
+// one stops the render (TempFiles::Stop): no new frame starts, and the
+// frames in progress are finished and written; a second one interrupts
+// (TempFiles::Interrupt: the temporary files go, nothing more is renamed
+// into place) and ends the process at once. The signals are blocked in every thread, so the guard
 // must be made before any other thread starts.
 #pragma once
 #include <atomic>

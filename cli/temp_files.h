@@ -6,7 +6,8 @@
 //
 // TempFiles keeps the names of the temporary files being written, so that an
 // interrupt can remove them; once interrupted, no further output is renamed
-// into place.
+// into place. It also carries the gentler stop: no new frame starts, the
+// frames in progress are finished.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -28,15 +29,20 @@ public:
     bool Commit(const std::string& temp, const std::string& target);
     // Removes temp (if present) and forgets it.
     void Discard(const std::string& temp);
+    // No new frame is to start; the frames in progress finish and commit.
+    void Stop() { stopping_ = true; }
     // Stops all further commits and removes every temporary file still known.
     void Interrupt();
     bool interrupted() const { return interrupted_.load(); }
+    // Stopped or interrupted.
+    bool stopping() const { return stopping_.load() || interrupted_.load(); }
 
 private:
     std::string host_;  // this machine's name, as it goes into the names
     std::mutex mutex_;
     std::set<std::string> live_;
     std::atomic<bool> interrupted_{false};
+    std::atomic<bool> stopping_{false};
     uint64_t counter_ = 0;
 };
 

@@ -199,6 +199,12 @@ const std::vector<Case> kInput = {
     // in.png has alpha, which a JPEG file cannot keep.
     {"alpha_into_jpeg", {"@in.png", "@out.jpg"}, 1,
      "lunsen: @out.jpg: cannot write (jpeg files hold no alpha channel, and this picture has one)"},
+    // Read without end or blocked for ever otherwise.
+    {"input_is_dev_zero", {"/dev/zero", "@out.png"}, 1, "lunsen: /dev/zero: not a picture file (a folder, FIFO or device)"},
+    {"input_is_a_fifo", {"@fifo.png", "@out.png"}, 1, "lunsen: @fifo.png: not a picture file (a folder, FIFO or device)",
+     [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "fifo.png").c_str(), 0600), 0); }},
+    {"input_is_a_folder", {"@sub", "@out.png"}, 1, "lunsen: @sub: not a picture file (a folder, FIFO or device)",
+     [](const fs::path& d) { fs::create_directory(d / "sub"); }},
     {"output_folder_missing", {"@in.png", "@nowhere/out.png"}, 1,
      "lunsen: @nowhere/out.png: output folder @nowhere does not exist"},
     {"output_folder_is_a_file", {"@in.png", "@in.png/out.png"}, 1, "lunsen: @in.png/out.png: @in.png is not a folder"},

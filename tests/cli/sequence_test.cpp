@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "cli/temp_files.h"
 #include "cli_harness.h"
 
 extern char** environ;
@@ -128,6 +129,36 @@ TEST_F(Sequences, ComparePicturesFollowThePattern) {
     EXPECT_EQ(single.status, 2);
 }
 
+// Runs lunsen on the big frames in dir, sends SIGTERM once the first output
+// is there, and waits. Returns the exit status (or -1) and the first line of stderr.
+std::pair<int, std::string> RenderUntilTerminated(const std::vector<std::string>& extra, const fs::path& dir) {
+    std::vector<std::string> args{LUNSEN_CLI_PATH, "render", (dir / "big_####.png").string(),
+                                  (dir / "out_####.png").string(), "-q", "--plugin", LUNSEN_PLUGIN_PATH};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / "err.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return {-1, ""};
+    // Wait for the first finished frame (or the end), then interrupt.
+    for (int i = 0; i < 6000 && !fs::exists(dir / "out_0000.png") && !fs::exists(dir / "out_0001.png"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return {-1, ""};
+    std::ifstream err(dir / "err.txt");
+    std::string line;
+    std::getline(err, line);
+    return {WEXITSTATUS(status), line};
+}
+
+constexpr char kStopNote[] = "lunsen: interrupted; finishing the frames in progress (interrupt again to stop at once)";
+
 // SIGTERM mid-sequence: the run stops, leaves no temporary file, and every
 // output that exists is a complete picture.
 TEST_F(Sequences, InterruptLeavesOnlyWholeFiles) {
@@ -136,24 +167,8 @@ TEST_F(Sequences, InterruptLeavesOnlyWholeFiles) {
         std::snprintf(name, sizeof name, "big_%04d.png", n);
         WritePicture(Path(name), Frame(n, 960, 540));
     }
-    std::vector<std::string> args{LUNSEN_CLI_PATH, "render", Path("big_####.png"), Path("out_####.png"),
-                                  "--jobs", "2", "-q", "--plugin", LUNSEN_PLUGIN_PATH};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, Path("err.txt").c_str(), O_WRONLY | O_CREAT, 0644);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    // Wait for the first finished frame (or the end), then interrupt.
-    for (int i = 0; i < 6000 && !fs::exists(dir_ / "out_0000.png") && !fs::exists(dir_ / "out_0001.png"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
+    const auto [status, line] = RenderUntilTerminated({"--jobs", "2"}, dir_);
+    ASSERT_NE(status, -1);
     int outputs = 0;
     for (const std::string& name : Listing()) {
         if (name.rfind("out_", 0) != 0) continue;
@@ -163,12 +178,32 @@ TEST_F(Sequences, InterruptLeavesOnlyWholeFiles) {
         EXPECT_EQ(p.samples.size(), 960u * 540 * 4) << name;
     }
     if (outputs < 24) {
-        EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-        std::ifstream err(dir_ / "err.txt");
-        std::string line;
-        std::getline(err, line);
-        EXPECT_EQ(line, "lunsen: interrupted; finishing the frames in progress");
+        EXPECT_EQ(status, 128 + SIGTERM);
+        EXPECT_EQ(line, kStopNote);
     }
+    EXPECT_TRUE(NoTempFiles());
+}
+
+// As the note says, a stop lets the frames in progress finish: their
+// outputs are still written and renamed into place, while an interrupt (the
+// second signal) lets nothing more into place.
+TEST_F(Sequences, StopFinishesFramesInProgressInterruptDoesNot) {
+    lunsen::cli::TempFiles temps;
+    {
+        lunsen::cli::AtomicOutput inProgress(temps, Path("stopped.png"));
+        temps.Stop();
+        EXPECT_TRUE(temps.stopping());
+        inProgress.Write({'w', 'h', 'o', 'l', 'e'});
+        EXPECT_TRUE(inProgress.Commit());
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "stopped.png"));
+    {
+        lunsen::cli::AtomicOutput inProgress(temps, Path("interrupted.png"));
+        inProgress.Write({'c', 'u', 't'});
+        temps.Interrupt();
+        EXPECT_FALSE(inProgress.Commit());
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "interrupted.png"));
     EXPECT_TRUE(NoTempFiles());
 }
 
