@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <thread>
 
 #include "cli/cli_errors.h"
+#include "cli/cpu_count.h"
 #include "cli/image_file.h"
 #include "cli/path_checks.h"
 #include "cli/plugin_locator.h"
@@ -126,7 +126,7 @@ int RunRender(const RenderOptions& given, TempFiles& temps, const SignalGuard& g
     }
 
     const bool sequence = FindFramePattern(options.input).has_value();
-    const int jobs = options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    const int jobs = options.jobs > 0 ? options.jobs : DefaultJobs();
     ProgressMeter meter(stderr, static_cast<int>(tasks.size()), sequence && !options.quiet, ::isatty(STDERR_FILENO));
     const RunResult result = RunFrames(tasks, options, *library, jobs, temps, meter);
     meter.Finish(temps.stopping());
