@@ -27,6 +27,25 @@ bool TreatAsPremultiplied(AlphaTreatment treatment, bool formatConvention) {
     return false;
 }
 
+// Whether the key removed some pixel: a pixel that was not transparent in
+// the input and is in the output (a removed pixel that no blend reached).
+template <class T>
+bool AnyPixelRemoved(const Raster<T>& source, const Raster<T>& result) {
+    for (int y = 0; y < source.height; ++y)
+        for (int x = 0; x < source.width; ++x)
+            if (result.pixel(x, y)[3] == T(0) && (!source.hasAlpha() || source.pixel(x, y)[3] > T(0))) return true;
+    return false;
+}
+
+// Why a keyed render may have removed nothing, and what to try.
+std::string KeyHint(const std::string& input, int depth, int keyThreshold) {
+    std::string text = "lunsen: " + input + ": the key removed no pixel";
+    if (depth == 8 || keyThreshold > 0)
+        return text + " (none lies within --key-threshold " + std::to_string(keyThreshold) + " of the key colour)";
+    return text + ": at " + std::to_string(depth) + " bits --key-threshold 0 takes only the key colour exactly, " +
+           "which " + std::to_string(depth) + "-bit samples rarely hit; try --key-threshold 1, or --depth 8";
+}
+
 template <class T>
 std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& options, ImageReader& reader,
                                   EffectInstance& instance, TempFiles& temps) {
@@ -54,6 +73,9 @@ std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& op
     // The key makes pixels transparent, so keyed output gains an alpha channel.
     Raster<T> result(info.width, info.height, source.hasAlpha() || options.effect.colorkeyEnable ? 4 : 3);
     WorldToRaster(output, result);
+    if (options.effect.colorkeyEnable && !options.effect.colorkeyInvert && !AnyPixelRemoved(source, result))
+        notes.push_back(KeyHint(task.input, sizeof(T) == 1 ? 8 : sizeof(T) == 2 ? 16 : 32,
+                                options.effect.colorkeyThreshold));
 
     std::optional<AtomicOutput> compareFile;
     if (!task.compare.empty()) {

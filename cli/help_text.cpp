@@ -48,7 +48,10 @@ Effect options (the defaults are the effect's factory settings):
                       borders of the removed areas come out smooth (off by
                       default; the key colour is white until given)
   --key-threshold N   largest colour distance, 0..255, still counted as the
-                      key colour (default 0); needs --key
+                      key colour (default 0); needs --key. The distance is
+                      |R-r| + |G-g| + |B-b| on the 8-bit scale, compared at
+                      the render depth: 0 asks for the exact colour, which
+                      16-bit and float files rarely hold; try 1 there
   --invert            keep only the key colour instead; needs --key
 
 Pixel options:
@@ -68,7 +71,8 @@ Sequences:
   shell.
   --frames A-B        render frames A to B (or the one frame A); without it,
                       every file matching IN is rendered
-  --jobs N            frames rendered at once, 1..1024 (default: one per core)
+  --jobs N            frames rendered at once, 1..1024 (default: one per
+                      processor this process may use)
   --quiet, -q         no progress and no summary, only errors
 
 Other options:

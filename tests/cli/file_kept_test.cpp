@@ -135,6 +135,61 @@ TEST_F(FileKept, SixteenBitPpmComesOutEightBitAndSaysSo) {
 INSTANTIATE_TEST_SUITE_P(Formats, DepthKept, ::testing::ValuesIn(kDepthCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct KeyCase {
+    const char* name;
+    bool sixteenBits;
+    uint32_t keyed;  // the sample value of the key-coloured square's green channel (file scale)
+    std::vector<std::string> extra;
+    std::string hint;  // the note after "lunsen: IN: ", empty for none
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyHints : public ScratchTest, public ::testing::WithParamInterface<KeyCase> {};
+
+// A keyed render that removed no pixel says so, with the likely reason; one
+// that removed some says nothing.
+TEST_P(KeyHints, SaidWhenNothingWasRemoved) {
+    const KeyCase& c = GetParam();
+    const std::string in = Path(c.sixteenBits ? "in16.png" : "in8.png");
+    // Grey, with a 4x4 square of the key colour #00B140 (or near it).
+    const uint32_t scale = c.sixteenBits ? 257 : 1;
+    Picture<uint16_t> p{12, 8, 3, std::vector<uint16_t>(12 * 8 * 3, static_cast<uint16_t>(128 * scale))};
+    for (int y = 2; y < 6; ++y)
+        for (int x = 4; x < 8; ++x) {
+            p.at(x, y, 0) = 0;
+            p.at(x, y, 1) = static_cast<uint16_t>(c.keyed);
+            p.at(x, y, 2) = static_cast<uint16_t>(0x40 * scale);
+        }
+    if (c.sixteenBits) {
+        WritePicture(in, p);
+    } else {
+        Picture<uint8_t> p8{p.width, p.height, 3, std::vector<uint8_t>(p.samples.begin(), p.samples.end())};
+        WritePicture(in, p8);
+    }
+    std::vector<std::string> args{in, Path("out.png"), "--key", "#00B140"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const CliRun run = RunRender(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.errLines(), c.hint.empty() ? std::vector<std::string>{}
+                                             : std::vector<std::string>{"lunsen: " + in + ": " + c.hint});
+}
+
+const KeyCase kKeyCases[] = {
+    {"exact_8_bits", false, 0xB1, {}, ""},
+    {"off_by_one_8_bits", false, 0xB2, {}, "the key removed no pixel (none lies within --key-threshold 0 of the key colour)"},
+    {"off_by_one_8_bits_within_threshold", false, 0xB2, {"--key-threshold", "1"}, ""},
+    // The 8-bit key colour widened to 16 bits, and 16 file steps off it:
+    // less than one 8-bit step, yet not the key colour at 16 bits.
+    {"near_16_bits", true, 0xB1 * 257 + 16, {},
+     "the key removed no pixel: at 16 bits --key-threshold 0 takes only the key colour exactly, which 16-bit samples "
+     "rarely hit; try --key-threshold 1, or --depth 8"},
+    {"near_16_bits_at_depth_8", true, 0xB1 * 257 + 16, {"--depth", "8"}, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Key, KeyHints, ::testing::ValuesIn(kKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Writes `count` pictures into one file (EXR parts, TIFF pages).
 void WriteSubimages(const std::string& path, int count) {
     std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path);
