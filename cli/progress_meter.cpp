@@ -60,9 +60,11 @@ void ProgressMeter::FrameDone(const std::string& output) {
     }
 }
 
-void ProgressMeter::FrameFailed(const std::string& message) {
+void ProgressMeter::FrameFailed(const std::string& message) { FramesFailed(message, 1); }
+
+void ProgressMeter::FramesFailed(const std::string& message, int count) {
     std::lock_guard lock(mutex_);
-    ++failed_;
+    failed_ += count;
     ClearBar();
     std::fprintf(stream_, "%s\n", message.c_str());
     if (enabled_ && terminal_) DrawBar();

@@ -17,6 +17,8 @@ public:
     ProgressMeter(std::FILE* stream, int total, bool enabled, bool terminal);
     void FrameDone(const std::string& output);
     void FrameFailed(const std::string& message);
+    // `count` frames failed for the one reason the message gives.
+    void FramesFailed(const std::string& message, int count);
     // A line about a frame that rendered but not quite as stored (shown
     // also in quiet mode, like the error lines).
     void Note(const std::string& message);

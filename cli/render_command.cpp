@@ -111,6 +111,35 @@ std::set<std::string> CheckPlan(const std::vector<FrameTask>& tasks, const Rende
     return folders;
 }
 
+namespace {
+
+// Reports the frames whose input file is missing, one line for each run of
+// consecutive ones (a --frames range far past the files would otherwise
+// give a line a frame), and returns the others.
+std::vector<FrameTask> ReportMissingInputs(const std::vector<FrameTask>& tasks, ProgressMeter& meter) {
+    std::vector<FrameTask> present;
+    present.reserve(tasks.size());
+    for (size_t i = 0; i < tasks.size();) {
+        if (Exists(tasks[i].input)) {
+            present.push_back(tasks[i++]);
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < tasks.size() && tasks[end].frame == tasks[end - 1].frame + 1 && !Exists(tasks[end].input)) ++end;
+        const int count = static_cast<int>(end - i);
+        if (count == 1)
+            meter.FrameFailed("lunsen: " + tasks[i].input + ": no such file");
+        else
+            meter.FramesFailed("lunsen: " + tasks[i].input + " to " + tasks[end - 1].input + ": no such files (" +
+                                   std::to_string(count) + " frames)",
+                               count);
+        i = end;
+    }
+    return present;
+}
+
+}  // namespace
+
 int RunRender(const RenderOptions& given, TempFiles& temps, const SignalGuard& guard) {
     RenderOptions options = given;
     options.separateReader = "/proc/self/exe";
@@ -128,10 +157,12 @@ int RunRender(const RenderOptions& given, TempFiles& temps, const SignalGuard& g
     const bool sequence = FindFramePattern(options.input).has_value();
     const int jobs = options.jobs > 0 ? options.jobs : DefaultJobs();
     ProgressMeter meter(stderr, static_cast<int>(tasks.size()), sequence && !options.quiet, ::isatty(STDERR_FILENO));
-    const RunResult result = RunFrames(tasks, options, *library, jobs, temps, meter);
+    const std::vector<FrameTask> present = sequence ? ReportMissingInputs(tasks, meter) : tasks;
+    const bool missing = present.size() < tasks.size();
+    const RunResult result = RunFrames(present, options, *library, jobs, temps, meter);
     meter.Finish(temps.stopping());
     if (temps.stopping()) return kExitInterrupted + guard.caught();
-    return result.failed || result.setupFailed ? kExitFailure : kExitOk;
+    return missing || result.failed || result.setupFailed ? kExitFailure : kExitOk;
 }
 
 }  // namespace lunsen::cli

@@ -61,6 +61,24 @@ TEST_F(Sequences, MissingFrameIsNamedAndTheOthersRender) {
     EXPECT_TRUE(NoTempFiles());
 }
 
+// Missing frames are reported one line per run of consecutive ones, not one
+// line each, and counted as failed.
+TEST_F(Sequences, MissingFramesOneLinePerRun) {
+    WriteFrames("in", {1, 2, 5});
+    const CliRun run = RunRender({Path("in_####.png"), Path("out_####.png"), "--frames", "1-1000", "-q"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errLines(),
+              (std::vector<std::string>{
+                  "lunsen: " + Path("in_0003.png") + " to " + Path("in_0004.png") + ": no such files (2 frames)",
+                  "lunsen: " + Path("in_0006.png") + " to " + Path("in_1000.png") + ": no such files (995 frames)"}))
+        << run.err;
+    for (const char* name : {"out_0001.png", "out_0002.png", "out_0005.png"}) EXPECT_TRUE(fs::exists(dir_ / name));
+    const CliRun counted = RunRender({Path("in_####.png"), Path("out_####.png"), "--frames", "1-1000"});
+    ASSERT_FALSE(counted.errLines().empty());
+    EXPECT_EQ(counted.errLines().back().rfind("lunsen: 3 of 1000 frames rendered in ", 0), 0u) << counted.err;
+    EXPECT_NE(counted.errLines().back().find(", 997 failed"), std::string::npos) << counted.err;
+}
+
 TEST_F(Sequences, QuietLeavesOnlyTheErrors) {
     WriteFrames("in", {1, 3});
     const CliRun ok = RunRender({Path("in_####.png"), Path("a_####.png"), "--frames", "1", "--quiet"});
