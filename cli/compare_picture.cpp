@@ -1,6 +1,7 @@
 #include "cli/compare_picture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -100,10 +101,39 @@ Window BusiestWindow(const Raster<uint8_t>& display, int threshold) {
     return best;
 }
 
-Raster<uint8_t> ComposeCompare(const Raster<uint8_t>& before, const Raster<uint8_t>& after, int threshold) {
+Raster<uint8_t> Shrink(const Raster<uint8_t>& picture, int factor) {
+    if (factor <= 1) return picture;
+    Raster<uint8_t> out((picture.width + factor - 1) / factor, (picture.height + factor - 1) / factor, 4);
+    for (int oy = 0; oy < out.height; ++oy) {
+        for (int ox = 0; ox < out.width; ++ox) {
+            uint64_t weighted[3] = {0, 0, 0}, alpha = 0, count = 0;
+            for (int y = oy * factor; y < std::min(picture.height, (oy + 1) * factor); ++y) {
+                for (int x = ox * factor; x < std::min(picture.width, (ox + 1) * factor); ++x) {
+                    const uint8_t* p = picture.pixel(x, y);
+                    for (int c = 0; c < 3; ++c) weighted[c] += uint64_t{p[c]} * p[3];
+                    alpha += p[3];
+                    ++count;
+                }
+            }
+            uint8_t* o = out.pixel(ox, oy);
+            for (int c = 0; c < 3; ++c) o[c] = alpha ? static_cast<uint8_t>((weighted[c] + alpha / 2) / alpha) : 0;
+            o[3] = static_cast<uint8_t>((alpha + count / 2) / count);
+        }
+    }
+    return out;
+}
+
+Raster<uint8_t> ComposeCompare(const Raster<uint8_t>& fullBefore, const Raster<uint8_t>& fullAfter, int threshold) {
+    const Window fullCrop = BusiestWindow(fullBefore, threshold);
+    const int zw = fullCrop.width * kCompareZoom, zh = fullCrop.height * kCompareZoom;
+    // The full views, shrunk where the picture is large; the frame of the
+    // magnified window shrinks with them.
+    const int side = std::max(fullBefore.width, fullBefore.height);
+    const int factor = std::max((side + kCompareOverview - 1) / kCompareOverview, 1);
+    const Raster<uint8_t> before = Shrink(fullBefore, factor), after = Shrink(fullAfter, factor);
     const int w = before.width, h = before.height;
-    const Window crop = BusiestWindow(before, threshold);
-    const int zw = crop.width * kCompareZoom, zh = crop.height * kCompareZoom;
+    const Window crop{fullCrop.x / factor, fullCrop.y / factor, (fullCrop.width + factor - 1) / factor,
+                      (fullCrop.height + factor - 1) / factor};
     const int width = 2 * kMargin + std::max(2 * w + kGap, 2 * zw + kGap);
     const int height = 2 * kMargin + h + kGap + zh;
     Raster<uint8_t> canvas(width, height, 3);
@@ -116,8 +146,8 @@ Raster<uint8_t> ComposeCompare(const Raster<uint8_t>& before, const Raster<uint8
     Frame(canvas, crop, kMargin, top, w, h);
     Frame(canvas, crop, kMargin + w + kGap, top, w, h);
     const int zoomLeft = (width - 2 * zw - kGap) / 2;  // the magnified pair is centred
-    Paste(canvas, before, crop, zoomLeft, zoomTop, kCompareZoom);
-    Paste(canvas, after, crop, zoomLeft + zw + kGap, zoomTop, kCompareZoom);
+    Paste(canvas, fullBefore, fullCrop, zoomLeft, zoomTop, kCompareZoom);
+    Paste(canvas, fullAfter, fullCrop, zoomLeft + zw + kGap, zoomTop, kCompareZoom);
     return canvas;
 }
 

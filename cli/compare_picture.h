@@ -3,6 +3,9 @@
 // 64x64 window holding the most edge pixels of the input) magnified four
 // times with nearest-neighbour scaling. Transparency is shown over a grey
 // checkerboard; the magnified window is framed in yellow in the full views.
+// Pictures more than 1024 pixels wide or high are shown shrunk by a whole
+// factor in the full views (so that viewers open the compare picture and it
+// stays quick to make); the magnified window is always at full resolution.
 //
 //   +-------------------------------------+
 //   |  [    before    ]  [    after     ]  |
@@ -17,6 +20,12 @@ namespace lunsen::cli {
 
 inline constexpr int kCompareWindow = 64;
 inline constexpr int kCompareZoom = 4;
+inline constexpr int kCompareOverview = 1024;  // largest side of a full view
+
+// The picture shrunk by `factor` (>= 1): each pixel the average of a block
+// of factor x factor (fewer at the right and bottom ends), colour weighted
+// by alpha.
+Raster<uint8_t> Shrink(const Raster<uint8_t>& picture, int factor);
 
 struct Window {
     int x = 0, y = 0, width = 0, height = 0;

@@ -21,12 +21,13 @@ int CgroupCpus() {
         if (line.rfind("0::", 0) == 0) path = line.substr(3);
     if (path.empty()) return 0;
     int cpus = 0;
-    for (std::filesystem::path dir = std::filesystem::path("/sys/fs/cgroup") / path.substr(1);; dir = dir.parent_path()) {
+    const std::filesystem::path root("/sys/fs/cgroup");
+    for (std::filesystem::path dir = root / path.substr(1);; dir = dir.parent_path()) {
         std::ifstream file(dir / "cpu.max");
         std::string cpuMax;
         if (file && std::getline(file, cpuMax))
             if (const int limit = CpusOfQuota(cpuMax); limit > 0) cpus = cpus ? std::min(cpus, limit) : limit;
-        if (dir == "/sys/fs/cgroup" || !dir.has_relative_path()) break;
+        if (dir == root || !dir.has_relative_path()) break;
     }
     return cpus;
 }

@@ -101,7 +101,8 @@ std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& op
 
 }  // namespace
 
-std::vector<std::string> RenderFrame(const FrameTask& task, const RenderOptions& options, EffectInstance& instance, TempFiles& temps) {
+std::vector<std::string> RenderFrame(const FrameTask& task, const RenderOptions& options, EffectInstance& instance,
+                                     TempFiles& temps) {
     if (!Exists(task.input)) throw InputError("lunsen: " + task.input + ": no such file");
     // A FIFO or a device would be read without end (/dev/zero) or block.
     if (!IsRegularFile(task.input))

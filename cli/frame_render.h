@@ -21,6 +21,7 @@ struct FrameTask {
 
 // Returns notes (one line each) on what of the input the output could not
 // keep. Throws InputError naming the file at fault.
-std::vector<std::string> RenderFrame(const FrameTask& task, const RenderOptions& options, EffectInstance& instance, TempFiles& temps);
+std::vector<std::string> RenderFrame(const FrameTask& task, const RenderOptions& options, EffectInstance& instance,
+                                     TempFiles& temps);
 
 }  // namespace lunsen::cli

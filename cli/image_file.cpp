@@ -81,7 +81,8 @@ int CountSubimages(const std::string& path, const OIIO::ImageSpec& spec) {
 // How many of the samples lie outside 0..1 (NaN counts as outside).
 size_t CountOutsideUnit(OIIO::TypeDesc type, const std::vector<std::byte>& raw) {
     std::vector<float> values(raw.size() / type.size());
-    if (!OIIO::convert_pixel_values(type, raw.data(), OIIO::TypeDesc::FLOAT, values.data(), static_cast<int>(values.size())))
+    if (!OIIO::convert_pixel_values(type, raw.data(), OIIO::TypeDesc::FLOAT, values.data(),
+                                    static_cast<int>(values.size())))
         return 0;
     return static_cast<size_t>(
         std::count_if(values.begin(), values.end(), [](float v) { return !(v >= 0.0f && v <= 1.0f); }));

@@ -53,7 +53,8 @@ std::string SgiFileProblem(const std::string& path) {
     const int storage = header[2];
     const int bytesPerSample = header[3];
     const uint32_t dimension = BigEndian(header + 4, 2);
-    const uint32_t xsize = BigEndian(header + 6, 2), ysize = BigEndian(header + 8, 2), zsize = BigEndian(header + 10, 2);
+    const uint32_t xsize = BigEndian(header + 6, 2), ysize = BigEndian(header + 8, 2);
+    const uint32_t zsize = BigEndian(header + 10, 2);
     if (bytesPerSample != 1 && bytesPerSample != 2)
         return std::to_string(bytesPerSample) + " bytes per sample (1 or 2 are possible)";
     if (storage != kStorageRle) return {};

@@ -47,6 +47,30 @@ TEST(BusiestWindow, SmallPicturesAndFlatOnes) {
     EXPECT_EQ(BusiestWindow(faint, 10).x, 0);
 }
 
+// A large picture is shown shrunk by a whole factor in the full views; the
+// magnified window keeps full resolution.
+TEST(ComposeCompare, LargePicturesAreShownShrunk) {
+    Raster<uint8_t> before = Flat(3000, 200), after = Flat(3000, 200);
+    before.pixel(2999, 199)[0] = 0;
+    const Raster<uint8_t> cmp = lunsen::cli::ComposeCompare(before, after, 10);
+    // Factor 3: full views of 1000 x 67; the crop row is 2 x 64 x 4 wide.
+    EXPECT_EQ(cmp.width, 8 + 2 * 1000 + 8 + 8);
+    EXPECT_EQ(cmp.height, 8 + 67 + 8 + 256 + 8);
+    EXPECT_EQ(cmp.pixel(8 + 500, 8 + 30)[0], 200);  // the flat colour, averaged
+}
+
+TEST(Shrink, AveragesBlocksWeightedByAlpha) {
+    Raster<uint8_t> r(3, 1, 4);
+    const uint8_t pixels[12] = {200, 0, 0, 255, 0, 0, 200, 0, 9, 9, 9, 255};
+    std::copy(pixels, pixels + 12, r.samples.begin());
+    const Raster<uint8_t> s = lunsen::cli::Shrink(r, 2);
+    ASSERT_EQ(s.width, 2);
+    ASSERT_EQ(s.height, 1);
+    // The transparent blue pixel adds no colour, only its alpha.
+    EXPECT_EQ(std::vector<uint8_t>(s.samples.begin(), s.samples.begin() + 4), (std::vector<uint8_t>{200, 0, 0, 128}));
+    EXPECT_EQ(std::vector<uint8_t>(s.samples.begin() + 4, s.samples.end()), (std::vector<uint8_t>{9, 9, 9, 255}));
+}
+
 class ComparePicture : public ScratchTest {};
 
 TEST_F(ComparePicture, SideBySideAndMagnifiedCrop) {
