@@ -51,7 +51,14 @@ std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& op
                                   EffectInstance& instance, TempFiles& temps) {
     const ImageFileInfo& info = reader.info();
     Raster<T> source = reader.Read<T>();
+    const ExtraChannels extras = reader.ReadExtras();
     std::vector<std::string> notes;
+    if (!extras.empty() && !OutputHoldsExtraChannels(task.output)) {
+        std::string names;
+        for (const std::string& n : extras.names) names += (names.empty() ? "" : ",") + n;
+        notes.push_back("lunsen: " + task.input + ": channels " + names + " not written: " + task.output +
+                        "'s format holds only colour and alpha");
+    }
     if (info.subimages > 1)
         notes.push_back("lunsen: " + task.input + ": holds " + std::to_string(info.subimages) +
                         " pictures (parts or pages); only the first is rendered");
@@ -92,7 +99,7 @@ std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& op
         TreatAsPremultiplied(options.alpha, format == "openexr" || (format == "tiff" && info.associatedAlpha));
     if (premultiply) Premultiply(result);
     AtomicOutput outputFile(temps, task.output);
-    outputFile.Write(EncodeImageFile(task.output, result, info.format, premultiply, &info.spec));
+    outputFile.Write(EncodeImageFile(task.output, result, info.format, premultiply, &info.spec, &extras));
 
     if (!outputFile.Commit()) return {};  // interrupted: nothing goes into place
     if (compareFile) compareFile->Commit();

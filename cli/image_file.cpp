@@ -132,22 +132,35 @@ void ImageReader::Describe(const OIIO::ImageSpec& spec, const std::string& forma
     int alpha = spec.alpha_channel;
     if (alpha >= n) alpha = n > 0 && spec.channelnames.size() == static_cast<size_t>(n) &&
                                     spec.channelnames[n - 1] == "A" ? n - 1 : -1;
-    const bool layoutOk = (n == 1 && alpha < 0) || (n == 2 && alpha == 1) || (n == 3 && alpha < 0) ||
-                          (n == 4 && alpha == 3);
+    // EXR and TIFF files may hold further channels after R, G, B (and A):
+    // the effect takes the colour, the rest is carried through.
+    int colour = n;
+    const auto named = [&](int c, const char* name) {
+        return c < static_cast<int>(spec.channelnames.size()) && spec.channelnames[c] == name;
+    };
+    if (n > 4 && (formatName == "openexr" || formatName == "tiff") && named(0, "R") && named(1, "G") && named(2, "B"))
+        colour = alpha == 3 && named(3, "A") ? 4 : 3;
+    const bool layoutOk = (colour == 1 && alpha < 0) || (colour == 2 && alpha == 1) ||
+                          (colour == 3 && alpha < 0) || (colour == 4 && alpha == 3);
     if (!layoutOk)
         throw Failure(path,
                       "unsupported channel layout (" + std::to_string(n) + " channels: " + ChannelList(spec) +
-                          "); lunsen reads RGB, RGBA, gray and gray+alpha",
+                          "); lunsen reads RGB, RGBA, gray and gray+alpha, in EXR and TIFF with further channels "
+                          "after RGB(A)",
                       "");
+    info_.extraNames.assign(spec.channelnames.begin() + colour, spec.channelnames.begin() + n);
+    info_.extraTypes.clear();
+    for (int c = colour; c < n; ++c) info_.extraTypes.push_back(spec.channelformat(c));
     // OpenImageIO's SGI reader cannot be trusted with damaged RLE data.
     if (formatName == "sgi")
         if (const std::string problem = SgiFileProblem(path); !problem.empty())
             throw Failure(path, "damaged SGI file", problem);
     info_.width = spec.width;
     info_.height = spec.height;
-    info_.fileChannels = n;
+    info_.fileChannels = colour;
     info_.hasAlpha = alpha >= 0;
-    info_.format = spec.format;
+    // The colour's own type, where channels differ (a half RGBA with a float Z).
+    info_.format = spec.channelformats.empty() ? spec.format : spec.channelformat(0);
     info_.formatName = formatName;
     // Straight files are marked as such by the reader when asked to keep
     // them straight; EXR, and TIFF marked associated, hold premultiplied
@@ -155,7 +168,7 @@ void ImageReader::Describe(const OIIO::ImageSpec& spec, const std::string& forma
     const bool markedStraight = spec.get_int_attribute("oiio:UnassociatedAlpha", 0) != 0;
     info_.associatedAlpha =
         info_.hasAlpha && (info_.formatName == "openexr" || (info_.formatName == "tiff" && !markedStraight));
-    info_.hostDepth = HostDepthOf(spec.format);
+    info_.hostDepth = HostDepthOf(info_.format);
     info_.spec = spec;
     // The WebP reader does not say whether the file was lossless; its
     // writer keeps it so when told.
@@ -168,6 +181,27 @@ void ImageReader::CheckReadWhole() {
     // success and leave only a message behind; good files leave none.
     if (const std::string message = input_->geterror(); !message.empty())
         throw Failure(path_, "cannot read pixels", message);
+}
+
+ExtraChannels ImageReader::ReadExtras() {
+    ExtraChannels extras;
+    if (info_.extraNames.empty() || !input_) return extras;
+    extras.names = info_.extraNames;
+    extras.types = info_.extraTypes;
+    const size_t count = static_cast<size_t>(info_.width) * info_.height;
+    const size_t pixel = extras.pixelBytes();
+    extras.samples.resize(count * pixel);
+    for (size_t e = 0; e < extras.types.size(); ++e) {
+        const int c = info_.fileChannels + static_cast<int>(e);
+        const size_t size = extras.types[e].size();
+        std::vector<std::byte> one(count * size);
+        if (!input_->read_image(0, 0, c, c + 1, extras.types[e], one.data()))
+            throw Failure(path_, "cannot read pixels", input_->geterror());
+        CheckReadWhole();
+        const size_t at = extras.offset(e);
+        for (size_t i = 0; i < count; ++i) std::memcpy(&extras.samples[i * pixel + at], &one[i * size], size);
+    }
+    return extras;
 }
 
 std::vector<std::byte> ImageReader::ReadStored() {
@@ -226,7 +260,8 @@ template Raster<float> ImageReader::Read<float>();
 
 template <class T>
 std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster<T>& raster, OIIO::TypeDesc format,
-                                           bool premultiplied, const OIIO::ImageSpec* like) {
+                                           bool premultiplied, const OIIO::ImageSpec* like,
+                                           const ExtraChannels* extras) {
     // The file is made in memory: a writer that meets a full disk may leave
     // a cut file and report success (PNG) or end the process (JPEG). Writers
     // that take a stream get one; the others write to a memory file by name.
@@ -260,6 +295,13 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
     spec.alpha_channel = raster.hasAlpha() ? 3 : -1;
     spec.channelnames = raster.hasAlpha() ? std::vector<std::string>{"R", "G", "B", "A"}
                                           : std::vector<std::string>{"R", "G", "B"};
+    const bool withExtras = extras && !extras->empty() && output->supports("nchannels");
+    if (withExtras) {
+        spec.nchannels += static_cast<int>(extras->names.size());
+        spec.channelnames.insert(spec.channelnames.end(), extras->names.begin(), extras->names.end());
+        spec.channelformats.assign(raster.channels, format);
+        spec.channelformats.insert(spec.channelformats.end(), extras->types.begin(), extras->types.end());
+    }
     // PNG: deflate at a fast level. The samples are the same, the files a
     // few percent larger, and writing a frame takes a fraction of the time.
     spec.attribute("png:compressionLevel", 1);
@@ -290,7 +332,12 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
     // type than asked), for the reason given in ImageReader::Read.
     const OIIO::TypeDesc stored = output->spec().format;
     bool wrote = false;
-    if (stored == TypeOf<T>() || !output->spec().channelformats.empty()) {
+    if (withExtras) {
+        std::vector<std::byte> interleaved;
+        wrote = InterleaveForWriter(output->spec(), raster.samples.data(), TypeOf<T>(), raster.channels, *extras,
+                                    interleaved) &&
+                output->write_image(OIIO::TypeDesc::UNKNOWN, interleaved.data());
+    } else if (stored == TypeOf<T>() || !output->spec().channelformats.empty()) {
         wrote = output->write_image(TypeOf<T>(), raster.samples.data());
     } else {
         std::vector<std::byte> converted(raster.samples.size() * stored.size());
@@ -304,11 +351,11 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
 }
 
 template std::vector<unsigned char> EncodeImageFile(const std::string&, const Raster<uint8_t>&, OIIO::TypeDesc, bool,
-                                                    const OIIO::ImageSpec*);
+                                                    const OIIO::ImageSpec*, const ExtraChannels*);
 template std::vector<unsigned char> EncodeImageFile(const std::string&, const Raster<uint16_t>&, OIIO::TypeDesc, bool,
-                                                    const OIIO::ImageSpec*);
+                                                    const OIIO::ImageSpec*, const ExtraChannels*);
 template std::vector<unsigned char> EncodeImageFile(const std::string&, const Raster<float>&, OIIO::TypeDesc, bool,
-                                                    const OIIO::ImageSpec*);
+                                                    const OIIO::ImageSpec*, const ExtraChannels*);
 
 std::string OutputFormatName(const std::string& path) {
     const std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(path);
@@ -326,6 +373,15 @@ bool OutputHoldsAlpha(const std::string& path) {
         return false;
     }
     return output->supports("alpha") != 0;
+}
+
+bool OutputHoldsExtraChannels(const std::string& path) {
+    const std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(path);
+    if (!output) {
+        OIIO::geterror();  // drop the message of the failed lookup
+        return false;
+    }
+    return output->supports("nchannels") != 0;
 }
 
 int OutputBitsLimit(const std::string& path) { return OutputFormatName(path) == "pnm" ? 8 : 0; }

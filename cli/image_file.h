@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/extra_channels.h"
 #include "cli/raster.h"
 
 namespace lunsen::cli {
@@ -25,7 +26,9 @@ inline constexpr long long kMaxPixels = 1LL << 28;
 struct ImageFileInfo {
     int width = 0;
     int height = 0;
-    int fileChannels = 0;  // 1..4 as stored
+    int fileChannels = 0;  // colour and alpha, 1..4 as stored
+    std::vector<std::string> extraNames;     // further channels (EXR, TIFF), after those
+    std::vector<OIIO::TypeDesc> extraTypes;  // and their sample types
     bool hasAlpha = false;
     OIIO::TypeDesc format;      // the file's sample type
     std::string formatName;     // OpenImageIO's name: "png", "openexr", ...
@@ -48,6 +51,8 @@ public:
     template <class T> Raster<T> Read();
     // The samples as stored: info().spec.format, fileChannels a pixel. Once.
     std::vector<std::byte> ReadStored();
+    // The further channels, each in its own type.
+    ExtraChannels ReadExtras();
     // After Read of a float file at an integer depth: how many samples lay
     // outside 0..1 and were clipped.
     size_t clippedSamples() const { return clipped_; }
@@ -69,11 +74,16 @@ private:
 // extension names, with the file sample type `format`; the samples are
 // stored as given. `premultiplied` says what they are, for formats that
 // record it (TIFF; EXR is always premultiplied). Metadata of `like` (the
-// input's spec) is carried over. Nothing is written to disk here. Throws
-// InputError naming path.
+// input's spec) is carried over, and so are `extras` after the colour
+// channels where the format holds more channels (OutputHoldsExtraChannels).
+// Nothing is written to disk here. Throws InputError naming path.
 template <class T>
 std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster<T>& raster, OIIO::TypeDesc format,
-                                           bool premultiplied, const OIIO::ImageSpec* like);
+                                           bool premultiplied, const OIIO::ImageSpec* like,
+                                           const ExtraChannels* extras = nullptr);
+
+// Whether files of that name's format hold channels beyond RGBA.
+bool OutputHoldsExtraChannels(const std::string& path);
 
 // OpenImageIO's name of the format a file of that name is written in
 // ("png", "openexr", ...), by its extension; empty if there is none.

@@ -176,17 +176,17 @@ const std::vector<Case> kInput = {
          const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
          WriteBytes(d / "cut.jpg", bytes.substr(0, bytes.size() * 6 / 10));
      }},
-    {"five_channels", {"@five.exr", "@out.exr"}, 1,
-     "lunsen: @five.exr: unsupported channel layout (5 channels: R,G,B,A,Z); lunsen reads RGB, RGBA, gray and "
-     "gray+alpha",
+    // Two channels that are not gray and alpha; further channels are taken
+    // only after R, G, B (and A).
+    {"two_colour_channels", {"@rg.exr", "@out.exr"}, 1,
+     "lunsen: @rg.exr: unsupported channel layout (2 channels: R,G); lunsen reads RGB, RGBA, gray and gray+alpha, in "
+     "EXR and TIFF with further channels after RGB(A)",
      [](const fs::path& d) {
-         Picture<float> p{4, 4, 5, std::vector<float>(80, 0.5f)};
-         std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create((d / "five.exr").string());
-         OIIO::ImageSpec spec(4, 4, 5, OIIO::TypeDesc::FLOAT);
-         spec.channelnames = {"R", "G", "B", "A", "Z"};
-         spec.alpha_channel = 3;
-         spec.z_channel = 4;
-         ASSERT_TRUE(out->open((d / "five.exr").string(), spec));
+         Picture<float> p{4, 4, 2, std::vector<float>(32, 0.5f)};
+         std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create((d / "rg.exr").string());
+         OIIO::ImageSpec spec(4, 4, 2, OIIO::TypeDesc::FLOAT);
+         spec.channelnames = {"R", "G"};
+         ASSERT_TRUE(out->open((d / "rg.exr").string(), spec));
          ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, p.samples.data()));
          out->close();
      }},

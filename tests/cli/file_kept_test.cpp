@@ -190,6 +190,65 @@ const KeyCase kKeyCases[] = {
 INSTANTIATE_TEST_SUITE_P(Key, KeyHints, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An EXR with channels beyond RGBA (a float Z): the effect takes RGBA, and
+// Z comes out as it was, in its own type; a format without room for it says
+// it was left out.
+TEST_F(FileKept, ChannelsBeyondRgbaAreCarriedThrough) {
+    constexpr int kW = 8, kH = 6;
+    OIIO::ImageSpec spec(kW, kH, 5, OIIO::TypeDesc::HALF);
+    spec.channelnames = {"R", "G", "B", "A", "Z"};
+    spec.channelformats = {OIIO::TypeDesc::HALF, OIIO::TypeDesc::HALF, OIIO::TypeDesc::HALF, OIIO::TypeDesc::HALF,
+                           OIIO::TypeDesc::FLOAT};
+    spec.alpha_channel = 3;
+    spec.z_channel = 4;
+    const Picture<float> colour = CelPicture<float>(kW, kH, 4);
+    std::vector<float> samples;
+    std::vector<float> depth;
+    for (int i = 0; i < kW * kH; ++i) {
+        samples.insert(samples.end(), colour.samples.begin() + 4 * i, colour.samples.begin() + 4 * i + 4);
+        depth.push_back(1000.0f + 0.125f * static_cast<float>(i));
+        samples.push_back(depth.back());
+    }
+    {
+        std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(Path("deep.exr"));
+        ASSERT_TRUE(out->open(Path("deep.exr"), spec)) << out->geterror();
+        ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, samples.data())) << out->geterror();
+        ASSERT_TRUE(out->close());
+    }
+    const CliRun run = RunRender({Path("deep.exr"), Path("out.exr")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.errLines(), std::vector<std::string>{});
+    OIIO::ImageSpec written;
+    const Picture<float> out = ReadPicture<float>(Path("out.exr"), &written);
+    ASSERT_EQ(written.nchannels, 5);
+    EXPECT_EQ(written.channelnames, (std::vector<std::string>{"R", "G", "B", "A", "Z"}));
+    EXPECT_EQ(written.channelformat(4), OIIO::TypeDesc::FLOAT);
+    for (int i = 0; i < kW * kH; ++i) ASSERT_EQ(out.samples[5 * i + 4], depth[i]) << i;
+    // The colour is rendered as that of the same RGBA file without Z (its
+    // half samples, exactly).
+    const Picture<float> stored = ReadPicture<float>(Path("deep.exr"));
+    Picture<float> rgba{kW, kH, 4, {}};
+    for (int i = 0; i < kW * kH; ++i)
+        rgba.samples.insert(rgba.samples.end(), stored.samples.begin() + 5 * i, stored.samples.begin() + 5 * i + 4);
+    {
+        OIIO::ImageSpec plainSpec(kW, kH, 4, OIIO::TypeDesc::HALF);
+        plainSpec.alpha_channel = 3;
+        std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(Path("rgba.exr"));
+        ASSERT_TRUE(out->open(Path("rgba.exr"), plainSpec)) << out->geterror();
+        ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, rgba.samples.data())) << out->geterror();
+        ASSERT_TRUE(out->close());
+    }
+    ASSERT_EQ(RunRender({Path("rgba.exr"), Path("rgba_out.exr")}).status, 0);
+    const Picture<float> plain = ReadPicture<float>(Path("rgba_out.exr"));
+    for (int i = 0; i < kW * kH; ++i)
+        for (int c = 0; c < 4; ++c) ASSERT_EQ(out.samples[5 * i + c], plain.samples[4 * i + c]) << i << " " << c;
+
+    const CliRun png = RunRender({Path("deep.exr"), Path("out.png")});
+    EXPECT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(png.errLines(), std::vector<std::string>{"lunsen: " + Path("deep.exr") + ": channels Z not written: " +
+                                                       Path("out.png") + "'s format holds only colour and alpha"});
+}
+
 // Writes `count` pictures into one file (EXR parts, TIFF pages).
 void WriteSubimages(const std::string& path, int count) {
     std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path);
