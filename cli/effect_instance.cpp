@@ -14,7 +14,11 @@ std::string DescribePluginError(PF_Err err, const char* message) {
     case PF_Err_INVALID_INDEX: text += " (invalid index)"; break;
     case PF_Err_UNRECOGNIZED_PARAM_TYPE: text += " (unsupported pixel format)"; break;
     case PF_Err_INVALID_CALLBACK: text += " (invalid callback)"; break;
-    case PF_Err_BAD_CALLBACK_PARAM: text += " (host suite missing)"; break;
+    // The plug-in gives 516 for a host suite it could not get, and its kernels
+    // for a frame they cannot use (an output world that does not fit).
+    case PF_Err_BAD_CALLBACK_PARAM:
+        text += " (bad callback parameter: a host suite missing, or a frame the effect cannot use)";
+        break;
     default: break;
     }
     // The plug-in's own message, when it left a printable one.

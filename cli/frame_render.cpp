@@ -92,11 +92,9 @@ std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& op
         compareFile->Write(EncodeImageFile(task.compare, picture, OIIO::TypeDesc::UINT8, false, nullptr));
     }
 
-    // EXR holds premultiplied colour; a TIFF is written the way it was read.
-    const std::string format = OutputFormatName(task.output);
     const bool premultiply =
         result.hasAlpha() &&
-        TreatAsPremultiplied(options.alpha, format == "openexr" || (format == "tiff" && info.associatedAlpha));
+        TreatAsPremultiplied(options.alpha, HoldsPremultiplied(OutputFormatName(task.output), info.associatedAlpha));
     if (premultiply) Premultiply(result);
     AtomicOutput outputFile(temps, task.output);
     outputFile.Write(EncodeImageFile(task.output, result, info.format, premultiply, &info.spec, &extras));

@@ -166,8 +166,7 @@ void ImageReader::Describe(const OIIO::ImageSpec& spec, const std::string& forma
     // them straight; EXR, and TIFF marked associated, hold premultiplied
     // colour.
     const bool markedStraight = spec.get_int_attribute("oiio:UnassociatedAlpha", 0) != 0;
-    info_.associatedAlpha =
-        info_.hasAlpha && (info_.formatName == "openexr" || (info_.formatName == "tiff" && !markedStraight));
+    info_.associatedAlpha = info_.hasAlpha && HoldsPremultiplied(info_.formatName, !markedStraight);
     info_.hostDepth = HostDepthOf(info_.format);
     info_.spec = spec;
     // The WebP reader does not say whether the file was lossless; its
@@ -317,8 +316,7 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
     // Writers of formats without alpha (JPEG) would drop it in silence.
     if (raster.hasAlpha() && !output->supports("alpha"))
         throw Failure(path, "cannot write", name + " files hold no alpha channel, and this picture has one");
-    const bool recordsAssociation = name == "tiff" || name == "openexr";
-    if (raster.hasAlpha() && !(premultiplied && recordsAssociation)) spec.attribute("oiio:UnassociatedAlpha", 1);
+    if (raster.hasAlpha() && !(premultiplied && RecordsAlphaConvention(name))) spec.attribute("oiio:UnassociatedAlpha", 1);
 
     std::string target = path;
     if (output->supports("ioproxy")) {
@@ -374,6 +372,12 @@ bool OutputHoldsAlpha(const std::string& path) {
     }
     return output->supports("alpha") != 0;
 }
+
+bool HoldsPremultiplied(const std::string& formatName, bool fileSays) {
+    return formatName == "openexr" || (formatName == "tiff" && fileSays);
+}
+
+bool RecordsAlphaConvention(const std::string& formatName) { return formatName == "tiff" || formatName == "openexr"; }
 
 bool OutputHoldsExtraChannels(const std::string& path) {
     const std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(path);

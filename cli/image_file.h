@@ -85,6 +85,14 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
 // Whether files of that name's format hold channels beyond RGBA.
 bool OutputHoldsExtraChannels(const std::string& path);
 
+// The one rule on alpha conventions. EXR holds premultiplied colour; TIFF
+// says which it holds (`fileSays`: premultiplied, for a TIFF being read; for
+// one being written, what the input held, so it is written as it was
+// read); the other formats hold straight colour.
+bool HoldsPremultiplied(const std::string& formatName, bool fileSays);
+// The formats that record in the file which of the two they hold.
+bool RecordsAlphaConvention(const std::string& formatName);
+
 // OpenImageIO's name of the format a file of that name is written in
 // ("png", "openexr", ...), by its extension; empty if there is none.
 std::string OutputFormatName(const std::string& path);

@@ -39,4 +39,15 @@ std::string LocatePlugin(const std::string& requested) {
     throw InputError("lunsen: cannot find the plug-in (looked for " + looked + "); give it with --plugin PATH");
 }
 
+LoadedPlugin LoadPlugin(const std::string& requested) {
+    LoadedPlugin plugin;
+    plugin.path = LocatePlugin(requested);
+    try {
+        plugin.library = std::make_unique<hostsim::PluginLibrary>(plugin.path);
+    } catch (const std::exception& e) {
+        throw InputError("lunsen: " + plugin.path + ": cannot load the plug-in (" + OneLine(e.what()) + ")");
+    }
+    return plugin;
+}
+
 }  // namespace lunsen::cli

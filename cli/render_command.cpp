@@ -146,20 +146,14 @@ int RunRender(const RenderOptions& given, TempFiles& temps, const SignalGuard& g
     const std::vector<FrameTask> tasks = PlanFrames(options);
     // Temporary files that killed runs left in these folders go now.
     for (const std::string& folder : CheckPlan(tasks, options)) RemoveStaleTempFiles(folder);
-    const std::string pluginPath = LocatePlugin(options.plugin);
-    std::unique_ptr<hostsim::PluginLibrary> library;
-    try {
-        library = std::make_unique<hostsim::PluginLibrary>(pluginPath);
-    } catch (const std::exception& e) {
-        throw InputError("lunsen: " + pluginPath + ": cannot load the plug-in (" + OneLine(e.what()) + ")");
-    }
+    const LoadedPlugin plugin = LoadPlugin(options.plugin);
 
     const bool sequence = FindFramePattern(options.input).has_value();
     const int jobs = options.jobs > 0 ? options.jobs : DefaultJobs();
     ProgressMeter meter(stderr, static_cast<int>(tasks.size()), sequence && !options.quiet, ::isatty(STDERR_FILENO));
     const std::vector<FrameTask> present = sequence ? ReportMissingInputs(tasks, meter) : tasks;
     const bool missing = present.size() < tasks.size();
-    const RunResult result = RunFrames(present, options, *library, jobs, temps, meter);
+    const RunResult result = RunFrames(present, options, *plugin.library, jobs, temps, meter);
     meter.Finish(temps.stopping());
     if (temps.stopping()) return kExitInterrupted + guard.caught();
     return missing || result.failed || result.setupFailed ? kExitFailure : kExitOk;

@@ -13,14 +13,9 @@ namespace lunsen::cli {
 int RunVersion(const std::string& plugin) {
     std::printf("lunsen %s\n", LUNSEN_VERSION);
     std::fflush(stdout);
-    const std::string path = LocatePlugin(plugin);
-    std::unique_ptr<hostsim::PluginLibrary> library;
-    try {
-        library = std::make_unique<hostsim::PluginLibrary>(path);
-    } catch (const std::exception& e) {
-        throw InputError("lunsen: " + path + ": cannot load the plug-in (" + OneLine(e.what()) + ")");
-    }
-    hostsim::Host host(library->entry());
+    const LoadedPlugin loaded = LoadPlugin(plugin);
+    const std::string& path = loaded.path;
+    hostsim::Host host(loaded.library->entry());
     host.setPluginPath(path);
     const PF_Err err = host.globalSetup();
     if (err != PF_Err_NONE)

@@ -1,6 +1,7 @@
 // The program's face: --help, render --help, --version, and the version
 // word the plug-in reports.
 #include "cli/plugin_version.h"
+#include "cli/effect_instance.h"
 #include "cli_harness.h"
 
 namespace cli_test {
@@ -13,6 +14,17 @@ TEST(PluginVersion, DecodesThePackedWord) {
     EXPECT_EQ(FormatPluginVersion((2u << 19) | (3u << 15) | (1u << 11) | (2u << 9) | 17), "2.3.1 beta (build 17)");
     EXPECT_EQ(FormatPluginVersion(0), "0.0.0 develop (build 0)");
     EXPECT_EQ(FormatPluginVersion((1u << 19) | (1u << 9) | 511), "1.0.0 alpha (build 511)");
+}
+
+// The plug-in's error codes as the renderer names them; 516 comes from a
+// missing host suite and also from a frame the kernels cannot use.
+TEST(PluginErrors, DescribedByWhatGivesThem) {
+    EXPECT_EQ(lunsen::cli::DescribePluginError(PF_Err_OUT_OF_MEMORY, nullptr), "error 4 (out of memory)");
+    EXPECT_EQ(lunsen::cli::DescribePluginError(PF_Err_BAD_CALLBACK_PARAM, nullptr),
+              "error 516 (bad callback parameter: a host suite missing, or a frame the effect cannot use)");
+    EXPECT_EQ(lunsen::cli::DescribePluginError(PF_Err_BAD_CALLBACK_PARAM, "Couldn't load suite."),
+              "error 516 (bad callback parameter: a host suite missing, or a frame the effect cannot use): Couldn't "
+              "load suite.");
 }
 
 TEST(Program, VersionNamesLunsenAndThePlugin) {
