@@ -88,6 +88,16 @@ size_t CountOutsideUnit(OIIO::TypeDesc type, const std::vector<std::byte>& raw) 
         std::count_if(values.begin(), values.end(), [](float v) { return !(v >= 0.0f && v <= 1.0f); }));
 }
 
+// Whether the writer of files of that name's format has the feature.
+bool OutputSupports(const std::string& path, const char* feature) {
+    const std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(path);
+    if (!output) {
+        OIIO::geterror();  // drop the message of the failed lookup
+        return false;
+    }
+    return output->supports(feature) != 0;
+}
+
 template <class T> OIIO::TypeDesc TypeOf();
 template <> OIIO::TypeDesc TypeOf<uint8_t>() { return OIIO::TypeDesc::UINT8; }
 template <> OIIO::TypeDesc TypeOf<uint16_t>() { return OIIO::TypeDesc::UINT16; }
@@ -364,14 +374,7 @@ std::string OutputFormatName(const std::string& path) {
     return output->format_name();
 }
 
-bool OutputHoldsAlpha(const std::string& path) {
-    const std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(path);
-    if (!output) {
-        OIIO::geterror();  // drop the message of the failed lookup
-        return false;
-    }
-    return output->supports("alpha") != 0;
-}
+bool OutputHoldsAlpha(const std::string& path) { return OutputSupports(path, "alpha"); }
 
 bool HoldsPremultiplied(const std::string& formatName, bool fileSays) {
     return formatName == "openexr" || (formatName == "tiff" && fileSays);
@@ -379,14 +382,7 @@ bool HoldsPremultiplied(const std::string& formatName, bool fileSays) {
 
 bool RecordsAlphaConvention(const std::string& formatName) { return formatName == "tiff" || formatName == "openexr"; }
 
-bool OutputHoldsExtraChannels(const std::string& path) {
-    const std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(path);
-    if (!output) {
-        OIIO::geterror();  // drop the message of the failed lookup
-        return false;
-    }
-    return output->supports("nchannels") != 0;
-}
+bool OutputHoldsExtraChannels(const std::string& path) { return OutputSupports(path, "nchannels"); }
 
 int OutputBitsLimit(const std::string& path) { return OutputFormatName(path) == "pnm" ? 8 : 0; }
 
