@@ -267,6 +267,28 @@ template Raster<uint8_t> ImageReader::Read<uint8_t>();
 template Raster<uint16_t> ImageReader::Read<uint16_t>();
 template Raster<float> ImageReader::Read<float>();
 
+// A writer may report success and leave a file that no reader opens
+// (OpenImageIO 2.4's TIFF writer given a stream and Exif fields, its
+// JPEG 2000 writer): the encoded file is opened again before it may replace
+// anything, and one that does not open as the picture written fails.
+void CheckReadsBack(const std::string& path, const std::string& format, const std::vector<unsigned char>& bytes,
+                    const std::string& memoryPath, int width, int height) {
+    std::unique_ptr<OIIO::ImageInput> input = OIIO::ImageInput::create(format);
+    if (!input) return;
+    OIIO::Filesystem::IOMemReader reader(const_cast<unsigned char*>(bytes.data()), bytes.size());
+    std::string source = memoryPath;
+    if (source.empty()) {
+        if (!input->supports("ioproxy")) return;
+        input->set_ioproxy(&reader);
+        source = path;
+    }
+    OIIO::ImageSpec spec;
+    if (!input->open(source, spec))
+        throw Failure(path, "cannot write", "the file written does not read back: " + input->geterror());
+    if (spec.width != width || spec.height != height)
+        throw Failure(path, "cannot write", "the file written reads back as another size");
+}
+
 template <class T>
 std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster<T>& raster, OIIO::TypeDesc format,
                                            bool premultiplied, const OIIO::ImageSpec* like,
@@ -329,7 +351,10 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
     if (raster.hasAlpha() && !(premultiplied && RecordsAlphaConvention(name))) spec.attribute("oiio:UnassociatedAlpha", 1);
 
     std::string target = path;
-    if (output->supports("ioproxy")) {
+    // OpenImageIO 2.4's TIFF writer, given a stream, writes a file whose
+    // directory cannot be read back once Exif fields are among the
+    // attributes (as in every TIFF it reads): it writes to a memory file.
+    if (output->supports("ioproxy") && name != "tiff") {
         output->set_ioproxy(&stream);
     } else {
         memory.emplace(path);
@@ -354,8 +379,13 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
                 output->write_image(stored, converted.data());
     }
     const bool closed = output->close();
-    if (!wrote || !closed) throw Failure(path, "cannot write", output->geterror());
-    return memory ? memory->Contents() : bytes;
+    if (!wrote || !closed) {
+        if (memory) memory->CheckSizeLimit();
+        throw Failure(path, "cannot write", output->geterror());
+    }
+    if (memory) bytes = memory->Contents();
+    CheckReadsBack(path, name, bytes, memory ? memory->path() : std::string(), raster.width, raster.height);
+    return bytes;
 }
 
 template std::vector<unsigned char> EncodeImageFile(const std::string&, const Raster<uint8_t>&, OIIO::TypeDesc, bool,

@@ -35,9 +35,7 @@ MemoryFile::~MemoryFile() {
 std::vector<unsigned char> MemoryFile::Contents() const {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) throw Failure(forPath_, what_, errno);
-    // The file-size limit (ulimit -f) holds for memory files too, and the
-    // writers that need one may let the failed write pass.
-    if (FileSizeSignals() != signalsBefore_) throw Failure(forPath_, what_, EFBIG);
+    CheckSizeLimit();
     std::vector<unsigned char> bytes(static_cast<size_t>(st.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
@@ -49,6 +47,12 @@ std::vector<unsigned char> MemoryFile::Contents() const {
     }
     bytes.resize(done);
     return bytes;
+}
+
+// The file-size limit (ulimit -f) holds for memory files too, and the
+// writers that need one may let the failed write pass.
+void MemoryFile::CheckSizeLimit() const {
+    if (FileSizeSignals() != signalsBefore_) throw Failure(forPath_, what_, EFBIG);
 }
 
 }  // namespace lunsen::cli

@@ -21,6 +21,9 @@ public:
     // Everything written so far, by the calling thread. Throws InputError
     // naming `forPath`, also when a write went past the file-size limit.
     std::vector<unsigned char> Contents() const;
+    // Throws that InputError when a write went past the file-size limit, so
+    // a writer's own message for the failed write does not hide the cause.
+    void CheckSizeLimit() const;
 
 private:
     std::string forPath_;

@@ -115,6 +115,10 @@ TEST_P(DepthKept, OutputAsStored) {
 const DepthCase kDepthCases[] = {
     {"dpx_10_bits", "in.dpx", OIIO::TypeDesc::UINT16, {{"oiio:BitsPerSample", "10"}}, 10},
     {"webp_lossless", "in.webp", OIIO::TypeDesc::UINT8, {{"compression", "lossless"}}, 0, false},
+    // Every TIFF OpenImageIO reads carries Exif fields, which its TIFF writer
+    // turned into an unreadable file when it wrote to a stream. (16-bit
+    // samples meet the host's 0..32768 on the way, so they may come back 1 off.)
+    {"tiff_with_exif", "in.tif", OIIO::TypeDesc::UINT16, {{"oiio:ColorSpace", "sRGB"}}, 16, false},
 };
 
 // OpenImageIO 2.4 writes 16-bit PNM files wrongly (its own 16-bit copy of
