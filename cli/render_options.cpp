@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cli/cli_errors.h"
-#include "host/param_snapshot.h"
+#include "settings/param_snapshot.h"
 
 namespace lunsen::cli {
 

@@ -3,7 +3,7 @@
 #include "host/about.h"
 
 #include "hostbase/plugin_identity.h"
-#include "host/suite_cache.h"
+#include "hostbase/suite_cache.h"
 #include "sdk/pf_suites.h"
 #include "os/os.h"
 #include "settings/strings.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/param_snapshot.h"
+#include "settings/param_snapshot.h"
 #include "sdk/pf_in_out.h"
 #include "sdk/pf_smart_render.h"
 

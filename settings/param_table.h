@@ -1,12 +1,12 @@
 // The effect's parameters, one row each, in the order the host receives them
 // (after its own input layer, position 0). The parameter setup, the INI code
 // and the render paths all read this table; the default values are the ones
-// of FactoryDefaults (host/param_snapshot.h) and appear nowhere else.
+// of FactoryDefaults (settings/param_snapshot.h) and appear nowhere else.
 #pragma once
 #include <array>
 #include <cstdint>
 
-#include "host/param_snapshot.h"
+#include "settings/param_snapshot.h"
 #include "sdk/pf_params.h"
 
 namespace lunsen {

@@ -1,6 +1,6 @@
 // Reading the effect's current parameter values.
 #pragma once
-#include "host/param_snapshot.h"
+#include "settings/param_snapshot.h"
 #include "sdk/pf_in_out.h"
 
 namespace lunsen {

@@ -2,8 +2,8 @@
 // stored defaults; and the greying-out of the key controls while the key is off.
 #include "settings/params_setup.h"
 
-#include "host/host_version.h"
-#include "host/suite_cache.h"
+#include "hostbase/host_version.h"
+#include "hostbase/suite_cache.h"
 #include "sdk/pf_suites.h"
 #include "settings/param_index.h"
 #include "settings/param_table.h"

@@ -1,6 +1,6 @@
 #include "settings/dialog/setting_dialog.h"
 
-#include "host/host_version.h"
+#include "hostbase/host_version.h"
 #include "settings/dialog/dialog_ids.h"
 #include "settings/param_values.h"
 #include "settings/stored_defaults.h"
