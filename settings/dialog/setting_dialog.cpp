@@ -2,6 +2,7 @@
 
 #include "hostbase/host_version.h"
 #include "settings/dialog/dialog_ids.h"
+#include "settings/param_table.h"
 #include "settings/param_values.h"
 #include "settings/stored_defaults.h"
 #include "settings/strings.h"
