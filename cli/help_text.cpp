@@ -1,7 +1,6 @@
 #include "cli/help_text.h"
 
 #include <map>
-#include <string_view>
 
 namespace lunsen::cli {
 
@@ -118,26 +117,17 @@ std::string KeyDefault(const EffectValues& d) {
 
 std::string RenderHelp(const EffectControls& controls) {
     const EffectValues defaults = controls.Defaults();
-    std::map<std::string, std::string, std::less<>> values{{"{--key default}", KeyDefault(defaults)}};
+    std::map<std::string, std::string> values{{"{--key default}", KeyDefault(defaults)}};
     for (const SliderOption& option : kSliderOptions) {
         const ParamDefinition& slider = controls.Get(option.id, PF_Param_SLIDER);
         const std::string name = option.name;
         values["{" + name + " range}"] = std::to_string(slider.validMin) + ".." + std::to_string(slider.validMax);
         values["{" + name + " default}"] = std::to_string(defaults.*option.field);
     }
-    std::string text;
-    const std::string_view help = kRenderHelpTemplate;
-    for (size_t at = 0; at < help.size();) {
-        const size_t open = help.find('{', at);
-        const size_t close = open == std::string_view::npos ? open : help.find('}', open);
-        if (close == std::string_view::npos) {
-            text.append(help.substr(at));
-            break;
-        }
-        const auto value = values.find(help.substr(open, close + 1 - open));
-        text.append(help.substr(at, open - at)).append(value != values.end() ? value->second : help.substr(open, close + 1 - open));
-        at = close + 1;
-    }
+    std::string text = kRenderHelpTemplate;
+    for (const auto& [key, value] : values)
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+            text.replace(at, key.size(), value);
     return text;
 }
 
