@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "cli/cli_errors.h"
+#include "cli/effect_instance.h"
 #include "cli/file_size_signal.h"
 #include "cli/help_text.h"
+#include "cli/plugin_locator.h"
 #include "cli/render_command.h"
 #include "cli/separate_read.h"
 #include "cli/signal_guard.h"
@@ -42,12 +44,16 @@ int Dispatch(const std::vector<std::string>& args, TempFiles& temps, const Signa
     }
     if (first == kReadImageCommand && args.size() == 2) return RunReadImageCommand(args[1]);
     if (first == "render") {
-        const RenderOptions options = ParseRenderOptions({args.begin() + 1, args.end()});
+        RenderOptions options = ParseRenderOptions({args.begin() + 1, args.end()});
+        // The effect's ranges and defaults are what the plug-in registers.
+        const LoadedPlugin plugin = LoadPlugin(options.plugin);
+        const EffectControls controls = LearnEffectControls(*plugin.library);
         if (options.help) {
-            std::fputs(kRenderHelp, stdout);
+            std::fputs(RenderHelp(controls).c_str(), stdout);
             return kExitOk;
         }
-        return RunRender(options, temps, guard);
+        ResolveEffectValues(options, controls);
+        return RunRender(options, *plugin.library, temps, guard);
     }
     if (!first.empty() && first[0] == '-') throw UsageError("lunsen: unknown option '" + first + "'; see 'lunsen --help'");
     throw UsageError("lunsen: unknown command '" + first + "'; see 'lunsen --help'");

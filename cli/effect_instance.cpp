@@ -32,6 +32,52 @@ std::string DescribePluginError(PF_Err err, const char* message) {
     return text;
 }
 
+namespace {
+
+ParamDefinition DefinitionOf(const PF_ParamDef& def) {
+    ParamDefinition d{def.uu.id, def.param_type, 0, 0, 0, {0, 0, 0}};
+    switch (def.param_type) {
+    case PF_Param_SLIDER:
+        d.validMin = def.u.sd.valid_min;
+        d.validMax = def.u.sd.valid_max;
+        d.dephault = def.u.sd.dephault;
+        break;
+    case PF_Param_CHECKBOX: d.dephault = def.u.bd.dephault; break;
+    case PF_Param_COLOR:
+        d.colour = {def.u.cd.dephault.red, def.u.cd.dephault.green, def.u.cd.dephault.blue};
+        break;
+    default: break;
+    }
+    return d;
+}
+
+// A setup command's failure, as the renderer reports it.
+void CheckSetup(hostsim::Host& host, PF_Err err, const char* what) {
+    if (err != PF_Err_NONE)
+        throw InputError(std::string("lunsen: the plug-in failed at ") + what + ": " +
+                         DescribePluginError(err, host.outData().return_msg));
+}
+
+}  // namespace
+
+EffectControls LearnEffectControls(const hostsim::PluginLibrary& library) {
+    hostsim::Host host(library.entry());
+    host.setPluginPath(library.path());
+    host.keepCallLogs(false);
+    CheckSetup(host, host.globalSetup(), "global setup");
+    CheckSetup(host, host.paramsSetup(), "parameter setup");
+    std::vector<ParamDefinition> definitions;
+    for (size_t i = 1; i < host.params().size(); ++i) definitions.push_back(DefinitionOf(host.params()[i]));
+    EffectControls controls(std::move(definitions));
+    try {
+        (void)controls.Defaults();  // every parameter the options set is there
+    } catch (const std::exception& e) {
+        throw InputError("lunsen: " + library.path() + ": the plug-in's parameters are not lunsen's (" +
+                         OneLine(e.what()) + ")");
+    }
+    return controls;
+}
+
 EffectInstance::EffectInstance(const hostsim::PluginLibrary& library, const EffectValues& values)
     : host_(library.entry()) {
     host_.setPluginPath(library.path());
@@ -60,11 +106,7 @@ EffectInstance::~EffectInstance() {
     if (sequenceUp_) host_.sequenceSetdown();
 }
 
-void EffectInstance::Check(PF_Err err, const char* what) {
-    if (err != PF_Err_NONE)
-        throw InputError(std::string("lunsen: the plug-in failed at ") + what + ": " +
-                         DescribePluginError(err, host_.outData().return_msg));
-}
+void EffectInstance::Check(PF_Err err, const char* what) { CheckSetup(host_, err, what); }
 
 void EffectInstance::Render(hostsim::World& input, hostsim::World& output, const std::string& frameName) {
     const PF_Err err = host_.smartRender(input, output);

@@ -13,19 +13,13 @@
 
 namespace lunsen::cli {
 
-// The effect's parameter IDs, as saved in projects.
-enum ParamId : A_long {
-    kIdColorThreshold = 1,
-    kIdSoftness = 2,
-    kIdColorkeyEnable = 3,
-    kIdKeyColor = 4,
-    kIdColorkeyThreshold = 5,
-    kIdColorkeyInvert = 6,
-    kIdBias = 7,
-};
-
 // "error 516 (bad callback parameter): Couldn't load suite." and the like.
 std::string DescribePluginError(PF_Err err, const char* message);
+
+// The parameters the plug-in registers at parameter setup, as a host learns
+// them: ids, types, ranges and defaults. Throws InputError when a setup
+// command fails or the parameters are not the ones the options set.
+EffectControls LearnEffectControls(const hostsim::PluginLibrary& library);
 
 class EffectInstance {
 public:

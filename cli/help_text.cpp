@@ -1,5 +1,7 @@
 #include "cli/help_text.h"
 
+#include <map>
+
 namespace lunsen::cli {
 
 const char kMainHelp[] = R"(Usage: lunsen render IN OUT [OPTIONS]
@@ -28,7 +30,10 @@ Exit status: 0 on success, 1 if a file could not be read or written or a
 frame failed, 2 for a wrong command line.
 )";
 
-const char kRenderHelp[] = R"(Usage: lunsen render IN OUT [OPTIONS]
+namespace {
+
+// {OPTION range} and {OPTION default} stand for what the plug-in registers.
+constexpr char kRenderHelpTemplate[] = R"(Usage: lunsen render IN OUT [OPTIONS]
 
 Smooth the aliased colour edges of the picture IN and write the result to
 OUT. OUT keeps IN's sample depth; its file format follows its extension
@@ -36,19 +41,19 @@ OUT. OUT keeps IN's sample depth; its file format follows its extension
 gray or gray+alpha; gray comes out as RGB(A). With the colour key on, OUT
 gains an alpha channel.
 
-Effect options (the defaults are the effect's factory settings):
-  --threshold N       colour difference, 1..255, above which neighbouring
-                      pixels form an edge (default 10)
-  --softness N        how far smoothing reaches along an edge, 0..100;
-                      0 turns smoothing off (default 70)
-  --bias N            shape of the blend ramps, 0..100 (default 0)
+Effect options (ranges and defaults are the plug-in's own):
+  --threshold N       colour difference, {--threshold range}, above which neighbouring
+                      pixels form an edge (default {--threshold default})
+  --softness N        how far smoothing reaches along an edge, {--softness range};
+                      0 turns smoothing off (default {--softness default})
+  --bias N            shape of the blend ramps, {--bias range} (default {--bias default})
   --key R,G,B | --key '#RRGGBB'
                       turn the colour key on with this key colour: pixels of
                       that colour become transparent before smoothing, so the
-                      borders of the removed areas come out smooth (off by
-                      default; the key colour is white until given)
-  --key-threshold N   largest colour distance, 0..255, still counted as the
-                      key colour (default 0); needs --key. The distance is
+                      borders of the removed areas come out smooth
+                      ({--key default})
+  --key-threshold N   largest colour distance, {--key-threshold range}, still counted as the
+                      key colour (default {--key-threshold default}); needs --key. The distance is
                       |R-r| + |G-g| + |B-b| on the 8-bit scale, compared at
                       the render depth: 0 asks for the exact colour, which
                       16-bit and float files rarely hold; try 1 there
@@ -101,5 +106,29 @@ Exit status:
      same file as IN, ...)
   130, 143  interrupted by SIGINT or SIGTERM; no partial files are left
 )";
+
+std::string KeyDefault(const EffectValues& d) {
+    const std::string colour = std::to_string(d.keyR) + "," + std::to_string(d.keyG) + "," + std::to_string(d.keyB);
+    if (d.colorkeyEnable) return "on by default, with the key colour " + colour;
+    return "off by default; the key colour is " + colour + " until given";
+}
+
+}  // namespace
+
+std::string RenderHelp(const EffectControls& controls) {
+    const EffectValues defaults = controls.Defaults();
+    std::map<std::string, std::string> values{{"{--key default}", KeyDefault(defaults)}};
+    for (const SliderOption& option : kSliderOptions) {
+        const ParamDefinition& slider = controls.Get(option.id, PF_Param_SLIDER);
+        const std::string name = option.name;
+        values["{" + name + " range}"] = std::to_string(slider.validMin) + ".." + std::to_string(slider.validMax);
+        values["{" + name + " default}"] = std::to_string(defaults.*option.field);
+    }
+    std::string text = kRenderHelpTemplate;
+    for (const auto& [key, value] : values)
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+            text.replace(at, key.size(), value);
+    return text;
+}
 
 }  // namespace lunsen::cli

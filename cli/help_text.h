@@ -1,9 +1,13 @@
 // The texts of `lunsen --help` and `lunsen render --help`.
 #pragma once
+#include <string>
+
+#include "cli/render_options.h"
 
 namespace lunsen::cli {
 
 extern const char kMainHelp[];
-extern const char kRenderHelp[];
+// `lunsen render --help`, with the ranges and defaults the plug-in registers.
+std::string RenderHelp(const EffectControls& controls);
 
 }  // namespace lunsen::cli

@@ -140,20 +140,20 @@ std::vector<FrameTask> ReportMissingInputs(const std::vector<FrameTask>& tasks, 
 
 }  // namespace
 
-int RunRender(const RenderOptions& given, TempFiles& temps, const SignalGuard& guard) {
+int RunRender(const RenderOptions& given, const hostsim::PluginLibrary& library, TempFiles& temps,
+              const SignalGuard& guard) {
     RenderOptions options = given;
     options.separateReader = "/proc/self/exe";
     const std::vector<FrameTask> tasks = PlanFrames(options);
     // Temporary files that killed runs left in these folders go now.
     for (const std::string& folder : CheckPlan(tasks, options)) RemoveStaleTempFiles(folder);
-    const LoadedPlugin plugin = LoadPlugin(options.plugin);
 
     const bool sequence = FindFramePattern(options.input).has_value();
     const int jobs = options.jobs > 0 ? options.jobs : DefaultJobs();
     ProgressMeter meter(stderr, static_cast<int>(tasks.size()), sequence && !options.quiet, ::isatty(STDERR_FILENO));
     const std::vector<FrameTask> present = sequence ? ReportMissingInputs(tasks, meter) : tasks;
     const bool missing = present.size() < tasks.size();
-    const RunResult result = RunFrames(present, options, *plugin.library, jobs, temps, meter);
+    const RunResult result = RunFrames(present, options, library, jobs, temps, meter);
     meter.Finish(temps.stopping());
     if (temps.stopping()) return kExitInterrupted + guard.caught();
     return missing || result.failed || result.setupFailed ? kExitFailure : kExitOk;

@@ -25,9 +25,10 @@ std::vector<FrameTask> PlanFrames(const RenderOptions& options);
 // folders. Returns the output folders. Throws UsageError or InputError.
 std::set<std::string> CheckPlan(const std::vector<FrameTask>& tasks, const RenderOptions& options);
 
-// The whole command; returns the exit status (128 + the signal number when
-// the guard caught one). Throws UsageError or InputError for a run that
-// cannot start.
-int RunRender(const RenderOptions& options, TempFiles& temps, const SignalGuard& guard);
+// The whole command with the loaded plug-in; returns the exit status (128 +
+// the signal number when the guard caught one). Throws UsageError or
+// InputError for a run that cannot start.
+int RunRender(const RenderOptions& options, const hostsim::PluginLibrary& library, TempFiles& temps,
+              const SignalGuard& guard);
 
 }  // namespace lunsen::cli

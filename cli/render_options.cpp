@@ -3,10 +3,10 @@
 #include <charconv>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string_view>
 
 #include "cli/cli_errors.h"
-#include "host/param_snapshot.h"
 
 namespace lunsen::cli {
 
@@ -66,34 +66,75 @@ void ParseKeyColor(std::string_view text, EffectValues& effect) {
     effect.keyR = rgb[0], effect.keyG = rgb[1], effect.keyB = rgb[2];
 }
 
+const char* TypeName(PF_ParamType type) {
+    switch (type) {
+    case PF_Param_SLIDER: return "slider";
+    case PF_Param_CHECKBOX: return "checkbox";
+    case PF_Param_COLOR: return "colour";
+    default: return "parameter";
+    }
+}
+
 }  // namespace
 
-EffectValues FactoryEffectValues() {
-    const ParamSnapshot& f = FactoryDefaults;
-    return EffectValues{f.ColorThreshold, f.Softness,  f.Bias,      f.ColorkeyEnable != 0,
-                        f.KeycolorR,      f.KeycolorG, f.KeycolorB, f.ColorkeyThreshold,
-                        f.ColorkeyInvert != 0};
+EffectControls::EffectControls(std::vector<ParamDefinition> definitions)
+    : definitions_(std::move(definitions)) {}
+
+const ParamDefinition& EffectControls::Get(ParamId id, PF_ParamType type) const {
+    for (const ParamDefinition& d : definitions_)
+        if (d.id == id && d.type == type) return d;
+    throw std::out_of_range(std::string("no ") + TypeName(type) + " with id " + std::to_string(id));
+}
+
+EffectValues EffectControls::Defaults() const {
+    EffectValues values{};
+    for (const SliderOption& option : kSliderOptions) values.*option.field = Get(option.id, PF_Param_SLIDER).dephault;
+    values.colorkeyEnable = Get(kIdColorkeyEnable, PF_Param_CHECKBOX).dephault != 0;
+    values.colorkeyInvert = Get(kIdColorkeyInvert, PF_Param_CHECKBOX).dephault != 0;
+    const std::array<int, 3>& key = Get(kIdKeyColor, PF_Param_COLOR).colour;
+    values.keyR = key[0], values.keyG = key[1], values.keyB = key[2];
+    return values;
+}
+
+void ResolveEffectValues(RenderOptions& options, const EffectControls& controls) {
+    EffectValues effect = controls.Defaults();
+    bool invertGiven = false, keyThresholdGiven = false;
+    for (const auto& [name, text] : options.effectArgs) {
+        if (name == "--key") {
+            ParseKeyColor(text, effect);
+            effect.colorkeyEnable = true;
+        } else if (name == "--invert") {
+            effect.colorkeyInvert = true;
+            invertGiven = true;
+        }
+        for (const SliderOption& option : kSliderOptions) {
+            if (name != option.name) continue;
+            const ParamDefinition& slider = controls.Get(option.id, PF_Param_SLIDER);
+            effect.*option.field = ParseInt(option.name, text, slider.validMin, slider.validMax);
+            keyThresholdGiven = keyThresholdGiven || option.id == kIdColorkeyThreshold;
+        }
+    }
+    // Without the key these would silently do nothing; say so instead.
+    if (invertGiven && !effect.colorkeyEnable)
+        throw UsageError("lunsen: --invert inverts the colour key; give the key with --key");
+    if (keyThresholdGiven && !effect.colorkeyEnable)
+        throw UsageError("lunsen: --key-threshold applies to the colour key; give the key with --key");
+    options.effect = effect;
 }
 
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
     RenderOptions options;
     std::vector<std::string> operands;
-    bool keyThresholdGiven = false;
     bool straight = false, premultiplied = false;
 
     using Setter = std::function<void(std::string_view)>;
-    const std::map<std::string, Setter, std::less<>> valued = {
-        {"--threshold", [&](std::string_view v) { options.effect.colorThreshold = ParseInt("--threshold", v, 1, 255); }},
-        {"--softness", [&](std::string_view v) { options.effect.softness = ParseInt("--softness", v, 0, 100); }},
-        {"--bias", [&](std::string_view v) { options.effect.bias = ParseInt("--bias", v, 0, 100); }},
-        {"--key", [&](std::string_view v) {
-             ParseKeyColor(v, options.effect);
-             options.effect.colorkeyEnable = true;
-         }},
-        {"--key-threshold", [&](std::string_view v) {
-             options.effect.colorkeyThreshold = ParseInt("--key-threshold", v, 0, 255);
-             keyThresholdGiven = true;
-         }},
+    // The effect's values wait for the plug-in's ranges.
+    const auto effectOption = [&](const char* name) {
+        return std::pair<const std::string, Setter>(
+            name, [&options, name](std::string_view v) { options.effectArgs.emplace_back(name, v); });
+    };
+    std::map<std::string, Setter, std::less<>> valued = {
+        effectOption("--key"),
         {"--depth", [&](std::string_view v) {
              if (v != "8" && v != "16" && v != "32")
                  throw UsageError("lunsen: --depth must be 8, 16 or 32 (got " + Quoted(v) + ")");
@@ -110,8 +151,9 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
              options.plugin = v;
          }},
     };
+    for (const SliderOption& option : kSliderOptions) valued.insert(effectOption(option.name));
     const std::map<std::string, std::function<void()>, std::less<>> flags = {
-        {"--invert", [&] { options.effect.colorkeyInvert = true; }},
+        {"--invert", [&] { options.effectArgs.emplace_back("--invert", ""); }},
         {"--straight", [&] { straight = true; }},
         {"--premultiplied", [&] { premultiplied = true; }},
         {"--quiet", [&] { options.quiet = true; }},
@@ -160,11 +202,6 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
     if (straight && premultiplied) throw UsageError("lunsen: --straight and --premultiplied exclude each other");
     if (straight) options.alpha = AlphaTreatment::kStraight;
     if (premultiplied) options.alpha = AlphaTreatment::kPremultiplied;
-    // Without the key these would silently do nothing; say so instead.
-    if (options.effect.colorkeyInvert && !options.effect.colorkeyEnable)
-        throw UsageError("lunsen: --invert inverts the colour key; give the key with --key");
-    if (keyThresholdGiven && !options.effect.colorkeyEnable)
-        throw UsageError("lunsen: --key-threshold applies to the colour key; give the key with --key");
     return options;
 }
 

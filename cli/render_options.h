@@ -1,13 +1,17 @@
 // The settings of one `lunsen render` run, and the parser that reads them
-// from the command line. Effect values start at the plug-in's factory
-// defaults; every value is checked against the range the effect's own
-// controls allow.
+// from the command line. Effect values start at the defaults the loaded
+// plug-in registers for its parameters, and every value is checked against
+// the range the plug-in gives the parameter: the renderer learns them the
+// way a host does, at parameter setup.
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/frame_pattern.h"
+#include "sdk/pf_params.h"
 
 namespace lunsen::cli {
 
@@ -25,12 +29,61 @@ struct EffectValues {
     bool colorkeyInvert;
 };
 
-EffectValues FactoryEffectValues();
+// The effect's parameter IDs, as saved in projects: the options name the
+// parameters they set by these.
+enum ParamId : A_long {
+    kIdColorThreshold = 1,
+    kIdSoftness = 2,
+    kIdColorkeyEnable = 3,
+    kIdKeyColor = 4,
+    kIdColorkeyThreshold = 5,
+    kIdColorkeyInvert = 6,
+    kIdBias = 7,
+};
+
+// The options that set a slider, each with the parameter and the value it sets.
+struct SliderOption {
+    const char* name;
+    ParamId id;
+    int EffectValues::*field;
+};
+inline constexpr std::array<SliderOption, 4> kSliderOptions{{
+    {"--threshold", kIdColorThreshold, &EffectValues::colorThreshold},
+    {"--softness", kIdSoftness, &EffectValues::softness},
+    {"--bias", kIdBias, &EffectValues::bias},
+    {"--key-threshold", kIdColorkeyThreshold, &EffectValues::colorkeyThreshold},
+}};
+
+// One parameter as the plug-in defined it at parameter setup.
+struct ParamDefinition {
+    A_long id;
+    PF_ParamType type;
+    int validMin, validMax;  // sliders
+    int dephault;            // sliders and checkboxes
+    std::array<int, 3> colour;  // the colour's default: red, green, blue
+};
+
+// The plug-in's parameters the options set.
+class EffectControls {
+public:
+    explicit EffectControls(std::vector<ParamDefinition> definitions);
+    // The parameter with this id and type; throws InputError when the
+    // plug-in has none.
+    const ParamDefinition& Get(ParamId id, PF_ParamType type) const;
+    // The values a new instance of the effect starts with.
+    EffectValues Defaults() const;
+
+private:
+    std::vector<ParamDefinition> definitions_;
+};
 
 struct RenderOptions {
     std::string input;
     std::string output;
-    EffectValues effect = FactoryEffectValues();
+    // The effect options as given, in order: their values are checked and
+    // set by ResolveEffectValues once the plug-in's parameters are known.
+    std::vector<std::pair<std::string, std::string>> effectArgs;
+    EffectValues effect{};
     int depth = 0;  // 8, 16 or 32; 0 follows each input file
     AlphaTreatment alpha = AlphaTreatment::kByFormat;
     std::optional<FrameRange> frames;
@@ -48,5 +101,9 @@ inline constexpr int kMaxJobs = 1024;
 
 // Parses the arguments after "render". Throws UsageError with one line.
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
+
+// Sets options.effect: the plug-in's defaults, then the effect options, each
+// checked against the plug-in's range. Throws UsageError with one line.
+void ResolveEffectValues(RenderOptions& options, const EffectControls& controls);
 
 }  // namespace lunsen::cli

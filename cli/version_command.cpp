@@ -7,11 +7,12 @@
 #include "cli/effect_instance.h"
 #include "cli/plugin_locator.h"
 #include "cli/plugin_version.h"
+#include "version/lunsen_version.h"
 
 namespace lunsen::cli {
 
 int RunVersion(const std::string& plugin) {
-    std::printf("lunsen %s\n", LUNSEN_VERSION);
+    std::printf("lunsen %s\n", version::kText);
     std::fflush(stdout);
     const LoadedPlugin loaded = LoadPlugin(plugin);
     const std::string& path = loaded.path;

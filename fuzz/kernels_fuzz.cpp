@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "host/dispatch_kernel.h"
-#include "host/host_error.h"
+#include "hostbase/host_error.h"
 #include "host/render_job.h"
 #include "hostsim/hostsim.h"
 

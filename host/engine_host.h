@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/render_frame.h"
-#include "host/suite_cache.h"
+#include "hostbase/suite_cache.h"
 #include "sdk/pf_suites.h"
 
 namespace lunsen {

@@ -5,7 +5,7 @@
 #include "host/about.h"
 #include "host/export.h"
 #include "host/global_setup.h"
-#include "host/host_error.h"
+#include "hostbase/host_error.h"
 #include "host/render_entry.h"
 #include "host/sequence_data.h"
 #include "settings/dialog/options_command.h"

@@ -1,6 +1,6 @@
 #include "host/global_setup.h"
 
-#include "host/suite_cache.h"
+#include "hostbase/suite_cache.h"
 
 namespace lunsen {
 

@@ -1,28 +1,24 @@
-// What smart pre-render hands to smart render through the host: the nine
+// What smart pre-render hands to smart render through the host: the
 // parameter values of the frame, in a host handle.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
-#include "host/param_snapshot.h"
 #include "sdk/pf_in_out.h"
 #include "sdk/pf_smart_render.h"
+#include "settings/param_table.h"
 
 namespace lunsen {
 
-// The first nine ParamSnapshot fields, in order.
+// The parameters' values in table order, the snapshot's first fields.
 struct PreRenderRecord {
-    int32_t ColorThreshold;
-    int32_t Softness;
-    int32_t Bias;
-    int32_t ColorkeyEnable;
-    int32_t KeycolorR;
-    int32_t KeycolorG;
-    int32_t KeycolorB;
-    int32_t ColorkeyThreshold;
-    int32_t ColorkeyInvert;
+    std::array<int32_t, kParamValueCount> values;
 };
-static_assert(sizeof(PreRenderRecord) == 36, "the pre-render record is nine int32 values");
+static_assert(sizeof(PreRenderRecord) == 36 && std::is_standard_layout_v<PreRenderRecord> &&
+                  offsetof(PreRenderRecord, values) == 0,
+              "the pre-render record is nine int32 values");
 
 // The handle's block: the record at offset 0, then the host's basic suite.
 // The host deletes pre-render data through a function that receives only the
@@ -34,21 +30,13 @@ struct PreRenderBlock {
 static_assert(offsetof(PreRenderBlock, record) == 0);
 
 inline PreRenderRecord RecordOf(const ParamSnapshot& s) {
-    return {s.ColorThreshold, s.Softness,          s.Bias,
-            s.ColorkeyEnable, s.KeycolorR,         s.KeycolorG,
-            s.KeycolorB,      s.ColorkeyThreshold, s.ColorkeyInvert};
+    PreRenderRecord r{};
+    for (size_t i = 0; i < kParamValueCount; ++i) r.values[i] = s.*kParamValueFields[i];
+    return r;
 }
 
 inline void CopyRecordInto(const PreRenderRecord& r, ParamSnapshot& s) {
-    s.ColorThreshold = r.ColorThreshold;
-    s.Softness = r.Softness;
-    s.Bias = r.Bias;
-    s.ColorkeyEnable = r.ColorkeyEnable;
-    s.KeycolorR = r.KeycolorR;
-    s.KeycolorG = r.KeycolorG;
-    s.KeycolorB = r.KeycolorB;
-    s.ColorkeyThreshold = r.ColorkeyThreshold;
-    s.ColorkeyInvert = r.ColorkeyInvert;
+    for (size_t i = 0; i < kParamValueCount; ++i) s.*kParamValueFields[i] = r.values[i];
 }
 
 // Registered with the host as the pre-render data's deletion function:

@@ -2,7 +2,7 @@
 // command. Premiere Pro's classic path passes the frame through unchanged.
 #include "host/dispatch_kernel.h"
 #include "host/render_entry.h"
-#include "host/suite_cache.h"
+#include "hostbase/suite_cache.h"
 #include "sdk/pf_suites.h"
 #include "settings/param_values.h"
 

@@ -1,6 +1,6 @@
 // One frame's work order, filled by a render entry point and read by a kernel.
 #pragma once
-#include "host/param_snapshot.h"
+#include "settings/param_table.h"
 #include "sdk/pf_in_out.h"
 
 namespace lunsen {

@@ -1,7 +1,7 @@
 #include "host/render_kernels.h"
 
 #include "host/engine_host.h"
-#include "host/suite_cache.h"
+#include "hostbase/suite_cache.h"
 
 namespace lunsen {
 

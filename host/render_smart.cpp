@@ -7,7 +7,7 @@
 #include "host/dispatch_kernel.h"
 #include "host/pre_render_record.h"
 #include "host/render_entry.h"
-#include "host/suite_cache.h"
+#include "hostbase/suite_cache.h"
 #include "sdk/pf_suites.h"
 #include "settings/param_values.h"
 

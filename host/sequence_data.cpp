@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "host/suite_cache.h"
+#include "hostbase/suite_cache.h"
 #include "sdk/pf_suites.h"
 
 namespace lunsen {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/global_setup.h"
+#include "hostbase/plugin_identity.h"
 
 namespace lunsen {
 

@@ -5,8 +5,6 @@
 namespace lunsen {
 namespace {
 
-constexpr PF_ParamIndex kGroupProbePosition = 4;  // the group start, or else the key checkbox
-
 // The one process-wide table: null until published, then one of the two
 // constant layouts for good. Publishing a pointer to a complete constant is
 // a single atomic store, so no reader can see a half-written table.

@@ -4,27 +4,17 @@
 // is loaded, because the grouping setting is read only at parameter setup.
 #pragma once
 #include "sdk/pf_in_out.h"
+#include "settings/param_table.h"
 
 namespace lunsen {
 
-struct ParamIndexTable {
-    PF_ParamIndex ColorThreshold = -1;
-    PF_ParamIndex Softness = -1;
-    PF_ParamIndex Bias = -1;
-    PF_ParamIndex GroupStart = -1;
-    PF_ParamIndex ColorkeyEnable = -1;
-    PF_ParamIndex KeyColor = -1;
-    PF_ParamIndex ColorkeyThreshold = -1;
-    PF_ParamIndex ColorkeyInvert = -1;
-    PF_ParamIndex GroupEnd = -1;
-
-    bool operator==(const ParamIndexTable&) const = default;
-};
-
-inline constexpr ParamIndexTable kUngroupedLayout{1, 2, 3, -1, 4, 5, 6, 7, -1};
-inline constexpr ParamIndexTable kGroupedLayout{1, 2, 3, 4, 5, 6, 7, 8, 9};
-inline constexpr int kUngroupedParamCount = 8;  // the input layer included
-inline constexpr int kGroupedParamCount = 10;
+inline constexpr ParamIndexTable kUngroupedLayout = LayoutOf(false);
+inline constexpr ParamIndexTable kGroupedLayout = LayoutOf(true);
+inline constexpr int kUngroupedParamCount = ParamCountOf(false);  // the input layer included
+inline constexpr int kGroupedParamCount = ParamCountOf(true);
+// The group start's position with the group; without it, another control.
+inline constexpr PF_ParamIndex kGroupProbePosition = kGroupedLayout.GroupStart;
+static_assert(kUngroupedLayout.GroupStart == -1 && kUngroupedLayout.GroupEnd == -1);
 
 // The layout the host's array shows: grouped when position 4 is anything
 // but a checkbox.

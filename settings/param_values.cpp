@@ -1,10 +1,12 @@
 // The effect's current parameter values, from the host's array or by
-// checkout, into the first nine fields of a snapshot.
+// checkout, into the parameter fields of a snapshot; which control carries
+// which fields, and the order of the checkouts, is the parameter table's.
 #include "settings/param_values.h"
 
 #include <cstring>
 
 #include "settings/param_index.h"
+#include "settings/param_table.h"
 
 namespace lunsen {
 namespace {
@@ -24,23 +26,33 @@ KeyColour SplitColour(const PF_Pixel& pixel) {
             static_cast<int32_t>((word >> 24) & 0xff)};
 }
 
-void SetColour(ParamSnapshot& values, const PF_Pixel& pixel) {
-    const KeyColour c = SplitColour(pixel);
-    values.KeycolorR = c.red;
-    values.KeycolorG = c.green;
-    values.KeycolorB = c.blue;
+// Takes the value of `row`'s control from its definition into the fields the
+// row names.
+void TakeValue(ParamSnapshot& values, const ParamRow& row, const PF_ParamDef& def) {
+    switch (row.type) {
+    case PF_Param_SLIDER: values.*row.fields[0] = def.u.sd.value; break;
+    case PF_Param_CHECKBOX: values.*row.fields[0] = def.u.bd.value; break;
+    case PF_Param_COLOR: {
+        const KeyColour c = SplitColour(def.u.cd.value);
+        values.*row.fields[0] = c.red;
+        values.*row.fields[1] = c.green;
+        values.*row.fields[2] = c.blue;
+        break;
+    }
+    default: break;  // groups carry no value
+    }
 }
 
-// Checks one parameter out at the current time, lets `read` take its value,
-// and checks it in again. False when the checkout fails.
-template <class Read>
-bool ReadCheckedOut(PF_InData* in_data, PF_ParamIndex position, Read read) {
+// Checks one parameter out at the current time, takes its value and checks
+// it in again. False when the checkout fails.
+bool ReadCheckedOut(PF_InData* in_data, const ParamIndexTable& index, const ParamRow& row,
+                    ParamSnapshot& values) {
     PF_ParamDef def{};
-    if (in_data->inter.checkout_param(in_data->effect_ref, position, in_data->current_time,
+    if (in_data->inter.checkout_param(in_data->effect_ref, index.*row.index, in_data->current_time,
                                       in_data->time_step, in_data->time_scale,
                                       &def) != PF_Err_NONE)
         return false;
-    read(def);
+    TakeValue(values, row, def);
     if (in_data->inter.checkin_param) in_data->inter.checkin_param(in_data->effect_ref, &def);
     return true;
 }
@@ -50,13 +62,8 @@ bool ReadCheckedOut(PF_InData* in_data, PF_ParamIndex position, Read read) {
 void ReadParamValues(ParamSnapshot& values, PF_ParamDef* params[]) {
     if (!params) return;
     const ParamIndexTable& index = ComputeParamIndex(params);
-    values.ColorThreshold = params[index.ColorThreshold]->u.sd.value;
-    values.Softness = params[index.Softness]->u.sd.value;
-    values.Bias = params[index.Bias]->u.sd.value;
-    values.ColorkeyEnable = params[index.ColorkeyEnable]->u.bd.value;
-    SetColour(values, params[index.KeyColor]->u.cd.value);
-    values.ColorkeyThreshold = params[index.ColorkeyThreshold]->u.sd.value;
-    values.ColorkeyInvert = params[index.ColorkeyInvert]->u.bd.value;
+    for (const ParamRow& row : kParamTable)
+        if (row.fields[0]) TakeValue(values, row, *params[index.*row.index]);
 }
 
 // Reads stop at the first checkout that fails; the fields not reached keep
@@ -66,18 +73,8 @@ void CheckoutParamValues(ParamSnapshot& values, PF_InData* in_data) {
     if (!in_data->inter.checkout_param) return;
     const ParamIndexTable* index = ComputeParamIndex(in_data);
     if (!index) return;
-    using Def = const PF_ParamDef&;
-    (void)(ReadCheckedOut(in_data, index->ColorThreshold,
-                          [&](Def d) { values.ColorThreshold = d.u.sd.value; }) &&
-        ReadCheckedOut(in_data, index->Softness, [&](Def d) { values.Softness = d.u.sd.value; }) &&
-        ReadCheckedOut(in_data, index->Bias, [&](Def d) { values.Bias = d.u.sd.value; }) &&
-        ReadCheckedOut(in_data, index->ColorkeyThreshold,
-                       [&](Def d) { values.ColorkeyThreshold = d.u.sd.value; }) &&
-        ReadCheckedOut(in_data, index->ColorkeyInvert,
-                       [&](Def d) { values.ColorkeyInvert = d.u.bd.value; }) &&
-        ReadCheckedOut(in_data, index->ColorkeyEnable,
-                       [&](Def d) { values.ColorkeyEnable = d.u.bd.value; }) &&
-        ReadCheckedOut(in_data, index->KeyColor, [&](Def d) { SetColour(values, d.u.cd.value); }));
+    for (const ParamRow* row : kCheckoutOrder)
+        if (!ReadCheckedOut(in_data, *index, *row, values)) return;
 }
 
 }  // namespace lunsen

@@ -1,13 +1,13 @@
 // Reading the effect's current parameter values.
 #pragma once
-#include "host/param_snapshot.h"
+#include "settings/param_snapshot.h"
 #include "sdk/pf_in_out.h"
 
 namespace lunsen {
 
-// Fills the first nine fields from the host's parameter array.
+// Fills the parameters' fields from the host's parameter array.
 void ReadParamValues(ParamSnapshot& values, PF_ParamDef* params[]);
-// Fills the first nine fields by checking each parameter out at the current time.
+// Fills the parameters' fields by checking each parameter out at the current time.
 void CheckoutParamValues(ParamSnapshot& values, PF_InData* in_data);
 
 }  // namespace lunsen

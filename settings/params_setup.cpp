@@ -2,8 +2,8 @@
 // stored defaults; and the greying-out of the key controls while the key is off.
 #include "settings/params_setup.h"
 
-#include "host/host_version.h"
-#include "host/suite_cache.h"
+#include "hostbase/host_version.h"
+#include "hostbase/suite_cache.h"
 #include "sdk/pf_suites.h"
 #include "settings/param_index.h"
 #include "settings/param_table.h"
@@ -22,13 +22,15 @@ void DescribeParam(PF_ParamDef& def, const ParamRow& row, const ParamSnapshot& v
                    const PF_InData* in_data) {
     def.param_type = row.type;
     def.uu.id = row.id;
-    if (row.label >= 0) in_data->utils->ansi.strcpy(def.name, GetString(row.label));
+    if (row.name) in_data->utils->ansi.strcpy(def.name, GetString(*row.name));
     switch (row.type) {
     case PF_Param_SLIDER: {
         PF_SliderDef& sd = def.u.sd;
         sd.value = sd.dephault = values.*row.fields[0];
-        sd.valid_min = sd.slider_min = row.min;
-        sd.valid_max = sd.slider_max = row.max;
+        sd.valid_min = row.validMin;
+        sd.slider_min = row.sliderMin;
+        sd.valid_max = row.validMax;
+        sd.slider_max = row.sliderMax;
         sd.value_str[0] = 0;
         sd.value_desc[0] = 0;
         break;
@@ -37,7 +39,7 @@ void DescribeParam(PF_ParamDef& def, const ParamRow& row, const ParamSnapshot& v
         PF_CheckBoxDef& bd = def.u.bd;
         bd.value = values.*row.fields[0];
         bd.dephault = LowByte(bd.value);
-        bd.u.nameptr = GetString(row.sideText);  // the table's text lives as long as the library
+        bd.u.nameptr = GetString(*row.sideText);  // the table's text lives as long as the library
         break;
     }
     case PF_Param_COLOR: {
@@ -48,14 +50,7 @@ void DescribeParam(PF_ParamDef& def, const ParamRow& row, const ParamSnapshot& v
     }
     default: break;  // group start and end: type, name and id only
     }
-}
-
-// The flags a row is added with: all twirled closed, except the group,
-// which opens expanded; the key checkbox also reports its changes.
-PF_ParamFlags FlagsOf(const ParamRow& row) {
-    if (row.type == PF_Param_GROUP_START) return 0;
-    if (row.id == 3) return PF_ParamFlag_START_COLLAPSED | PF_ParamFlag_SUPERVISE;
-    return PF_ParamFlag_START_COLLAPSED;
+    def.flags = row.flags;
 }
 
 void UpdateParamUI(const PF_ParamUtilsSuite3* utils, const PF_InData* in_data,
@@ -75,7 +70,6 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data) {
     for (const ParamRow& row : kParamTable) {
         if (row.groupOnly && !grouped) continue;
         DescribeParam(def, row, values, in_data);
-        def.flags = FlagsOf(row);
         if (PF_Err err = in_data->inter.add_param(in_data->effect_ref, -1, &def)) return err;
     }
     out_data->num_params = grouped ? kGroupedParamCount : kUngroupedParamCount;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/host_version.h"
+#include "hostbase/host_version.h"
 #include "os/os.h"
 #include "settings/param_table.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/param_snapshot.h"
+#include "settings/param_table.h"
 #include "sdk/pf_in_out.h"
 
 namespace lunsen {

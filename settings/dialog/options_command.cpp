@@ -3,7 +3,7 @@
 // changed.
 #include "settings/dialog/options_command.h"
 
-#include "host/suite_cache.h"
+#include "hostbase/suite_cache.h"
 #include "settings/dialog/dialog_ids.h"
 #include "settings/dialog/option_dialog.h"
 #include "settings/stored_defaults.h"

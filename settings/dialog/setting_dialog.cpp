@@ -1,7 +1,8 @@
 #include "settings/dialog/setting_dialog.h"
 
-#include "host/host_version.h"
+#include "hostbase/host_version.h"
 #include "settings/dialog/dialog_ids.h"
+#include "settings/param_table.h"
 #include "settings/param_values.h"
 #include "settings/stored_defaults.h"
 #include "settings/strings.h"
@@ -39,10 +40,10 @@ intptr_t SettingDialog::HandleMessage(os::WindowHandle window, uint32_t message,
     switch (message) {
     case os::WM_INITDIALOG:
         // 8-bit texts in the code page the language rule chose, sent as they are.
-        os::SetItemTextAnsi(window, kSettingsGroupBox, GetString(12));
-        os::SetItemTextAnsi(window, kGroupKeyCheckBox, GetString(13));
-        os::SetItemTextAnsi(window, kStoreCurrentButton, GetString(14));
-        os::SetItemTextAnsi(window, kRestoreFactoryButton, GetString(15));
+        os::SetItemTextAnsi(window, kSettingsGroupBox, GetString(StringId::kOptionsTitle));
+        os::SetItemTextAnsi(window, kGroupKeyCheckBox, GetString(StringId::kOptionsGroupKeys));
+        os::SetItemTextAnsi(window, kStoreCurrentButton, GetString(StringId::kOptionsStoreCurrent));
+        os::SetItemTextAnsi(window, kRestoreFactoryButton, GetString(StringId::kOptionsRestoreFactory));
         if (legacy) {
             os::EnableItem(window, kStoreCurrentButton, false);
             os::EnableItem(window, kRestoreFactoryButton, false);

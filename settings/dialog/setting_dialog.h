@@ -3,7 +3,7 @@
 // controls are grouped. The edits collect in `pending`; the command that
 // showed the dialog compares them with `initial` and stores them.
 #pragma once
-#include "host/param_snapshot.h"
+#include "settings/param_snapshot.h"
 #include "sdk/pf_in_out.h"
 #include "settings/dialog/dialog_component.h"
 

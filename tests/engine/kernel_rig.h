@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/render_kernels.h"
-#include "host/host_error.h"
+#include "hostbase/host_error.h"
 #include "host/render_job.h"
 #include "hostsim/hostsim.h"
 #include "pixel_compare.h"

@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "host/suite_cache.h"
+#include "hostbase/suite_cache.h"
 #include "command_scenarios.h"
 #include "hostsim/hostsim.h"
 

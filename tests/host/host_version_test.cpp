@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "host/host_version.h"
+#include "hostbase/host_version.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/suite_cache.h"
+#include "hostbase/suite_cache.h"
 #include "hostsim/hostsim.h"
 
 namespace {

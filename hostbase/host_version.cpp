@@ -1,4 +1,4 @@
-#include "host/host_version.h"
+#include "hostbase/host_version.h"
 
 namespace lunsen {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "host/host_error.h"
+#include "hostbase/host_error.h"
 #include "sdk/pf_in_out.h"
 
 namespace lunsen {

@@ -1,4 +1,6 @@
-// The ten values that carry the effect's settings through the system.
+// The ten values that carry the effect's settings through the system: the
+// parameters' values in the order of the parameter table, then the grouping
+// setting. Their factory values are FactoryDefaults (settings/param_table.h).
 #pragma once
 #include <cstdint>
 
@@ -18,7 +20,5 @@ struct ParamSnapshot {
 
     bool operator==(const ParamSnapshot&) const = default;
 };
-
-inline constexpr ParamSnapshot FactoryDefaults{10, 70, 0, 0, 255, 255, 255, 0, 0, 1};
 
 }  // namespace lunsen

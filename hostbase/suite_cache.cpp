@@ -1,4 +1,4 @@
-#include "host/suite_cache.h"
+#include "hostbase/suite_cache.h"
 
 #include <cstring>
 

@@ -1,0 +1,4 @@
+#include "hostsim/hostsim.h"
+#include <OpenImageIO/imageio.h>
+#include "settings/param_table.h"
+#include "engine/render_frame.h"

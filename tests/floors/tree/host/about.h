@@ -1,0 +1,1 @@
+// Present so that host/ is a folder of this tree.

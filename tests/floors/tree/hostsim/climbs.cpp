@@ -1,0 +1,3 @@
+#include "sdk/pf_in_out.h"
+#include "../cli/cli_main.h"
+#include "local.h"

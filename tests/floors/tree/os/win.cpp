@@ -1,0 +1,3 @@
+#include <windows.h>
+#include "os/os.h"
+#include "tests/fixture.h"

@@ -1,0 +1,2 @@
+#include "host/about.h"
+#include "cli/cli_main.h"
