@@ -1,0 +1,135 @@
+// The frei0r filter "lunsen_smooth": RGBA8888 frames, straight alpha, through
+// the engine's 8-bit kernels (plain, key, inverted key). Parameters map onto
+// the effect's controls as frei0r_params.h says.
+//
+// A frame the filter cannot render (no frame, a size of zero or too large,
+// a parameter outside 0..1) comes out as a copy of the input, and the reason
+// goes to stderr once, until it changes: frei0r gives a filter no other way
+// to say no.
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "adapters/frei0r/frei0r_params.h"
+#include "adapters/rgba_render.h"
+
+#define LUNSEN_F0R_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+using namespace lunsen::adapters;
+using namespace lunsen::adapters::frei0r;
+
+struct Instance {
+    unsigned width = 0;
+    unsigned height = 0;
+    Frei0rValues values = DefaultValues();
+    RgbaRenderer renderer;
+    std::string reported;  // the last refusal written to stderr
+
+    void Report(const std::string& why) {
+        if (why == reported) return;
+        reported = why;
+        if (!why.empty()) std::fprintf(stderr, "lunsen_smooth: %s; the frame passes through unchanged\n", why.c_str());
+    }
+};
+
+struct ParamInfo {
+    const char* name;
+    int type;
+    const char* explanation;
+};
+
+// In ParamIndex order.
+constexpr ParamInfo kParams[kParamCount] = {
+    {"threshold", F0R_PARAM_DOUBLE, "Colour difference that makes an edge: 1 + 254 * v (1..255, default 10)"},
+    {"softness", F0R_PARAM_DOUBLE, "How far blends reach along a step: 100 * v (0..100, default 70; 0 copies)"},
+    {"bias", F0R_PARAM_DOUBLE, "Shape of the blend ramps: 100 * v (0..100, default 0)"},
+    {"key", F0R_PARAM_BOOL, "Colour key: make the key colour transparent before smoothing"},
+    {"key_color", F0R_PARAM_COLOR, "Key colour: 255 * each channel (default white)"},
+    {"key_threshold", F0R_PARAM_DOUBLE, "Largest distance still counted as the key colour: 255 * v (0..255, default 0)"},
+    {"invert", F0R_PARAM_BOOL, "Invert the key: keep only the key colour"},
+};
+
+double* DoubleParam(Frei0rValues& v, int index) {
+    switch (index) {
+    case kThresholdParam: return &v.threshold;
+    case kSoftnessParam: return &v.softness;
+    case kBiasParam: return &v.bias;
+    case kKeyParam: return &v.key;
+    case kKeyThresholdParam: return &v.keyThreshold;
+    case kInvertParam: return &v.invert;
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+LUNSEN_F0R_EXPORT int f0r_init() { return 1; }
+
+LUNSEN_F0R_EXPORT void f0r_deinit() {}
+
+LUNSEN_F0R_EXPORT void f0r_get_plugin_info(f0r_plugin_info_t* info) {
+    if (!info) return;
+    info->name = "lunsen_smooth";
+    info->author = "lunsen";
+    info->plugin_type = F0R_PLUGIN_TYPE_FILTER;
+    info->color_model = F0R_COLOR_MODEL_RGBA8888;
+    info->frei0r_version = FREI0R_MAJOR_VERSION;
+    info->major_version = 1;
+    info->minor_version = 0;
+    info->num_params = kParamCount;
+    info->explanation = "Smooths aliased (stair-stepped) colour edges, optionally after keying out one colour";
+}
+
+LUNSEN_F0R_EXPORT void f0r_get_param_info(f0r_param_info_t* info, int index) {
+    if (!info || index < 0 || index >= kParamCount) return;
+    info->name = kParams[index].name;
+    info->type = kParams[index].type;
+    info->explanation = kParams[index].explanation;
+}
+
+LUNSEN_F0R_EXPORT f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
+    // Any size is taken here; one the filter cannot render is refused frame
+    // by frame, with the copy, rather than failing the host's whole graph.
+    auto* instance = new (std::nothrow) Instance;
+    if (instance) {
+        instance->width = width;
+        instance->height = height;
+    }
+    return instance;
+}
+
+LUNSEN_F0R_EXPORT void f0r_destruct(f0r_instance_t instance) { delete static_cast<Instance*>(instance); }
+
+LUNSEN_F0R_EXPORT void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param, int index) {
+    if (!instance || !param) return;
+    Frei0rValues& v = static_cast<Instance*>(instance)->values;
+    if (index == kKeyColorParam) {
+        v.keyColor = *static_cast<const f0r_param_color_t*>(param);
+    } else if (double* d = DoubleParam(v, index)) {
+        *d = *static_cast<const double*>(param);
+    }
+}
+
+LUNSEN_F0R_EXPORT void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int index) {
+    if (!instance || !param) return;
+    Frei0rValues& v = static_cast<Instance*>(instance)->values;
+    if (index == kKeyColorParam) {
+        *static_cast<f0r_param_color_t*>(param) = v.keyColor;
+    } else if (double* d = DoubleParam(v, index)) {
+        *static_cast<double*>(param) = *d;
+    }
+}
+
+LUNSEN_F0R_EXPORT void f0r_update(f0r_instance_t instance, double, const uint32_t* inframe, uint32_t* outframe) {
+    if (!instance) return;
+    auto* self = static_cast<Instance*>(instance);
+    lunsen::EffectSettings settings{};
+    std::string why = ToSettings(self->values, settings);
+    why = why.empty() ? self->renderer.Render(lunsen::PixelDepth::Bits8, inframe, outframe, self->width,
+                                              self->height, settings)
+                      : RgbaRenderer::PassThrough(lunsen::PixelDepth::Bits8, inframe, outframe, self->width,
+                                                  self->height, std::move(why));
+    self->Report(why);
+}

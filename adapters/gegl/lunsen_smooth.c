@@ -1,0 +1,164 @@
+/* The GEGL operation lunsen:smooth: the effect on the stored (non-linear,
+ * straight-alpha) values of a buffer, R'G'B'A u8 through the 8-bit kernels,
+ * u16 through the 16-bit ones and anything else as float. The runs the
+ * effect measures can cross the whole frame, so the operation asks for the
+ * whole input and renders it in one piece: no tile can change a pixel. */
+#ifdef GEGL_PROPERTIES
+
+property_int (threshold, "Colour threshold", 10)
+    description ("How different two neighbours must be to count as an edge")
+    value_range (1, 255)
+
+property_int (softness, "Softness", 70)
+    description ("How far the blending reaches along a step, in percent; 0 turns smoothing off")
+    value_range (0, 100)
+
+property_int (bias, "Bias", 0)
+    description ("The shape of the blend ramps")
+    value_range (0, 100)
+
+property_boolean (key, "Colour key", FALSE)
+    description ("Make the key colour transparent before smoothing")
+
+property_color (key_color, "Key colour", "white")
+    description ("The colour the key removes (or, inverted, keeps)")
+
+property_int (key_threshold, "Key threshold", 0)
+    description ("Largest colour distance still counted as the key colour")
+    value_range (0, 255)
+
+property_boolean (invert, "Invert key", FALSE)
+    description ("Keep only the key colour")
+
+#else
+
+#define GEGL_OP_FILTER
+#define GEGL_OP_NAME     lunsen_smooth
+#define GEGL_OP_C_SOURCE lunsen_smooth.c
+
+#include "gegl-op.h"
+#include "adapters/gegl/gegl_render.h"
+
+/* The format the effect reads: the input's own sample type where the
+ * kernels have it, else float; always non-linear, straight alpha, in the
+ * input's colour space, so no value is converted on the way. */
+static void
+prepare (GeglOperation *operation)
+{
+  const Babl *in = gegl_operation_get_source_format (operation, "input");
+  const Babl *space = in ? babl_format_get_space (in) : NULL;
+  const Babl *type = in ? babl_format_get_type (in, 0) : NULL;
+  const char *name = "R'G'B'A float";
+
+  if (type == babl_type ("u8"))
+    name = "R'G'B'A u8";
+  else if (type == babl_type ("u16"))
+    name = "R'G'B'A u16";
+
+  gegl_operation_set_format (operation, "input", babl_format_with_space (name, space));
+  gegl_operation_set_format (operation, "output", babl_format_with_space (name, space));
+}
+
+static GeglRectangle
+whole_input (GeglOperation *operation)
+{
+  const GeglRectangle *in = gegl_operation_source_get_bounding_box (operation, "input");
+  GeglRectangle none = { 0, 0, 0, 0 };
+  return in ? *in : none;
+}
+
+static GeglRectangle
+get_required_for_output (GeglOperation *operation, const gchar *input_pad, const GeglRectangle *roi)
+{
+  return whole_input (operation);
+}
+
+static GeglRectangle
+get_cached_region (GeglOperation *operation, const GeglRectangle *roi)
+{
+  return whole_input (operation);
+}
+
+static int
+samples_of (const Babl *format)
+{
+  const Babl *type = babl_format_get_type (format, 0);
+  if (type == babl_type ("u8"))
+    return LUNSEN_GEGL_U8;
+  if (type == babl_type ("u16"))
+    return LUNSEN_GEGL_U16;
+  return LUNSEN_GEGL_FLOAT;
+}
+
+static gboolean
+process (GeglOperation *operation, GeglBuffer *input, GeglBuffer *output, const GeglRectangle *result,
+         gint level)
+{
+  GeglProperties *o = GEGL_PROPERTIES (operation);
+  const Babl *format = gegl_operation_get_format (operation, "output");
+  const GeglRectangle whole = whole_input (operation);
+  const gsize bytes = (gsize) babl_format_get_bytes_per_pixel (format) * (gsize) whole.width * (gsize) whole.height;
+  guint8 key[3];
+  LunsenGeglSettings settings;
+  char why[200] = "";
+  guchar *in_pixels, *out_pixels;
+
+  if (whole.width <= 0 || whole.height <= 0)
+    return TRUE;
+
+  gegl_color_get_pixel (o->key_color, babl_format ("R'G'B' u8"), key);
+  settings.threshold = o->threshold;
+  settings.softness = o->softness;
+  settings.bias = o->bias;
+  settings.key = o->key;
+  settings.key_red = key[0];
+  settings.key_green = key[1];
+  settings.key_blue = key[2];
+  settings.key_threshold = o->key_threshold;
+  settings.invert = o->invert;
+
+  in_pixels = g_try_malloc (bytes);
+  out_pixels = g_try_malloc (bytes);
+  if (!in_pixels || !out_pixels)
+    {
+      g_warning ("lunsen:smooth: not enough memory for a %dx%d frame; the frame passes through unchanged",
+                 whole.width, whole.height);
+      g_free (in_pixels);
+      g_free (out_pixels);
+      gegl_buffer_copy (input, &whole, GEGL_ABYSS_NONE, output, &whole);
+      return TRUE;
+    }
+
+  gegl_buffer_get (input, &whole, 1.0, format, in_pixels, GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+  if (!lunsen_gegl_render (samples_of (format), in_pixels, out_pixels, whole.width, whole.height, &settings,
+                           why, sizeof why))
+    g_warning ("lunsen:smooth: %s; the frame passes through unchanged", why);
+  gegl_buffer_set (output, &whole, 0, format, out_pixels, GEGL_AUTO_ROWSTRIDE);
+
+  g_free (in_pixels);
+  g_free (out_pixels);
+  return TRUE;
+}
+
+static void
+gegl_op_class_init (GeglOpClass *klass)
+{
+  GeglOperationClass *operation_class = GEGL_OPERATION_CLASS (klass);
+  GeglOperationFilterClass *filter_class = GEGL_OPERATION_FILTER_CLASS (klass);
+
+  operation_class->prepare = prepare;
+  operation_class->get_required_for_output = get_required_for_output;
+  operation_class->get_cached_region = get_cached_region;
+  operation_class->threaded = FALSE;
+  filter_class->process = process;
+
+  gegl_operation_class_set_keys (operation_class,
+    "name",        "lunsen:smooth",
+    "title",       "lunsen smooth",
+    "categories",  "enhance",
+    "description", "Smooths aliased (stair-stepped) colour edges of cels, line art and pixel art, "
+                   "optionally after keying out one colour",
+    NULL);
+}
+
+#endif

@@ -1,0 +1,60 @@
+// The engine run on frames as the open hosts hold them: per pixel red,
+// green, blue, alpha in memory order, straight (not premultiplied), rows one
+// after another without padding. Samples are 8-bit (0..255), 16-bit
+// (0..65535) or float; the engine's pixels are alpha, red, green, blue, and
+// its 16-bit scale is 0..32768, so each frame is reordered (and 16-bit
+// values rescaled) on the way in and out, by the renderer's own maps:
+//   host = (v * 32768 + 32767) / 65535    16-bit sample v -> engine value
+//   v    = (h * 65535 + 16384) / 32768    engine value h -> 16-bit sample
+// so a frame comes out as `lunsen render` writes the same file.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "adapters/memory_host.h"
+#include "engine/render_frame.h"
+
+namespace lunsen::adapters {
+
+// The largest width and height a frame may have: beyond any frame the hosts
+// make, and small enough that no row or frame size overflows.
+inline constexpr int64_t kMaxSide = 65536;
+
+constexpr uint16_t SampleToHost16(uint16_t v) {
+    return static_cast<uint16_t>((static_cast<uint32_t>(v) * 32768u + 32767u) / 65535u);
+}
+
+// Values above the engine's 32768 cannot come from the effect; they are
+// clamped rather than wrapped.
+constexpr uint16_t HostToSample16(uint16_t h) {
+    if (h >= 32768) return 65535;
+    return static_cast<uint16_t>((static_cast<uint32_t>(h) * 65535u + 16384u) / 32768u);
+}
+
+// One renderer per host instance: it keeps its buffers from frame to frame.
+// Not for two threads at once; give each thread its own.
+class RgbaRenderer {
+public:
+    // Smooths `in` (width x height pixels of `depth`) into `out`, which may
+    // be the same memory. Returns an empty string when rendered; otherwise
+    // why not (a missing frame, a size of zero or above kMaxSide, settings
+    // out of range, no memory), with `out` left a copy of `in` where both
+    // are there. Never throws.
+    std::string Render(PixelDepth depth, const void* in, void* out, int64_t width, int64_t height,
+                       const EffectSettings& settings) noexcept;
+
+    // The refusal's output: copies `in` to `out` (unless either is missing or
+    // they are one) for a frame whose bytes can be counted, whatever its
+    // size, since the host made both frames that size. Returns `reason`.
+    static std::string PassThrough(PixelDepth depth, const void* in, void* out, int64_t width, int64_t height,
+                                   std::string reason) noexcept;
+
+private:
+    std::unique_ptr<uint8_t[]> input_;  // the input in the engine's order and scale
+    size_t inputBytes_ = 0;
+    MemoryHost host_;
+};
+
+}  // namespace lunsen::adapters
