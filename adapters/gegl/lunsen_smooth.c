@@ -37,26 +37,41 @@ property_boolean (invert, "Invert key", FALSE)
 #define GEGL_OP_C_SOURCE lunsen_smooth.c
 
 #include "gegl-op.h"
+#include <string.h>
+
 #include "adapters/gegl/gegl_render.h"
 
-/* The format the effect reads: the input's own sample type where the
- * kernels have it, else float; always non-linear, straight alpha, in the
- * input's colour space, so no value is converted on the way. */
+/* The format the effect reads: the stored values, straight alpha, in the
+ * input's own colour space. 8-bit buffers are read as R'G'B'A u8 and 16-bit
+ * ones as R'G'B'A u16 (PNG, TIFF and the like store non-linear values
+ * there); anything deeper goes to the float kernels with the input's own
+ * tone curve (linear for a float file that stores linear light), so no
+ * stored value is converted on the way. */
+static const char *
+format_name_for (const Babl *in)
+{
+  const Babl *type = in ? babl_format_get_type (in, 0) : NULL;
+  const char *model = in ? babl_get_name (babl_format_get_model (in)) : "R'G'B'A";
+
+  if (type == babl_type ("u8"))
+    return "R'G'B'A u8";
+  if (type == babl_type ("u16"))
+    return "R'G'B'A u16";
+  if (strchr (model, '\''))
+    return "R'G'B'A float";
+  if (strchr (model, '~'))
+    return "R~G~B~A float";
+  return "RGBA float";
+}
+
 static void
 prepare (GeglOperation *operation)
 {
   const Babl *in = gegl_operation_get_source_format (operation, "input");
-  const Babl *space = in ? babl_format_get_space (in) : NULL;
-  const Babl *type = in ? babl_format_get_type (in, 0) : NULL;
-  const char *name = "R'G'B'A float";
+  const Babl *format = babl_format_with_space (format_name_for (in), in ? babl_format_get_space (in) : NULL);
 
-  if (type == babl_type ("u8"))
-    name = "R'G'B'A u8";
-  else if (type == babl_type ("u16"))
-    name = "R'G'B'A u16";
-
-  gegl_operation_set_format (operation, "input", babl_format_with_space (name, space));
-  gegl_operation_set_format (operation, "output", babl_format_with_space (name, space));
+  gegl_operation_set_format (operation, "input", format);
+  gegl_operation_set_format (operation, "output", format);
 }
 
 static GeglRectangle

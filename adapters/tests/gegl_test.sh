@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The gegl program with lunsen:smooth from GEGL_PATH gives the pixels of
+# `lunsen render`: 8-bit PNG in all three key modes and at an odd size,
+# 16-bit PNG kept at 16 bits, float TIFF kept float.
+#   gegl_test.sh PLUGIN LUNSEN SAME_PIXELS SOURCE_DIR
+plugin=$1 lunsen=$2 same_pixels=$3 src=$4
+. "$(dirname "$0")/host_test_lib.sh"
+need_program gegl
+need_program ffmpeg
+need_program oiiotool
+need_file "$plugin" "the GEGL operation was not built (libgegl-dev missing)"
+# GEGL_PATH replaces GEGL's own operations folder, which holds the loaders.
+export GEGL_PATH="$(dirname "$plugin"):$(pkg-config --variable=pluginsdir gegl-0.4)"
+
+# case NAME IN EXT "GEGL PROPERTIES" LUNSEN-OPTIONS...
+case_() {
+  local name=$1 in=$2 ext=$3 props=$4
+  shift 4
+  # shellcheck disable=SC2086 # the properties are words on gegl's command line
+  gegl "$in" -o "$work/$name.gegl.$ext" -- lunsen:smooth $props >"$work/$name.log" 2>&1 || cat "$work/$name.log"
+  "$lunsen" render "$in" "$work/$name.lunsen.$ext" "$@" --quiet
+  same "$name" "$work/$name.gegl.$ext" "$work/$name.lunsen.$ext"
+}
+
+cel=$src/samples/cel.png
+key=$src/samples/cel-key.png
+
+case_ defaults "$cel" png ""
+differs defaults-smooths "$work/defaults.gegl.png" "$cel"
+case_ settings "$cel" png "threshold=24 softness=100 bias=50" --threshold 24 --softness 100 --bias 50
+crop "$cel" 61 17 101 77 "$work/cel-odd.png"
+case_ odd-size "$work/cel-odd.png" png "threshold=12" --threshold 12
+case_ key-on "$key" png "threshold=40 softness=50 bias=20 key=true key-color=#00ff00 key-threshold=30" \
+  --threshold 40 --softness 50 --bias 20 --key 0,255,0 --key-threshold 30
+case_ key-inverted "$key" png \
+  "threshold=40 softness=50 bias=20 key=true key-color=#00ff00 key-threshold=30 invert=true" \
+  --threshold 40 --softness 50 --bias 20 --key 0,255,0 --key-threshold 30 --invert
+case_ key-on-alpha-in "$cel" png "key=true key-threshold=12" --key 255,255,255 --key-threshold 12
+
+# 16-bit: the sample with its colours scaled, so few values are multiples of 257.
+ffmpeg -v error -y -i "$cel" -vf "colorchannelmixer=rr=0.9:gg=0.95:bb=0.85" -pix_fmt rgba64be "$work/cel16.png"
+case_ deep16 "$work/cel16.png" png "threshold=12" --threshold 12
+depth deep16-depth "$work/deep16.gegl.png" uint16
+case_ deep16-key "$work/cel16.png" png "key=true key-threshold=20" --key 255,255,255 --key-threshold 20
+
+# Float: opaque frames (GEGL's TIFF loader premultiplies, which only full
+# alpha leaves exact), key off and on.
+oiiotool "$key" -d float -o "$work/key-float.tif"
+case_ float "$work/key-float.tif" tif "threshold=30 softness=80 bias=10" --threshold 30 --softness 80 --bias 10
+depth float-depth "$work/float.gegl.tif" float
+case_ float-key "$work/key-float.tif" tif "key=true key-color=#00ff00 key-threshold=30" \
+  --key 0,255,0 --key-threshold 30
+
+finish
