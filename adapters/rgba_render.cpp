@@ -1,5 +1,6 @@
 #include "adapters/rgba_render.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -25,15 +26,18 @@ template <> struct Scale<float> {
     static float ToHost(float h) { return h; }
 };
 
-// RGBA host samples to ARGB engine values; `from` and `to` do not overlap.
+// RGBA host samples to ARGB engine values, into `to` and, when `copy` is
+// not null, into `copy` as well (the output's starting copy, written in the
+// same pass). No two of the three overlap.
 template <class T>
-void ToEngine(const T* __restrict from, T* __restrict to, size_t pixels) {
+void ToEngine(const T* __restrict from, T* __restrict to, T* __restrict copy, size_t pixels) {
     for (size_t i = 0; i < pixels; ++i, from += 4, to += 4) {
         to[0] = Scale<T>::ToEngine(from[3]);
         to[1] = Scale<T>::ToEngine(from[0]);
         to[2] = Scale<T>::ToEngine(from[1]);
         to[3] = Scale<T>::ToEngine(from[2]);
     }
+    if (copy) std::memcpy(copy, to - pixels * 4, pixels * 4 * sizeof(T));
 }
 
 // ARGB engine values to RGBA host samples, in place.
@@ -48,11 +52,70 @@ void ToHostInPlace(T* p, size_t pixels) {
     }
 }
 
-void ToEngineAt(PixelDepth depth, const void* from, void* to, size_t pixels) {
+// 8-bit pixels as four-byte words: the reorder is a rotation by one byte,
+// which the compiler turns into wide shuffles.
+constexpr uint32_t RgbaToArgb(uint32_t v) {
+    if constexpr (std::endian::native == std::endian::little) return std::rotl(v, 8);
+    return std::rotr(v, 8);
+}
+constexpr uint32_t ArgbToRgba(uint32_t v) {
+    if constexpr (std::endian::native == std::endian::little) return std::rotr(v, 8);
+    return std::rotl(v, 8);
+}
+
+template <bool kCopy>
+void RotateToEngine(const uint8_t* __restrict from, uint8_t* __restrict to, uint8_t* __restrict copy, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i) {
+        uint32_t v;
+        std::memcpy(&v, from + i * 4, 4);
+        v = RgbaToArgb(v);
+        std::memcpy(to + i * 4, &v, 4);
+        if constexpr (kCopy) std::memcpy(copy + i * 4, &v, 4);
+    }
+}
+
+template <>
+void ToEngine(const uint8_t* __restrict from, uint8_t* __restrict to, uint8_t* __restrict copy, size_t pixels) {
+    if (copy) return RotateToEngine<true>(from, to, copy, pixels);
+    RotateToEngine<false>(from, to, nullptr, pixels);
+}
+
+template <>
+void ToHostInPlace(uint8_t* p, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i) {
+        uint32_t v;
+        std::memcpy(&v, p + i * 4, 4);
+        v = ArgbToRgba(v);
+        std::memcpy(p + i * 4, &v, 4);
+    }
+}
+
+// The engine's host for a frame whose output already holds the copy of the
+// input, written while the input was reordered: the copy is done, the
+// scratch world comes from memory.
+class PrefilledOutputHost final : public FrameHost {
+public:
+    explicit PrefilledOutputHost(MemoryHost& memory) : memory_(memory) {}
+    int32_t CopyFrame(const FrameView&, const FrameView&) override { return kRenderDone; }
+    int32_t NewScratchWorld(int32_t width, int32_t height, ScratchWorld& world) override {
+        return memory_.NewScratchWorld(width, height, world);
+    }
+    void DisposeScratchWorld(ScratchWorld& world) override { memory_.DisposeScratchWorld(world); }
+
+private:
+    MemoryHost& memory_;
+};
+
+template <class T>
+void ToEngineAs(const void* from, void* to, void* copy, size_t pixels) {
+    ToEngine(static_cast<const T*>(from), static_cast<T*>(to), static_cast<T*>(copy), pixels);
+}
+
+void ToEngineAt(PixelDepth depth, const void* from, void* to, void* copy, size_t pixels) {
     switch (depth) {
-    case PixelDepth::Bits8: return ToEngine(static_cast<const uint8_t*>(from), static_cast<uint8_t*>(to), pixels);
-    case PixelDepth::Bits16: return ToEngine(static_cast<const uint16_t*>(from), static_cast<uint16_t*>(to), pixels);
-    case PixelDepth::Float32: return ToEngine(static_cast<const float*>(from), static_cast<float*>(to), pixels);
+    case PixelDepth::Bits8: return ToEngineAs<uint8_t>(from, to, copy, pixels);
+    case PixelDepth::Bits16: return ToEngineAs<uint16_t>(from, to, copy, pixels);
+    case PixelDepth::Float32: return ToEngineAs<float>(from, to, copy, pixels);
     }
 }
 
@@ -110,14 +173,20 @@ std::string RgbaRenderer::Render(PixelDepth depth, const void* in, void* out, in
         if (!input_) return refuse("not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) +
                                    " frame");
     }
-    ToEngineAt(depth, in, input_.get(), pixels);
+    // Without a key the engine starts the output as the host's copy of the
+    // input; written here in the pass that reorders the input (unless the
+    // frames are one), it costs no pass of its own. With a key the engine
+    // writes its own keyed copy.
+    const bool prefill = settings.keyMode == KeyMode::None && in != out;
+    ToEngineAt(depth, in, input_.get(), prefill ? out : nullptr, pixels);
     const int32_t w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
     const int32_t rowbytes = w * BytesPerPixel(depth);
     const FrameView inView{depth, input_.get(), rowbytes, w, h};
     const FrameView outView{depth, out, rowbytes, w, h};
     int32_t result = kRenderUnusableFrame;
     try {
-        result = RenderFrame(inView, outView, settings, host_);
+        PrefilledOutputHost prefilled(host_);
+        result = RenderFrame(inView, outView, settings, prefill ? static_cast<FrameHost&>(prefilled) : host_);
     } catch (...) {
         // The memory host throws nothing; the engine's own allocations might.
         result = kRenderOutOfMemory;

@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools
   wine64 xvfb xauth x11-apps imagemagick fonts-wqy-microhei
   slurm-wlm munge
+  ffmpeg melt frei0r-plugins-dev gegl libgegl-dev
 )
 
 missing=()
