@@ -9,6 +9,8 @@ namespace {
 
 using lunsen::PixelDepth;
 
+static_assert(LUNSEN_GEGL_MAX_SIDE == lunsen::adapters::kMaxSide);
+
 // Every other value names no depth and is refused.
 PixelDepth DepthOf(int samples) {
     switch (samples) {

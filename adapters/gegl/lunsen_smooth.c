@@ -82,16 +82,27 @@ whole_input (GeglOperation *operation)
   return in ? *in : none;
 }
 
+/* An endless input (a pattern, a colour) or one too large has no whole to
+ * smooth: it passes through, region by region. */
+static gboolean
+too_large (const GeglRectangle *rect)
+{
+  return rect->width > LUNSEN_GEGL_MAX_SIDE || rect->height > LUNSEN_GEGL_MAX_SIDE;
+}
+
+/* The whole input for any part of the output. */
 static GeglRectangle
 get_required_for_output (GeglOperation *operation, const gchar *input_pad, const GeglRectangle *roi)
 {
-  return whole_input (operation);
+  const GeglRectangle whole = whole_input (operation);
+  return too_large (&whole) ? *roi : whole;
 }
 
 static GeglRectangle
 get_cached_region (GeglOperation *operation, const GeglRectangle *roi)
 {
-  return whole_input (operation);
+  const GeglRectangle whole = whole_input (operation);
+  return too_large (&whole) ? *roi : whole;
 }
 
 static int
@@ -120,6 +131,13 @@ process (GeglOperation *operation, GeglBuffer *input, GeglBuffer *output, const 
 
   if (whole.width <= 0 || whole.height <= 0)
     return TRUE;
+  if (too_large (&whole))
+    {
+      g_warning ("lunsen:smooth: the input is %dx%d, larger than %dx%d; it passes through unchanged",
+                 whole.width, whole.height, LUNSEN_GEGL_MAX_SIDE, LUNSEN_GEGL_MAX_SIDE);
+      gegl_buffer_copy (input, result, GEGL_ABYSS_NONE, output, result);
+      return TRUE;
+    }
 
   gegl_color_get_pixel (o->key_color, babl_format ("R'G'B' u8"), key);
   settings.threshold = o->threshold;
@@ -140,7 +158,7 @@ process (GeglOperation *operation, GeglBuffer *input, GeglBuffer *output, const 
                  whole.width, whole.height);
       g_free (in_pixels);
       g_free (out_pixels);
-      gegl_buffer_copy (input, &whole, GEGL_ABYSS_NONE, output, &whole);
+      gegl_buffer_copy (input, result, GEGL_ABYSS_NONE, output, result);
       return TRUE;
     }
 

@@ -60,4 +60,11 @@ case_ key-on-alpha-in "$cel" 10 70 0 255,255,255 12 n
 crop "$key" 101 41 208 151 "$work/key-odd.png"
 case_ key-odd "$work/key-odd.png" 16 90 0 0,255,0 0 n
 
+# A parameter outside 0..1: the frame passes through unchanged, and stderr
+# says why.
+ffmpeg -v error -y -i "$cel" -vf "frei0r=filter_name=$filter:filter_params=1.5" -frames:v 1 \
+  "$work/refused.ffmpeg.png" 2>"$work/refused.log"
+same refused "$work/refused.ffmpeg.png" "$cel"
+says refused-said "$work/refused.log" "lunsen_smooth: threshold 1.500000 is outside 0..1"
+
 finish

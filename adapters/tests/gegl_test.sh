@@ -51,4 +51,17 @@ depth float-depth "$work/float.gegl.tif" float
 case_ float-key "$work/key-float.tif" tif "key=true key-color=#00ff00 key-threshold=30" \
   --key 0,255,0 --key-threshold 30
 
+# Refusals. A value outside a property's range: GEGL refuses to set it (and
+# says so), the property keeps its default.
+gegl "$cel" -o "$work/out-of-range.gegl.png" -- lunsen:smooth threshold=0 softness=101 >"$work/range.log" 2>&1 || true
+same out-of-range "$work/out-of-range.gegl.png" "$work/defaults.lunsen.png"
+says out-of-range-said "$work/range.log" "out of range for property 'threshold'"
+# An endless input has no whole frame: it passes through unchanged, with a
+# warning, rather than asking for more memory than there is.
+gegl -o "$work/endless.gegl.png" -- gegl:checkerboard lunsen:smooth gegl:crop width=64 height=64 \
+  >"$work/endless.log" 2>&1
+gegl -o "$work/endless.plain.png" -- gegl:checkerboard gegl:crop width=64 height=64 >/dev/null 2>&1
+same endless "$work/endless.gegl.png" "$work/endless.plain.png"
+says endless-said "$work/endless.log" "lunsen:smooth: the input is .* passes through unchanged"
+
 finish

@@ -48,6 +48,17 @@ differs() {
   fi
 }
 
+# says NAME FILE PATTERN: the host's log FILE has a line matching PATTERN.
+says() {
+  if grep -q -- "$3" "$2"; then
+    passed=$((passed + 1))
+  else
+    echo "FAILED: $1: no line like '$3' in:"
+    cat "$2"
+    failed=$((failed + 1))
+  fi
+}
+
 # crop IN X Y W H OUT: a W x H piece of IN, pixels untouched (ffmpeg).
 crop() {
   ffmpeg -v error -y -i "$1" -vf "crop=$4:$5:$2:$3" -frames:v 1 "$6"
