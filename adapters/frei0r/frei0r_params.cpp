@@ -1,6 +1,7 @@
 #include "adapters/frei0r/frei0r_params.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace lunsen::adapters::frei0r {
 
@@ -35,7 +36,11 @@ std::string ToSettings(const Frei0rValues& v, EffectSettings& settings) {
         {"key colour blue", v.keyColor.b}, {"key threshold", v.keyThreshold}, {"invert", v.invert},
     };
     for (const auto& p : params) {
-        if (!InUnitRange(p.value)) return std::string(p.name) + " " + std::to_string(p.value) + " is outside 0..1";
+        if (!InUnitRange(p.value)) {
+            char value[32];
+            std::snprintf(value, sizeof value, "%g", p.value);
+            return std::string(p.name) + " " + value + " is outside 0..1";
+        }
     }
     settings = EffectSettings{ToControl(v.threshold, kThreshold),
                               ToControl(v.softness, kSoftness),

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adapters/effect_controls.h"
@@ -148,6 +149,22 @@ TEST(Frei0rParams, EveryControlValueIsReached) {
     }
 }
 
+TEST(Frei0rParams, RefusalsNameTheParameterAndItsValue) {
+    const struct {
+        double Frei0rValues::*param;
+        double value;
+        const char* reason;
+    } cases[] = {{&Frei0rValues::threshold, 1.5, "threshold 1.5 is outside 0..1"},
+                 {&Frei0rValues::softness, -1e300, "softness -1e+300 is outside 0..1"},
+                 {&Frei0rValues::invert, std::nan(""), "invert nan is outside 0..1"}};
+    for (const auto& c : cases) {
+        Frei0rValues v = DefaultValues();
+        v.*c.param = c.value;
+        EffectSettings s{};
+        EXPECT_EQ(ToSettings(v, s), c.reason);
+    }
+}
+
 TEST(Frei0rParams, CheckboxesGiveTheKeyMode) {
     const struct {
         double key, invert;
@@ -208,6 +225,29 @@ TEST_F(Frei0rFilter, RendersAsTheSharedRendererDoes) {
     ASSERT_EQ(renderer.Render(PixelDepth::Bits8, in.data(), expected.data(), w, h, s), "");
     EXPECT_EQ(out, expected);
     EXPECT_NE(out, in);
+}
+
+// Hosts such as MLT render several instances at once, each on its own thread.
+TEST_F(Frei0rFilter, InstancesRenderOnSeveralThreadsAtOnce) {
+    const unsigned w = 64, h = 36;
+    const std::vector<uint32_t> in = Frame(w * h);
+    std::vector<uint32_t> alone(in.size());
+    f0r_instance_t first = filter.construct(w, h);
+    ASSERT_NE(first, nullptr);
+    filter.update(first, 0.0, in.data(), alone.data());
+    filter.destruct(first);
+
+    std::vector<std::vector<uint32_t>> outs(4, std::vector<uint32_t>(in.size()));
+    std::vector<std::thread> threads;
+    for (auto& out : outs) {
+        threads.emplace_back([&, &out = out] {
+            f0r_instance_t instance = filter.construct(w, h);
+            for (int frame = 0; frame < 3 && instance; ++frame) filter.update(instance, frame, in.data(), out.data());
+            filter.destruct(instance);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (const auto& out : outs) EXPECT_EQ(out, alone);
 }
 
 // Hosts that pass no frame, no instance or sizes the filter cannot render:
