@@ -27,8 +27,8 @@ template <> struct Scale<float> {
 };
 
 // RGBA host samples to ARGB engine values, into `to` and, when `copy` is
-// not null, into `copy` as well (the output's starting copy, written in the
-// same pass). No two of the three overlap.
+// not null, into `copy` as well (the output's starting copy: 8-bit frames
+// write it in the same pass, below). No two of the three overlap.
 template <class T>
 void ToEngine(const T* __restrict from, T* __restrict to, T* __restrict copy, size_t pixels) {
     for (size_t i = 0; i < pixels; ++i, from += 4, to += 4) {

@@ -125,11 +125,17 @@ LUNSEN_F0R_EXPORT void f0r_get_param_value(f0r_instance_t instance, f0r_param_t 
 LUNSEN_F0R_EXPORT void f0r_update(f0r_instance_t instance, double, const uint32_t* inframe, uint32_t* outframe) {
     if (!instance) return;
     auto* self = static_cast<Instance*>(instance);
-    lunsen::EffectSettings settings{};
-    std::string why = ToSettings(self->values, settings);
-    why = why.empty() ? self->renderer.Render(lunsen::PixelDepth::Bits8, inframe, outframe, self->width,
-                                              self->height, settings)
-                      : RgbaRenderer::PassThrough(lunsen::PixelDepth::Bits8, inframe, outframe, self->width,
-                                                  self->height, std::move(why));
-    self->Report(why);
+    try {
+        lunsen::EffectSettings settings{};
+        std::string why = ToSettings(self->values, settings);
+        why = why.empty() ? self->renderer.Render(lunsen::PixelDepth::Bits8, inframe, outframe, self->width,
+                                                  self->height, settings)
+                          : RgbaRenderer::PassThrough(lunsen::PixelDepth::Bits8, inframe, outframe, self->width,
+                                                      self->height, std::move(why));
+        self->Report(why);
+    } catch (...) {
+        // Only a refusal's words can fail (no memory for them); no exception
+        // leaves for the host, and the frame still passes through.
+        RgbaRenderer::PassThrough(lunsen::PixelDepth::Bits8, inframe, outframe, self->width, self->height, {});
+    }
 }
