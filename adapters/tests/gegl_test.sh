@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The gegl program with lunsen:smooth from GEGL_PATH gives the pixels of
 # `lunsen render`: 8-bit PNG in all three key modes and at an odd size,
-# 16-bit PNG kept at 16 bits, float TIFF kept float.
+# 16-bit PNG kept at 16 bits, float TIFF kept float; refusals.
 #   gegl_test.sh PLUGIN LUNSEN SAME_PIXELS SOURCE_DIR
 plugin=$1 lunsen=$2 same_pixels=$3 src=$4
 . "$(dirname "$0")/host_test_lib.sh"
@@ -43,13 +43,25 @@ case_ deep16 "$work/cel16.png" png "threshold=12" --threshold 12
 depth deep16-depth "$work/deep16.gegl.png" uint16
 case_ deep16-key "$work/cel16.png" png "key=true key-threshold=20" --key 255,255,255 --key-threshold 20
 
-# Float: opaque frames (GEGL's TIFF loader premultiplies, which only full
-# alpha leaves exact), key off and on.
+# Float: one opaque frame (GEGL's TIFF loader premultiplies, which only full
+# alpha leaves exact) as float TIFF for gegl, which writes float TIFF with
+# straight alpha, and as float EXR for lunsen, written with --straight so
+# that it too holds the straight values.
 oiiotool "$key" -d float -o "$work/key-float.tif"
-case_ float "$work/key-float.tif" tif "threshold=30 softness=80 bias=10" --threshold 30 --softness 80 --bias 10
-depth float-depth "$work/float.gegl.tif" float
-case_ float-key "$work/key-float.tif" tif "key=true key-color=#00ff00 key-threshold=30" \
-  --key 0,255,0 --key-threshold 30
+oiiotool "$key" -d float -o "$work/key-float.exr"
+# float_case NAME "GEGL PROPERTIES" LUNSEN-OPTIONS...
+float_case() {
+  local name=$1 props=$2
+  shift 2
+  # shellcheck disable=SC2086 # the properties are words on gegl's command line
+  gegl "$work/key-float.tif" -o "$work/$name.gegl.tif" -- lunsen:smooth $props >"$work/$name.log" 2>&1 ||
+    cat "$work/$name.log"
+  "$lunsen" render "$work/key-float.exr" "$work/$name.lunsen.exr" --straight "$@" --quiet
+  same "$name" "$work/$name.gegl.tif" "$work/$name.lunsen.exr"
+  depth "$name-depth" "$work/$name.gegl.tif" float
+}
+float_case float "threshold=30 softness=80 bias=10" --threshold 30 --softness 80 --bias 10
+float_case float-key "key=true key-color=#00ff00 key-threshold=30" --key 0,255,0 --key-threshold 30
 
 # Refusals. A value outside a property's range: GEGL refuses to set it (and
 # says so), the property keeps its default.
