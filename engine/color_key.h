@@ -11,11 +11,12 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "engine/pixel8.h"
+#include "engine/simd.h"
+#if defined(LUNSEN_SIMD_SSE2)
+#include <emmintrin.h>
+#endif
 #include "engine/render_frame.h"
 #include "engine/world_view.h"
 
@@ -105,7 +106,7 @@ void KeyedCopyExact8(const WorldView<PF_Pixel>& input, const WorldView<PF_Pixel>
     };
     const uint32_t mask = pack(PF_Pixel{0, 0xff, 0xff, 0xff});
     const uint32_t wanted = pack(PF_Pixel{0, key.colour.red, key.colour.green, key.colour.blue});
-#if defined(__SSE2__)
+#if defined(LUNSEN_SIMD_SSE2)
     // Four pixels per compare; a removed lane loses its alpha bits (~mask).
     const __m128i vMask = _mm_set1_epi32(static_cast<int32_t>(mask));
     const __m128i vWanted = _mm_set1_epi32(static_cast<int32_t>(wanted));
@@ -115,7 +116,7 @@ void KeyedCopyExact8(const WorldView<PF_Pixel>& input, const WorldView<PF_Pixel>
         const PF_Pixel* src = input.Row(y);
         PF_Pixel* dst = output.Row(y);
         int32_t x = 0;
-#if defined(__SSE2__)
+#if defined(LUNSEN_SIMD_SSE2)
         for (; x + 4 <= input.width; x += 4) {
             const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
             const __m128i match = _mm_cmpeq_epi32(_mm_and_si128(p, vMask), vWanted);

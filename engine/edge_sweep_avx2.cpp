@@ -5,19 +5,19 @@
 // AVX2 (by attribute, not for the whole file), so nothing this file shares
 // with others, such as inline functions of the headers, can carry AVX2 code
 // onto a processor without it.
-#include "engine/edge_sweep_avx2.h"
+#include "engine/simd.h"
 
-#if defined(LUNSEN_SWEEP_AVX2)
+#if defined(LUNSEN_SIMD_AVX2)
 
 #include <immintrin.h>
 
-#include "engine/edge_sweep_cells.h"
-#include "engine/pixels_differ.h"
+#include "engine/edge_sweep_rows.h"
+#include "engine/inlining.h"
 #include "engine/prefetch_rows.h"
 
 #define LUNSEN_AVX2 __attribute__((target("avx2")))
 
-namespace lunsen {
+namespace lunsen::sweep {
 namespace {
 
 // A transparent pixel as (0, 0, 0, 0): alpha is the low byte of each lane.
@@ -52,8 +52,8 @@ LUNSEN_AVX2 inline uint64_t PackGroups(__m256i right, __m256i down, __m256i diag
     const uint32_t low = static_cast<uint32_t>(_mm256_cvtsi256_si32(bytes));
     const uint32_t high = static_cast<uint32_t>(_mm256_extract_epi32(bytes, 4));
     const uint32_t found = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(right, down))));
-    return (low & sweep::kGroupGates[found & 0xf]) |
-           static_cast<uint64_t>(high & sweep::kGroupGates[found >> 4]) << 32;
+    return (low & kGroupGates[found & 0xf]) |
+           static_cast<uint64_t>(high & kGroupGates[found >> 4]) << 32;
 }
 
 // Eight pixels from a of one row and from b of the next, with their right
@@ -78,62 +78,42 @@ struct Octet {
         const uint64_t words =
             PackGroups(Differ8x8(p0, p1, t), Differ8x8(p0, q0, t), Differ8x8(p0, q1, t), Differ8x8(p1, q0, t));
         if (words) {
-            sweep::StoreGroup(cells, static_cast<uint32_t>(words));
-            sweep::StoreGroup(cells + 4, static_cast<uint32_t>(words >> 32));
+            StoreGroup(cells, static_cast<uint32_t>(words));
+            StoreGroup(cells + 4, static_cast<uint32_t>(words >> 32));
         }
     }
 };
 
-LUNSEN_AVX2 void Sweep8(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
-                        int32_t yEnd) {
-    const __m256i t = _mm256_set1_epi32(threshold);
-    const int32_t width = pixels.width, height = pixels.height;
-    const int32_t groupEnd = sweep::GroupEnd(width), last = width - 1;
-    const Differ8 differ{threshold};
-    for (int32_t y = yBegin; y < yEnd && y + 1 < height; ++y) {
-        const PF_Pixel* a = pixels.Row(y);
-        const PF_Pixel* b = pixels.Row(y + 1);
-        uint8_t* cells = map.Row(y);
-        // The row after b, read next, is asked for a row ahead: measured, the
-        // hardware prefetcher alone does not keep these rows in time.
-        const PF_Pixel* next = pixels.Row(y + 2 < height ? y + 2 : y + 1);
-        int32_t x = 0;
-        // Sixteen pixels a step, with one branch for the commonest case, a
-        // span where every pixel of both rows is the same; then eight.
-        for (; x + 16 <= groupEnd; x += 16) {
-            PrefetchLine(reinterpret_cast<const char*>(next + x));
-            const Octet lo(a + x, b + x), hi(a + x + 8, b + x + 8);
-            if (_mm256_movemask_epi8(_mm256_and_si256(lo.same, hi.same)) == -1) continue;
-            lo.Sweep(t, cells + x);
-            hi.Sweep(t, cells + x + 8);
-        }
-        for (; x + 8 <= groupEnd; x += 8) {
-            if ((x & 15) == 0) PrefetchLine(reinterpret_cast<const char*>(next + x));
-            Octet(a + x, b + x).Sweep(t, cells + x);
-        }
-        // A last group of four, one test at a time.
-        if (x < groupEnd && !sweep::Uniform(a + x, b + x)) {
-            if (const uint32_t word = sweep::GroupWord(a + x, b + x, differ)) sweep::StoreGroup(cells + x, word);
-        }
-        sweep::SweepRowTail(a, b, groupEnd, last, differ, cells);
+// Sixteen pixels a step, with one branch for the commonest case, a span
+// where every pixel of both rows is the same. The row after b, read next, is
+// asked for a row ahead: measured, the hardware prefetcher alone does not
+// keep these rows in time.
+struct Groups {
+    static constexpr int32_t kCells = 16;
+    __m256i t;
+
+    LUNSEN_AVX2 void operator()(const PF_Pixel* a, const PF_Pixel* b, const PF_Pixel* next, uint8_t* cells) const {
+        PrefetchLine(reinterpret_cast<const char*>(next));
+        const Octet lo(a, b), hi(a + 8, b + 8);
+        if (_mm256_movemask_epi8(_mm256_and_si256(lo.same, hi.same)) == -1) return;
+        lo.Sweep(t, cells);
+        hi.Sweep(t, cells + 8);
     }
-    if (yEnd == height) sweep::SweepLastRow(pixels.Row(height - 1), last, differ, map.Row(height - 1));
-}
+};
 
 }  // namespace
 
-bool CanSweepAvx2() {
+bool ProcessorRunsAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
 
-void SweepEdgeMapAvx2(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
-                      int32_t yEnd) {
-    yBegin = yBegin < 0 ? 0 : yBegin;
-    yEnd = yEnd > pixels.height ? pixels.height : yEnd;
-    if (pixels.width > 0 && yBegin < yEnd) Sweep8(pixels, threshold, map, yBegin, yEnd);
+// Flattened, so that the row loop and the kernel are one AVX2 function.
+LUNSEN_AVX2 LUNSEN_FLATTEN void SweepRowsAvx2(const WorldView<PF_Pixel>& pixels, int32_t threshold,
+                                              const EdgeMap& map, int32_t yBegin, int32_t yEnd) {
+    SweepRows(Groups{_mm256_set1_epi32(threshold)}, pixels, threshold, map, yBegin, yEnd);
 }
 
-}  // namespace lunsen
+}  // namespace lunsen::sweep
 
-#endif  // LUNSEN_SWEEP_AVX2
+#endif  // LUNSEN_SIMD_AVX2

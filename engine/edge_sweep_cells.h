@@ -1,7 +1,7 @@
-// The scalar pieces of the edge-flag sweep, shared by the one-test-at-a-time
-// sweep and the vector sweep (which uses them for the row tails): the group
-// word of four cells, the ungated cell of the columns after the last group,
-// and the last column and last row.
+// The portable pieces of the edge-flag sweep, shared by every instruction
+// set (the vector kernels use them for the row tails): the group word of
+// four cells, the ungated cell of the columns after the last group, and the
+// last column and last row.
 #pragma once
 #include <array>
 #include <bit>
@@ -94,6 +94,14 @@ inline uint8_t CellFlags(const Pixel* a, const Pixel* b, const Differ& differ) {
 template <class Pixel>
 inline bool Uniform(const Pixel* a, const Pixel* b) {
     return std::memcmp(a, a + 1, 4 * sizeof(Pixel)) == 0 && std::memcmp(a, b, 5 * sizeof(Pixel)) == 0;
+}
+
+// One group of four cells, one test at a time, unless its pixels are uniform.
+// The cells are zero: only what was found is stored.
+template <class Pixel, class Differ>
+inline void SweepGroup(const Pixel* a, const Pixel* b, const Differ& differ, uint8_t* cells) {
+    if (Uniform(a, b)) return;
+    if (const uint32_t word = GroupWord(a, b, differ)) StoreGroup(cells, word);
 }
 
 // Columns from `groupEnd` to W - 2 of row y (ungated cells), then the last

@@ -5,21 +5,18 @@
 // the one the one-test-at-a-time sweep builds. A difference test has no side
 // effects, so testing and discarding gives the same flags as not testing.
 // Groups whose ten pixels are the same bytes find nothing and are skipped
-// after three vector compares. The row tails and the last row use the
-// scalar tests.
-#include "engine/edge_sweep_sse2.h"
+// after three vector compares. The row loop, its tails and the last row are
+// the portable ones (engine/edge_sweep_rows.h).
+#include "engine/simd.h"
 
-#if defined(LUNSEN_SWEEP_SSE2)
+#if defined(LUNSEN_SIMD_SSE2)
 
 #include <emmintrin.h>
 
-#include <algorithm>
-#include <cassert>
+#include "engine/edge_sweep_rows.h"
+#include "engine/inlining.h"
 
-#include "engine/edge_sweep_cells.h"
-#include "engine/pixels_differ.h"
-
-namespace lunsen {
+namespace lunsen::sweep {
 namespace {
 
 // The group word from four lane masks (lane k: the test of cell k).
@@ -31,7 +28,7 @@ inline uint32_t PackGroup(__m128i right, __m128i down, __m128i diagDown, __m128i
     const __m128i words = _mm_packs_epi32(bits, bits);
     const uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
     const int found = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(right, down)));
-    return word & sweep::kGroupGates[static_cast<size_t>(found)];
+    return word & kGroupGates[static_cast<size_t>(found)];
 }
 
 inline bool AllOnes(__m128i v) { return _mm_movemask_epi8(v) == 0xffff; }
@@ -55,33 +52,29 @@ inline __m128i Differ8x4(__m128i a, __m128i b, __m128i threshold) {
     return _mm_andnot_si128(equal, _mm_cmpgt_epi32(sum, threshold));
 }
 
-void Sweep8(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin, int32_t yEnd) {
-    const __m128i t = _mm_set1_epi32(threshold);
-    const int32_t width = pixels.width, height = pixels.height;
-    const int32_t groupEnd = sweep::GroupEnd(width), last = width - 1;
-    const Differ8 differ{threshold};
-    for (int32_t y = yBegin; y < yEnd && y + 1 < height; ++y) {
-        const PF_Pixel* a = pixels.Row(y);
-        const PF_Pixel* b = pixels.Row(y + 1);
-        uint8_t* cells = map.Row(y);
-        for (int32_t x = 0; x < groupEnd; x += 4) {
-            const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
-            const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x + 1));
-            const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
-            const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x + 1));
-            if (AllOnes(_mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a0, a1), _mm_cmpeq_epi32(a0, b0)),
-                                      _mm_cmpeq_epi32(a1, b1)))) {
-                continue;
-            }
-            const __m128i p0 = Visible8(a0), p1 = Visible8(a1), q0 = Visible8(b0), q1 = Visible8(b1);
-            const uint32_t word = PackGroup(Differ8x4(p0, p1, t), Differ8x4(p0, q0, t), Differ8x4(p0, q1, t),
-                                            Differ8x4(p1, q0, t));
-            if (word) sweep::StoreGroup(cells + x, word);
+template <class Pixel>
+struct Groups;
+
+template <>
+struct Groups<PF_Pixel> {
+    static constexpr int32_t kCells = 4;
+    __m128i t;
+
+    void operator()(const PF_Pixel* a, const PF_Pixel* b, const PF_Pixel* /*next*/, uint8_t* cells) const {
+        const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+        const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 1));
+        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 1));
+        if (AllOnes(_mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a0, a1), _mm_cmpeq_epi32(a0, b0)),
+                                  _mm_cmpeq_epi32(a1, b1)))) {
+            return;
         }
-        sweep::SweepRowTail(a, b, groupEnd, last, differ, cells);
+        const __m128i p0 = Visible8(a0), p1 = Visible8(a1), q0 = Visible8(b0), q1 = Visible8(b1);
+        const uint32_t word =
+            PackGroup(Differ8x4(p0, p1, t), Differ8x4(p0, q0, t), Differ8x4(p0, q1, t), Differ8x4(p1, q0, t));
+        if (word) StoreGroup(cells, word);
     }
-    if (yEnd == height) sweep::SweepLastRow(pixels.Row(height - 1), last, differ, map.Row(height - 1));
-}
+};
 
 // ---- 16-bit: two vectors hold four pixels -------------------------------
 
@@ -124,28 +117,21 @@ inline __m128i Equal16(const Four16& a, const Four16& b) {
     return _mm_and_si128(_mm_cmpeq_epi32(a.lo, b.lo), _mm_cmpeq_epi32(a.hi, b.hi));
 }
 
-void Sweep16(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin, int32_t yEnd) {
-    const __m128i t = _mm_set1_epi32(threshold);
-    const int32_t width = pixels.width, height = pixels.height;
-    const int32_t groupEnd = sweep::GroupEnd(width), last = width - 1;
-    const Differ16 differ{threshold};
-    for (int32_t y = yBegin; y < yEnd && y + 1 < height; ++y) {
-        const PF_Pixel16* a = pixels.Row(y);
-        const PF_Pixel16* b = pixels.Row(y + 1);
-        uint8_t* cells = map.Row(y);
-        for (int32_t x = 0; x < groupEnd; x += 4) {
-            const Four16 a0 = Load16(a + x), a1 = Load16(a + x + 1);
-            const Four16 b0 = Load16(b + x), b1 = Load16(b + x + 1);
-            if (AllOnes(_mm_and_si128(_mm_and_si128(Equal16(a0, a1), Equal16(a0, b0)), Equal16(a1, b1)))) continue;
-            const Four16 p0 = Visible16(a0), p1 = Visible16(a1), q0 = Visible16(b0), q1 = Visible16(b1);
-            const uint32_t word = PackGroup(Differ16x4(p0, p1, t), Differ16x4(p0, q0, t), Differ16x4(p0, q1, t),
-                                            Differ16x4(p1, q0, t));
-            if (word) sweep::StoreGroup(cells + x, word);
-        }
-        sweep::SweepRowTail(a, b, groupEnd, last, differ, cells);
+template <>
+struct Groups<PF_Pixel16> {
+    static constexpr int32_t kCells = 4;
+    __m128i t;
+
+    void operator()(const PF_Pixel16* a, const PF_Pixel16* b, const PF_Pixel16* /*next*/, uint8_t* cells) const {
+        const Four16 a0 = Load16(a), a1 = Load16(a + 1);
+        const Four16 b0 = Load16(b), b1 = Load16(b + 1);
+        if (AllOnes(_mm_and_si128(_mm_and_si128(Equal16(a0, a1), Equal16(a0, b0)), Equal16(a1, b1)))) return;
+        const Four16 p0 = Visible16(a0), p1 = Visible16(a1), q0 = Visible16(b0), q1 = Visible16(b1);
+        const uint32_t word =
+            PackGroup(Differ16x4(p0, p1, t), Differ16x4(p0, q0, t), Differ16x4(p0, q1, t), Differ16x4(p1, q0, t));
+        if (word) StoreGroup(cells, word);
     }
-    if (yEnd == height) sweep::SweepLastRow(pixels.Row(height - 1), last, differ, map.Row(height - 1));
-}
+};
 
 // ---- float: four pixels as four channel vectors -------------------------
 
@@ -191,74 +177,49 @@ inline __m128i DifferFloatx4(const FourFloat& a, const FourFloat& b, __m128 thre
     return _mm_andnot_si128(same, _mm_castps_si128(differ));
 }
 
-void SweepFloat(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map, int32_t yBegin, int32_t yEnd) {
-    const __m128 t = _mm_set1_ps(threshold);
-    const int32_t width = pixels.width, height = pixels.height;
-    const int32_t groupEnd = sweep::GroupEnd(width), last = width - 1;
-    const DifferFloat differ{threshold};
-    for (int32_t y = yBegin; y < yEnd && y + 1 < height; ++y) {
-        const PF_PixelFloat* a = pixels.Row(y);
-        const PF_PixelFloat* b = pixels.Row(y + 1);
-        uint8_t* cells = map.Row(y);
-        for (int32_t x = 0; x < groupEnd; x += 4) {
-            __m128 pa[5], pb[5];
-            for (int k = 0; k < 5; ++k) {
-                pa[k] = _mm_loadu_ps(&a[x + k].alpha);
-                pb[k] = _mm_loadu_ps(&b[x + k].alpha);
-            }
-            __m128i same = BitsEqual(pa[4], pb[4]);
-            for (int k = 0; k < 4; ++k) {
-                same = _mm_and_si128(same, _mm_and_si128(BitsEqual(pa[k], pa[k + 1]), BitsEqual(pa[k], pb[k])));
-            }
-            if (AllOnes(same)) continue;
-            const FourFloat a0 = Channels(pa[0], pa[1], pa[2], pa[3]);
-            const FourFloat a1 = Channels(pa[1], pa[2], pa[3], pa[4]);
-            const FourFloat b0 = Channels(pb[0], pb[1], pb[2], pb[3]);
-            const FourFloat b1 = Channels(pb[1], pb[2], pb[3], pb[4]);
-            const uint32_t word = PackGroup(DifferFloatx4(a0, a1, t), DifferFloatx4(a0, b0, t),
-                                            DifferFloatx4(a0, b1, t), DifferFloatx4(a1, b0, t));
-            if (word) sweep::StoreGroup(cells + x, word);
-        }
-        sweep::SweepRowTail(a, b, groupEnd, last, differ, cells);
-    }
-    if (yEnd == height) sweep::SweepLastRow(pixels.Row(height - 1), last, differ, map.Row(height - 1));
-}
+template <>
+struct Groups<PF_PixelFloat> {
+    static constexpr int32_t kCells = 4;
+    __m128 t;
 
-// The rows of yBegin .. yEnd - 1 that lie in the picture, if any.
-template <class Pixel, class Threshold, class SweepRows>
-void SweepClipped(SweepRows sweep, const WorldView<Pixel>& pixels, Threshold threshold, const EdgeMap& map,
-                  int32_t yBegin, int32_t yEnd) {
-    assert(map.width == pixels.width && map.height == pixels.height);
-    yBegin = std::max(yBegin, 0);
-    yEnd = std::min(yEnd, pixels.height);
-    if (pixels.width > 0 && yBegin < yEnd) sweep(pixels, threshold, map, yBegin, yEnd);
-}
+    void operator()(const PF_PixelFloat* a, const PF_PixelFloat* b, const PF_PixelFloat* /*next*/,
+                    uint8_t* cells) const {
+        __m128 pa[5], pb[5];
+        for (int k = 0; k < 5; ++k) {
+            pa[k] = _mm_loadu_ps(&a[k].alpha);
+            pb[k] = _mm_loadu_ps(&b[k].alpha);
+        }
+        __m128i same = BitsEqual(pa[4], pb[4]);
+        for (int k = 0; k < 4; ++k) {
+            same = _mm_and_si128(same, _mm_and_si128(BitsEqual(pa[k], pa[k + 1]), BitsEqual(pa[k], pb[k])));
+        }
+        if (AllOnes(same)) return;
+        const FourFloat a0 = Channels(pa[0], pa[1], pa[2], pa[3]);
+        const FourFloat a1 = Channels(pa[1], pa[2], pa[3], pa[4]);
+        const FourFloat b0 = Channels(pb[0], pb[1], pb[2], pb[3]);
+        const FourFloat b1 = Channels(pb[1], pb[2], pb[3], pb[4]);
+        const uint32_t word = PackGroup(DifferFloatx4(a0, a1, t), DifferFloatx4(a0, b0, t),
+                                        DifferFloatx4(a0, b1, t), DifferFloatx4(a1, b0, t));
+        if (word) StoreGroup(cells, word);
+    }
+};
+
+// The threshold in every lane.
+inline __m128i Lanes(int32_t threshold) { return _mm_set1_epi32(threshold); }
+inline __m128 Lanes(float threshold) { return _mm_set1_ps(threshold); }
 
 }  // namespace
 
-void SweepEdgeMapSse2(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
-                      int32_t yEnd) {
-    SweepClipped(Sweep8, pixels, threshold, map, yBegin, yEnd);
-}
-void SweepEdgeMapSse2(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
-                      int32_t yEnd) {
-    SweepClipped(Sweep16, pixels, threshold, map, yBegin, yEnd);
-}
-void SweepEdgeMapSse2(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map, int32_t yBegin,
-                      int32_t yEnd) {
-    SweepClipped(SweepFloat, pixels, threshold, map, yBegin, yEnd);
+template <class Pixel>
+LUNSEN_FLATTEN void SweepRowsSse2(const WorldView<Pixel>& pixels, SweepThreshold<Pixel> threshold,
+                                  const EdgeMap& map, int32_t yBegin, int32_t yEnd) {
+    SweepRows(Groups<Pixel>{Lanes(threshold)}, pixels, threshold, map, yBegin, yEnd);
 }
 
-void SweepEdgeMapSse2(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map) {
-    SweepEdgeMapSse2(pixels, threshold, map, 0, pixels.height);
-}
-void SweepEdgeMapSse2(const WorldView<PF_Pixel16>& pixels, int32_t threshold, const EdgeMap& map) {
-    SweepEdgeMapSse2(pixels, threshold, map, 0, pixels.height);
-}
-void SweepEdgeMapSse2(const WorldView<PF_PixelFloat>& pixels, float threshold, const EdgeMap& map) {
-    SweepEdgeMapSse2(pixels, threshold, map, 0, pixels.height);
-}
+template void SweepRowsSse2(const WorldView<PF_Pixel>&, int32_t, const EdgeMap&, int32_t, int32_t);
+template void SweepRowsSse2(const WorldView<PF_Pixel16>&, int32_t, const EdgeMap&, int32_t, int32_t);
+template void SweepRowsSse2(const WorldView<PF_PixelFloat>&, float, const EdgeMap&, int32_t, int32_t);
 
-}  // namespace lunsen
+}  // namespace lunsen::sweep
 
-#endif  // LUNSEN_SWEEP_SSE2
+#endif  // LUNSEN_SIMD_SSE2

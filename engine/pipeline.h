@@ -24,9 +24,12 @@
 // a sweep of the whole frame.
 #pragma once
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
+
+#include "engine/simd.h"
+#if defined(LUNSEN_SIMD_SSE2)
 #include <emmintrin.h>
 #endif
 
@@ -104,57 +107,53 @@ LUNSEN_ALWAYS_INLINE void RunPixelPipeline(const F& f, PassMemo& memo, int32_t x
     if (const uint32_t passes = memo.Passes(f.map, x, y, flags)) RunPixelSteps(f, x, y, flags, passes);
 }
 
-// Every cell carrying EdgeRight or EdgeDown, in raster order (cells with
-// diagonal flags alone run no step). Cells past column W - 1 are guard cells.
-//
-// With SSE2, a row is taken 64 cells at a time: four compares give one bit
-// for every cell with a step flag, and the set bits are visited low to high,
-// so the passes see the cells in the same order as one at a time. The bit
-// loop ends once per 64 cells rather than once per sixteen, so sparse rows
-// cost few mispredicted branches. The rest of a row goes sixteen cells, then
-// one cell at a time: a wider load there would reach into the next stored
-// row.
-//
-// Elsewhere four cells are tested as one 32-bit word (the origin is four
-// bytes into a row whose stride is a multiple of 4, so groups are 4-byte
-// aligned), after a test of 32 cells at once, since most rows are empty for
-// long stretches.
-//
-// With SSE2 the pixels around the flagged cells are also prefetched a couple
-// of rows ahead (engine/prefetch_rows.h).
-#if defined(__SSE2__) && defined(__GNUC__)
-// Bit k: cell k of the sixteen from `cells` on carries a step flag.
-inline uint32_t StepCells16(const uint8_t* cells) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
-    const __m128i clear =
-        _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(EdgeRight | EdgeDown))), _mm_setzero_si128());
-    return ~static_cast<uint32_t>(_mm_movemask_epi8(clear)) & 0xffffu;
-}
-
-// Whether any of the 64 cells from `cells` on carries a step flag: one test
-// for the whole span, since most spans of a frame have none.
-inline bool AnyStepCells64(const uint8_t* cells) {
+// Bit k: cell k of the 64 from `cells` on carries a step flag (EdgeRight or
+// EdgeDown). The only part of the visit that differs by instruction set.
+// Both forms test the whole span first, since most spans of a frame have no
+// step flag at all.
+#if defined(LUNSEN_SIMD_SSE2)
+inline uint64_t StepMask64(const uint8_t* cells) {
     const auto* v = reinterpret_cast<const __m128i*>(cells);
-    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
-                                     _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3)));
-    const __m128i clear =
-        _mm_cmpeq_epi8(_mm_and_si128(any, _mm_set1_epi8(static_cast<char>(EdgeRight | EdgeDown))), _mm_setzero_si128());
-    return _mm_movemask_epi8(clear) != 0xffff;
+    const __m128i steps = _mm_set1_epi8(static_cast<char>(EdgeRight | EdgeDown));
+    const __m128i c[4] = {_mm_loadu_si128(v), _mm_loadu_si128(v + 1), _mm_loadu_si128(v + 2),
+                          _mm_loadu_si128(v + 3)};
+    const auto clear = [&](__m128i w) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(w, steps), _mm_setzero_si128())));
+    };
+    if (clear(_mm_or_si128(_mm_or_si128(c[0], c[1]), _mm_or_si128(c[2], c[3]))) == 0xffff) return 0;
+    uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) mask |= static_cast<uint64_t>(~clear(c[k]) & 0xffffu) << (16 * k);
+    return mask;
+}
+#else
+inline uint64_t StepMask64(const uint8_t* cells) {
+    uint64_t w[8];
+    std::memcpy(w, cells, sizeof w);
+    constexpr uint64_t kStepBytes = 0x0101010101010101u * (EdgeRight | EdgeDown);
+    if (((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & kStepBytes) == 0) return 0;
+    uint64_t mask = 0;
+    for (int k = 0; k < 64; ++k) mask |= static_cast<uint64_t>((cells[k] & (EdgeRight | EdgeDown)) != 0) << k;
+    return mask;
+}
+#endif
+
+// The same for the first `count` (at most 64) cells from `cells` on: a row's
+// last span, where a 64-cell load would reach into the next stored row.
+inline uint64_t StepMask(const uint8_t* cells, int32_t count) {
+    if (count == 64) return StepMask64(cells);
+    uint64_t mask = 0;
+    for (int32_t k = 0; k < count; ++k) mask |= static_cast<uint64_t>((cells[k] & (EdgeRight | EdgeDown)) != 0) << k;
+    return mask;
 }
 
-// The same for 64 cells, and one bit per group of sixteen that has any.
-struct StepCells64 {
-    uint64_t cells = 0;
-    uint32_t groups = 0;
-    explicit StepCells64(const uint8_t* p) {
-        for (int k = 0; k < 4; ++k) {
-            const uint32_t m = StepCells16(p + 16 * k);
-            cells |= static_cast<uint64_t>(m) << (16 * k);
-            groups |= static_cast<uint32_t>(m != 0) << k;
-        }
-    }
-};
-
+// Every cell carrying EdgeRight or EdgeDown, in raster order (cells with
+// diagonal flags alone run no pass). A row is taken 64 cells at a time: the
+// step mask gives one bit for every cell with a step flag, and the set bits
+// are visited low to high, so the passes see the cells in the same order as
+// one at a time. The bit loop ends once per 64 cells rather than once per
+// cell, so sparse rows cost few mispredicted branches. The pixels around the
+// flagged cells are also prefetched a couple of rows ahead
+// (engine/prefetch_rows.h).
 template <class F>
 void VisitFlaggedCells(const F& f) {
     PassMemo memo;
@@ -164,59 +163,20 @@ void VisitFlaggedCells(const F& f) {
         // Row y + kPrefetchAhead is scanned in the same pass, for prefetching.
         const bool ahead = y + kPrefetchAhead < f.height;
         const uint8_t* aheadRow = f.map.Row(ahead ? y + kPrefetchAhead : y);
-        int32_t x0 = 0;
-        for (; x0 + 64 <= f.width; x0 += 64) {
-            if (ahead && AnyStepCells64(aheadRow + x0)) {
-                for (uint32_t g = StepCells64(aheadRow + x0).groups; g != 0; g &= g - 1)
-                    PrefetchGroup(f, x0 + 16 * __builtin_ctz(g), y + kPrefetchAhead);
+        for (int32_t x0 = 0; x0 < f.width; x0 += 64) {
+            const int32_t count = std::min(64, f.width - x0);
+            if (ahead) {
+                if (const uint64_t later = StepMask(aheadRow + x0, count)) {
+                    PrefetchSpan(f, later, x0, y + kPrefetchAhead);
+                }
             }
-            if (!AnyStepCells64(row + x0)) continue;
-            for (uint64_t steps = StepCells64(row + x0).cells; steps != 0; steps &= steps - 1) {
-                const int32_t x = x0 + __builtin_ctzll(steps);
+            for (uint64_t steps = StepMask(row + x0, count); steps != 0; steps &= steps - 1) {
+                const int32_t x = x0 + std::countr_zero(steps);
                 RunPixelPipeline(f, memo, x, y, row[x]);
-            }
-        }
-        for (; x0 + 16 <= f.width; x0 += 16) {
-            if (ahead && StepCells16(aheadRow + x0) != 0) PrefetchGroup(f, x0, y + kPrefetchAhead);
-            for (uint32_t steps = StepCells16(row + x0); steps != 0; steps &= steps - 1) {
-                const int32_t x = x0 + __builtin_ctz(steps);
-                RunPixelPipeline(f, memo, x, y, row[x]);
-            }
-        }
-        for (int32_t x = x0; x < f.width; ++x) {
-            if (const uint8_t flags = row[x]) RunPixelPipeline(f, memo, x, y, flags);
-        }
-    }
-}
-#else
-inline bool SpanClear(const uint8_t* cells) {
-    uint64_t w[4];
-    std::memcpy(w, cells, sizeof w);
-    return (w[0] | w[1] | w[2] | w[3]) == 0;
-}
-
-template <class F>
-void VisitFlaggedCells(const F& f) {
-    PassMemo memo;
-    constexpr int32_t kSpan = 32;
-    for (int32_t y = 0; y < f.height; ++y) {
-        f.map.Ready(y + kVisitLead);
-        const uint8_t* row = f.map.Row(y);
-        for (int32_t x4 = 0; x4 < f.width; x4 += 4) {
-            if ((x4 & (kSpan - 1)) == 0 && x4 + kSpan <= f.width && SpanClear(row + x4)) {
-                x4 += kSpan - 4;
-                continue;
-            }
-            uint32_t group;
-            std::memcpy(&group, row + x4, sizeof group);
-            if (group == 0) continue;
-            for (int32_t x = x4; x < x4 + 4; ++x) {
-                if (const uint8_t flags = row[x]) RunPixelPipeline(f, memo, x, y, flags);
             }
         }
     }
 }
-#endif
 
 // ---- the frame procedure -------------------------------------------------
 

@@ -8,12 +8,14 @@
 // the cache. Prefetches change no memory, so the output is the same with or
 // without them.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/edge_map.h"
-
-#if defined(__SSE2__)
+#include "engine/simd.h"
+#if defined(LUNSEN_SIMD_SSE2)
 #include <emmintrin.h>
+#endif
 
 namespace lunsen {
 
@@ -24,11 +26,16 @@ constexpr int32_t kPrefetchAhead = 2;
 // One cache line into every level of the cache. GCC treats its prefetch
 // built-in as free of effects and drops loops that do nothing else, so the
 // instruction is issued as a volatile asm where the compiler supports it.
+// Without SSE2 the compiler's built-in serves, where there is one.
 inline void PrefetchLine(const char* p) {
-#if defined(__GNUC__)
+#if defined(LUNSEN_SIMD_SSE2) && defined(__GNUC__)
     __asm__ volatile("prefetcht0 %0" : : "m"(*p));
-#else
+#elif defined(LUNSEN_SIMD_SSE2)
     _mm_prefetch(p, _MM_HINT_T0);
+#elif defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
 #endif
 }
 
@@ -42,18 +49,26 @@ inline void PrefetchPixels(const Pixel* first, int32_t count) {
 }
 
 // For a group of sixteen cells from x16 on in row y that carries a step flag:
-// the input and output lines of its pixels in rows y and y + 1 (y + 1 inside
-// the image). The main loop calls this as it passes the group's column
-// kPrefetchAhead rows above.
+// the input and output lines of its pixels (those inside the row) in rows y
+// and y + 1 (y + 1 inside the image).
 template <class F>
 void PrefetchGroup(const F& f, int32_t x16, int32_t y) {
     const int32_t below = y + 1 < f.height ? y + 1 : y;
-    PrefetchPixels(&f.input.At(x16, y), 16);
-    PrefetchPixels(&f.output.At(x16, y), 16);
-    PrefetchPixels(&f.input.At(x16, below), 16);
-    PrefetchPixels(&f.output.At(x16, below), 16);
+    const int32_t count = std::min(16, f.width - x16);
+    PrefetchPixels(&f.input.At(x16, y), count);
+    PrefetchPixels(&f.output.At(x16, y), count);
+    PrefetchPixels(&f.input.At(x16, below), count);
+    PrefetchPixels(&f.output.At(x16, below), count);
+}
+
+// Every group of sixteen among the 64 cells from x64 on in row y that has a
+// bit in `steps` (bit k: cell x64 + k carries a step flag). The main loop
+// calls this as it passes the span kPrefetchAhead rows above.
+template <class F>
+void PrefetchSpan(const F& f, uint64_t steps, int32_t x64, int32_t y) {
+    for (int32_t k = 0; k < 4; ++k) {
+        if ((steps >> (16 * k)) & 0xffffu) PrefetchGroup(f, x64 + 16 * k, y);
+    }
 }
 
 }  // namespace lunsen
-
-#endif

@@ -15,15 +15,14 @@
 #include <random>
 #include <type_traits>
 
-#include "engine/edge_sweep_avx2.h"
-#include "engine/edge_sweep_reference.h"
-#include "engine/edge_sweep_sse2.h"
+#include "engine/edge_sweep.h"
+#include "engine/simd.h"
 #include "picture_map.h"
 
 namespace lunsen::test {
 namespace {
 
-#if defined(LUNSEN_SWEEP_SSE2)
+#if defined(LUNSEN_SIMD_SSE2)
 
 enum class Kind { FewColours, Noise, Transparent };
 
@@ -93,16 +92,16 @@ void ExpectSamePaths(const char* depth, const std::vector<Threshold>& thresholds
                 }
                 for (const Threshold t : thresholds) {
                     TestMap reference(width, height), fast(width, height);
-                    SweepEdgeMapReference(world.View(), t, reference.Map());
-                    SweepEdgeMapSse2(world.View(), t, fast.Map());
+                    SweepEdgeMap(world.View(), t, reference.Map(), SweepIsa::Portable);
+                    SweepEdgeMap(world.View(), t, fast.Map(), SweepIsa::Sse2);
                     ASSERT_EQ(reference.Storage(), fast.Storage())
                         << depth << " kind " << static_cast<int>(kind) << " width " << width << " height " << height
                         << " threshold " << t;
-#if defined(LUNSEN_SWEEP_AVX2)
+#if defined(LUNSEN_SIMD_AVX2)
                     if constexpr (std::is_same_v<Pixel, PF_Pixel>) {
-                        if (CanSweepAvx2()) {
+                        if (ProcessSweepIsa() == SweepIsa::Avx2) {
                             TestMap wide(width, height);
-                            SweepEdgeMapAvx2(world.View(), t, wide.Map(), 0, height);
+                            SweepEdgeMapRows(world.View(), t, wide.Map(), 0, height, SweepIsa::Avx2);
                             ASSERT_EQ(reference.Storage(), wide.Storage())
                                 << "AVX2 kind " << static_cast<int>(kind) << " width " << width << " height "
                                 << height << " threshold " << t;
@@ -166,8 +165,8 @@ TEST(SweepPaths, DiagonalOnlyDifferencesAreGatedExceptInTheFourthCell) {
             world.At(x, 1) = PF_Pixel{255, c.bottom[x], 100, 100};
         }
         TestMap reference(5, 2), fast(5, 2);
-        SweepEdgeMapReference(world.View(), 5, reference.Map());
-        SweepEdgeMapSse2(world.View(), 5, fast.Map());
+        SweepEdgeMap(world.View(), 5, reference.Map(), SweepIsa::Portable);
+        SweepEdgeMap(world.View(), 5, fast.Map(), SweepIsa::Sse2);
         EXPECT_EQ(reference.Drawn(), c.drawn);
         EXPECT_EQ(fast.Drawn(), c.drawn);
     }
