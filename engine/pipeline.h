@@ -107,10 +107,18 @@ LUNSEN_ALWAYS_INLINE void RunPixelPipeline(const F& f, PassMemo& memo, int32_t x
     if (const uint32_t passes = memo.Passes(f.map, x, y, flags)) RunPixelSteps(f, x, y, flags, passes);
 }
 
-// Bit k: cell k of the 64 from `cells` on carries a step flag (EdgeRight or
-// EdgeDown). The only part of the visit that differs by instruction set.
-// Both forms test the whole span first, since most spans of a frame have no
-// step flag at all.
+// Bit k: cell k of the first `count` (at most 64) from `cells` on carries a
+// step flag (EdgeRight or EdgeDown), one cell at a time: a row's last span,
+// where a 64-cell load would reach into the next stored row.
+inline uint64_t StepMaskTail(const uint8_t* cells, int32_t count) {
+    uint64_t mask = 0;
+    for (int32_t k = 0; k < count; ++k) mask |= static_cast<uint64_t>((cells[k] & (EdgeRight | EdgeDown)) != 0) << k;
+    return mask;
+}
+
+// The same for 64 cells: the only part of the visit that differs by
+// instruction set. Both forms test the whole span first, since most spans
+// of a frame have no step flag at all.
 #if defined(LUNSEN_SIMD_SSE2)
 inline uint64_t StepMask64(const uint8_t* cells) {
     const auto* v = reinterpret_cast<const __m128i*>(cells);
@@ -132,19 +140,9 @@ inline uint64_t StepMask64(const uint8_t* cells) {
     constexpr uint64_t kStepBytes = 0x0101010101010101u * (EdgeRight | EdgeDown);
     if (((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & kStepBytes) == 0) return 0;
     uint64_t mask = 0;
-    for (int k = 0; k < 64; ++k) mask |= static_cast<uint64_t>((cells[k] & (EdgeRight | EdgeDown)) != 0) << k;
-    return mask;
+    return StepMaskTail(cells, 64);
 }
 #endif
-
-// The same for the first `count` (at most 64) cells from `cells` on: a row's
-// last span, where a 64-cell load would reach into the next stored row.
-inline uint64_t StepMask(const uint8_t* cells, int32_t count) {
-    if (count == 64) return StepMask64(cells);
-    uint64_t mask = 0;
-    for (int32_t k = 0; k < count; ++k) mask |= static_cast<uint64_t>((cells[k] & (EdgeRight | EdgeDown)) != 0) << k;
-    return mask;
-}
 
 // Every cell carrying EdgeRight or EdgeDown, in raster order (cells with
 // diagonal flags alone run no pass). A row is taken 64 cells at a time: the
@@ -163,17 +161,25 @@ void VisitFlaggedCells(const F& f) {
         // Row y + kPrefetchAhead is scanned in the same pass, for prefetching.
         const bool ahead = y + kPrefetchAhead < f.height;
         const uint8_t* aheadRow = f.map.Row(ahead ? y + kPrefetchAhead : y);
-        for (int32_t x0 = 0; x0 < f.width; x0 += 64) {
-            const int32_t count = std::min(64, f.width - x0);
-            if (ahead) {
-                if (const uint64_t later = StepMask(aheadRow + x0, count)) {
-                    PrefetchSpan(f, later, x0, y + kPrefetchAhead);
-                }
-            }
-            for (uint64_t steps = StepMask(row + x0, count); steps != 0; steps &= steps - 1) {
+        // The span of cells from x0 on, given its step mask and that of the
+        // row ahead.
+        const auto visit = [&](int32_t x0, uint64_t steps, uint64_t later) {
+            if (later != 0) PrefetchSpan(f, later, x0, y + kPrefetchAhead);
+            for (; steps != 0; steps &= steps - 1) {
                 const int32_t x = x0 + std::countr_zero(steps);
                 RunPixelPipeline(f, memo, x, y, row[x]);
             }
+        };
+        int32_t x0 = 0;
+        for (; x0 + 64 <= f.width; x0 += 64) {
+            visit(x0, StepMask64(row + x0), ahead ? StepMask64(aheadRow + x0) : 0);
+        }
+        if (x0 < f.width) {
+            // Prefetched by whole groups of sixteen only, inside the row.
+            const int32_t count = f.width - x0;
+            const uint64_t wholeGroups = (uint64_t{1} << (count & ~15)) - 1;
+            visit(x0, StepMaskTail(row + x0, count),
+                  ahead ? StepMaskTail(aheadRow + x0, count) & wholeGroups : 0);
         }
     }
 }

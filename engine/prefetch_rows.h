@@ -8,7 +8,6 @@
 // the cache. Prefetches change no memory, so the output is the same with or
 // without them.
 #pragma once
-#include <algorithm>
 #include <cstdint>
 
 #include "engine/edge_map.h"
@@ -49,21 +48,21 @@ inline void PrefetchPixels(const Pixel* first, int32_t count) {
 }
 
 // For a group of sixteen cells from x16 on in row y that carries a step flag:
-// the input and output lines of its pixels (those inside the row) in rows y
-// and y + 1 (y + 1 inside the image).
+// the input and output lines of its pixels in rows y and y + 1 (y + 1 inside
+// the image).
 template <class F>
 void PrefetchGroup(const F& f, int32_t x16, int32_t y) {
     const int32_t below = y + 1 < f.height ? y + 1 : y;
-    const int32_t count = std::min(16, f.width - x16);
-    PrefetchPixels(&f.input.At(x16, y), count);
-    PrefetchPixels(&f.output.At(x16, y), count);
-    PrefetchPixels(&f.input.At(x16, below), count);
-    PrefetchPixels(&f.output.At(x16, below), count);
+    PrefetchPixels(&f.input.At(x16, y), 16);
+    PrefetchPixels(&f.output.At(x16, y), 16);
+    PrefetchPixels(&f.input.At(x16, below), 16);
+    PrefetchPixels(&f.output.At(x16, below), 16);
 }
 
 // Every group of sixteen among the 64 cells from x64 on in row y that has a
-// bit in `steps` (bit k: cell x64 + k carries a step flag). The main loop
-// calls this as it passes the span kPrefetchAhead rows above.
+// bit in `steps` (bit k: cell x64 + k carries a step flag); only whole
+// groups may have bits. The main loop calls this as it passes the span
+// kPrefetchAhead rows above.
 template <class F>
 void PrefetchSpan(const F& f, uint64_t steps, int32_t x64, int32_t y) {
     for (int32_t k = 0; k < 4; ++k) {
