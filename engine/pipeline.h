@@ -139,7 +139,6 @@ inline uint64_t StepMask64(const uint8_t* cells) {
     std::memcpy(w, cells, sizeof w);
     constexpr uint64_t kStepBytes = 0x0101010101010101u * (EdgeRight | EdgeDown);
     if (((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & kStepBytes) == 0) return 0;
-    uint64_t mask = 0;
     return StepMaskTail(cells, 64);
 }
 #endif

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: native (release), the
-# Windows plug-in under wine, AddressSanitizer/UBSan, ThreadSanitizer, and a
+# engine and render tests without vector code (portable), the Windows
+# plug-in under wine, AddressSanitizer/UBSan, ThreadSanitizer, and a
 # short run of each fuzz target on its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +14,11 @@ step "native release build and tests"
 cmake --preset release
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+
+step "portable build (no vector code) and the engine and render tests"
+cmake --preset portable
+cmake --build --preset portable -j "$jobs"
+ctest --preset portable -j "$jobs"
 
 step "Windows build (mingw-w64) and tests under wine"
 cmake --preset windows
