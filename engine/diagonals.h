@@ -46,7 +46,7 @@ bool DiagonalWalk(const F& f, int32_t x, int32_t y) {
     int32_t c = c0, r = r0, i = -1;
     for (;;) {
         // A walker going down reads the row it moves to, and blends reach it.
-        if constexpr (G.moveDy > 0) f.map.Ready(r + 1);
+        if constexpr (G.moveDy > 0) f.rows->Reach(r + 1);
         if (f.Has(c + G.stop1Dx, r + G.stop1Dy, G.stop) ||  // diagonal block
             f.Has(c + G.stop2Dx, r + G.stop2Dy, G.stop))
             break;

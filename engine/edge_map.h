@@ -1,6 +1,6 @@
 // The edge-flag map: one byte per pixel recording which neighbours differ.
-// Reads: nothing but its own bytes (a map still being swept also calls back
-// into its sweep, see MapFrontier). Guard rows (-1 and height) and guard
+// Reads: nothing but its own bytes; how far down a map still being swept is
+// final is a value of its own (engine/final_rows.h). Guard rows (-1 and height) and guard
 // columns (4 left of column 0, at least one right of the last) stay zero, so
 // every look-up outside the image finds no flags.
 #pragma once
@@ -18,29 +18,11 @@ enum EdgeFlag : uint8_t {
 // Bytes per map row: width + 5 rounded up to a multiple of 4.
 constexpr int32_t EdgeMapStride(int32_t width) { return (width + 5 + 3) & ~3; }
 
-// How far down a map being swept while it is read is final. Rows 0 ..
-// ready - 1 hold their flags, and the output rows the sweep has read are
-// only those, so a reader may use those rows of the map and write those rows
-// of the output; `extend` sweeps on until `row` is among them.
-struct MapFrontier {
-    int32_t ready = 0;
-    void* sweep = nullptr;
-    void (*extend)(void* sweep, int32_t row) = nullptr;
-};
-
 struct EdgeMap {
     int32_t stride = 0;
     uint8_t* origin = nullptr;  // cell (0, 0): storage + stride + 4
     int32_t width = 0;
     int32_t height = 0;
-    MapFrontier* frontier = nullptr;  // none: the whole map is final
-
-    // Makes rows 0 .. row final before a reader goes down to them: the walks
-    // that follow a boundary downward and the blends down a column call this
-    // for each row they reach (a walk has no bound but the image).
-    void Ready(int32_t row) const {
-        if (frontier && row >= frontier->ready) frontier->extend(frontier->sweep, row);
-    }
 
     // Cell (x, y) for x in -3 .. width + 1 and y in -3 .. height. Rows outside
     // the image read as clear without touching memory: rows -2 and -3 lie

@@ -1,5 +1,6 @@
 // What the passes of one frame share: the input (only read) and output
-// worlds, the finished edge map, the per-frame values and the key rule.
+// worlds, the edge map and how far down it is final, the per-frame values
+// and the key rule.
 // Every source colour a pass mixes in comes through Source(), which reads the
 // input and applies the key; every blend goes to the output through Blend().
 #pragma once
@@ -7,6 +8,7 @@
 
 #include "engine/color_key.h"
 #include "engine/edge_map.h"
+#include "engine/final_rows.h"
 #include "engine/world_view.h"
 
 namespace lunsen {
@@ -20,6 +22,9 @@ struct Frame {
     WorldView<Pixel> input;
     WorldView<Pixel> output;
     EdgeMap map;
+    // Map and output rows above the frontier are final; a pass that goes
+    // below the rows the main loop keeps final (kVisitLead) reaches first.
+    FinalRows* rows;
     int32_t width;
     int32_t height;
     int32_t softness;  // S

@@ -155,7 +155,7 @@ template <class F>
 void VisitFlaggedCells(const F& f) {
     PassMemo memo;
     for (int32_t y = 0; y < f.height; ++y) {
-        f.map.Ready(y + kVisitLead);
+        f.rows->Reach(y + kVisitLead);
         const uint8_t* row = f.map.Row(y);
         // Row y + kPrefetchAhead is scanned in the same pass, for prefetching.
         const bool ahead = y + kPrefetchAhead < f.height;
@@ -238,10 +238,10 @@ int32_t RenderKernel(const FrameView& in, const FrameView& out, const EffectSett
     // main loop, so every pass sees them as after a whole-frame sweep.
     SweepAhead<Px, K> sweep(input, output, threshold, key, mapWorld.Map());
 
-    const Frame<Px, K> frame{input,  output, sweep.Map(), W, H, S, B, B / 3, Px::TipWeight(S),
+    const Frame<Px, K> frame{input, output, mapWorld.Map(), &sweep.Rows(), W, H, S, B, B / 3, Px::TipWeight(S),
                              Px::HalfSoftWeight(S), key};
     VisitFlaggedCells(frame);
-    sweep.Map().Ready(H - 1);  // the whole frame keyed and swept, whatever the loop reached
+    sweep.Rows().Reach(H - 1);  // the whole frame keyed and swept, whatever the loop reached
     return kRenderDone;
 }
 

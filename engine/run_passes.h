@@ -52,7 +52,7 @@ template <class F, class RampT>
 void BlendRunDown(const F& f, int32_t x, int32_t y, RampT ramp) {
     const auto source = f.Source(x, y);
     for (int32_t r = y + 1; r < f.height; ++r) {
-        f.map.Ready(r);
+        f.rows->Reach(r);
         f.Blend(x, r, source, NextWeight(ramp));
         if (ramp.done) return;
     }

@@ -3,8 +3,8 @@
 // a boundary leaves a one-pixel step, read from the edge-flag map alone.
 // Every walk follows flags, and the map's guard cells carry none, so each
 // walk ends on a guard cell at the latest: column -1 or row -1 going left or
-// up, column W or row H going right or down. Walks going down ask the map to
-// make each row final before they read it (EdgeMap::Ready). Calls inside are
+// up, column W or row H going right or down. Walks going down make each row
+// final before they read it (Reach). Calls inside are
 // qualified, so the out-of-line names of engine/run_measures.h are never
 // picked instead.
 #pragma once
@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/edge_map.h"
+#include "engine/final_rows.h"
 #include "engine/run_measures.h"
 
 namespace lunsen::walks {
@@ -34,16 +35,41 @@ inline bool DU(const EdgeMap& m, int32_t c, int32_t r) { return (Near(m, c, r) &
 // pipeline (engine/frame.h), whose tests at offsets fixed in the code, At,
 // come from its block of cells around (x, y) in the pixel steps
 // (engine/cell_frame.h). Offsets found at run time read the reader's map.
+//
+// A bare map is final throughout (swept whole); a frame's map is final down
+// to its frontier, which a walk going down advances row by row.
 inline const EdgeMap& MapOf(const EdgeMap& m) { return m; }
 template <class F>
 const EdgeMap& MapOf(const F& f) {
     return f.map;
 }
+inline void Reach(const EdgeMap&, int32_t) {}
+template <class F>
+void Reach(const F& f, int32_t row) {
+    f.rows->Reach(row);
+}
+
+// The reader for a walk from the far end of a run, a cell other than the one
+// a frame's block is at: the frame's map and its frontier, no block.
+struct FarReader {
+    const EdgeMap& map;
+    FinalRows* rows;
+};
+inline const EdgeMap& FarOf(const EdgeMap& m) { return m; }
+template <class F>
+FarReader FarOf(const F& f) {
+    return FarReader{f.map, f.rows};
+}
+inline const EdgeMap& MapOf(const FarReader& m) { return m.map; }
 
 // Flag of cell (x + DX, y + DY), (x, y) being the cell the walk starts at.
 template <int DX, int DY>
 bool At(const EdgeMap& m, int32_t x, int32_t y, uint8_t flag) {
     return (Near(m, x + DX, y + DY) & flag) != 0;
+}
+template <int DX, int DY>
+bool At(const FarReader& m, int32_t x, int32_t y, uint8_t flag) {
+    return At<DX, DY>(m.map, x, y, flag);
 }
 template <int DX, int DY, class F>
 bool At(const F& f, int32_t x, int32_t y, uint8_t flag) {
@@ -204,7 +230,7 @@ int32_t RunDown(int32_t x, int32_t y, const M& m) {
             closed = true;
         } else {
             for (int32_t r = y + 1;;) {
-                map.Ready(r + 1);
+                walks::Reach(m, r + 1);
                 if (!LeftSideGoesOn(map, x, r)) break;  // crossing edge or end of boundary
                 ++i;
                 ++r;
@@ -224,7 +250,7 @@ int32_t RunDown(int32_t x, int32_t y, const M& m) {
     int32_t j = 0;
     if (!At<0, 1>(m, x, y, EdgeDown)) {
         for (int32_t r = y + 1;;) {
-            map.Ready(r + 1);
+            walks::Reach(m, r + 1);
             if (D(map, x + 1, r) || !R(map, x, r)) break;  // crossing edge or end
             ++j;
             ++r;
@@ -308,7 +334,7 @@ int32_t ThinRunDown(int32_t x, int32_t y, const M& m) {
     }
     int32_t n = 0;
     for (int32_t r = y + 1;;) {
-        map.Ready(r + 1);
+        walks::Reach(m, r + 1);
         if (!LeftSideGoesOn(map, x, r)) break;
         if (D(map, x + 1, r) || !R(map, x, r)) break;
         ++n;
@@ -434,7 +460,7 @@ MeasuredRun MeasureUpRun(int32_t x, int32_t y, int32_t S, const M& m) {
     const int32_t I = y >= 1 ? walks::RunUp(x, y, m) : 0;
     const int32_t f = y - I - 1;
     const bool inside = I > 0 && f >= 0;
-    return walks::FromBothEnds(RunKindUp, I, inside, inside ? walks::RunDown(x, f, map) : 0, S, x, y, map);
+    return walks::FromBothEnds(RunKindUp, I, inside, inside ? walks::RunDown(x, f, FarOf(m)) : 0, S, x, y, map);
 }
 
 template <class M>
@@ -443,7 +469,7 @@ MeasuredRun MeasureDownRun(int32_t x, int32_t y, int32_t S, const M& m) {
     const int32_t I = walks::RunDown(x, y, m);
     const int32_t f = y + I + 1;
     const bool inside = I > 0 && f < map.height;
-    if (inside) map.Ready(f + 1);  // the far end's walk looks one row below it
+    if (inside) walks::Reach(m, f + 1);  // the far end's walk looks one row below it
     return walks::FromBothEnds(RunKindDown, I, inside, inside ? walks::RunUp(x, f, map) : 0, S, x, y, map);
 }
 

@@ -67,7 +67,7 @@ private:
         map.origin = storage_.data() + map.stride + 4;
         map.width = width_;
         map.height = height_;
-        frame_ = F{WorldView<Pixel>(inDef_), WorldView<Pixel>(outDef_), map, width_, height_, S, B, B / 3,
+        frame_ = F{WorldView<Pixel>(inDef_), WorldView<Pixel>(outDef_), map, &rows_, width_, height_, S, B, B / 3,
                    Px::TipWeight(S), Px::HalfSoftWeight(S), key};
     }
 
@@ -75,7 +75,8 @@ private:
     std::vector<Pixel> in_, out_;
     std::vector<uint8_t> storage_;
     PF_EffectWorld inDef_{}, outDef_{};
-    F frame_{WorldView<Pixel>(inDef_), WorldView<Pixel>(outDef_), EdgeMap{}, 0, 0, 0, 0, 0, {}, {}, {}};
+    FinalRows rows_;  // the map is swept (or drawn) whole before the passes
+    F frame_{WorldView<Pixel>(inDef_), WorldView<Pixel>(outDef_), EdgeMap{}, &rows_, 0, 0, 0, 0, 0, {}, {}, {}};
 };
 
 // '.' light ground, '#' dark, 'T' a third colour; all far apart.

@@ -1,0 +1,37 @@
+// How far down the edge map and the output are final while a frame is swept
+// a band at a time just ahead of the passes (engine/sweep_ahead.h). Rows
+// 0 .. Ready() - 1 of the map hold their flags, and the output rows the sweep
+// has read (and, in keyed kernels, keyed) are only those, so a pass may read
+// those rows of the map and write those rows of the output. A pass that
+// follows a boundary further down advances the frontier first, with Reach.
+#pragma once
+#include <cstdint>
+#include <limits>
+
+namespace lunsen {
+
+class FinalRows {
+public:
+    // Sweeps at least through `row` and answers how many rows are final.
+    using Extend = int32_t (*)(void* sweep, int32_t row);
+
+    // Every row final: a map swept whole before the passes.
+    FinalRows() = default;
+    // No row final yet; `extend` makes them final.
+    FinalRows(void* sweep, Extend extend) : ready_(0), sweep_(sweep), extend_(extend) {}
+    FinalRows(const FinalRows&) = delete;
+    FinalRows& operator=(const FinalRows&) = delete;
+
+    // Makes rows 0 .. row final.
+    void Reach(int32_t row) {
+        if (row >= ready_) ready_ = extend_(sweep_, row);
+    }
+    int32_t Ready() const { return ready_; }
+
+private:
+    int32_t ready_ = std::numeric_limits<int32_t>::max();
+    void* sweep_ = nullptr;
+    Extend extend_ = nullptr;
+};
+
+}  // namespace lunsen
