@@ -24,11 +24,17 @@
 //                 carry the turn flag and neither is blocked by its stop
 //                 flags.
 //
+// The corner patterns' and the walkers' parts are derived, at compile time,
+// from the patterns (engine/corners.h) and WalkGeometry (engine/diagonals.h)
+// themselves, so a change to one of those changes its test here with it.
+//
 // Cells with both step flags always run the pipeline.
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
+#include "engine/corners.h"
 #include "engine/diagonals.h"
 #include "engine/edge_map.h"
 
@@ -75,6 +81,52 @@ constexpr uint32_t Pass(bool may, uint32_t pass) { return (0u - static_cast<uint
 
 constexpr uint32_t R = EdgeRight, D = EdgeDown, DD = EdgeDiagDown, DU = EdgeDiagUp;
 
+// The tests of a pattern that fall on the three words (rows y - 1 .. y + 1,
+// columns x - 2 .. x + 1): flags that must be set and flags that must be
+// clear, word by word (0: u, 1: l, 2: d). Tests elsewhere are left out, so
+// the words' part is necessary for the whole pattern, not sufficient.
+struct WordTests {
+    uint32_t set[3] = {};
+    uint32_t clear[3] = {};
+
+    constexpr void Add(int dx, int dy, uint32_t flag, bool mustBeSet) {
+        if (dx < -2 || dx > 1 || dy < -1 || dy > 1) return;
+        (mustBeSet ? set : clear)[dy + 1] |= At(dx, flag);
+    }
+};
+
+template <WordTests T>
+constexpr bool Holds(uint32_t u, uint32_t l, uint32_t d) {
+    return Has(u, T.set[0], T.clear[0]) & Has(l, T.set[1], T.clear[1]) & Has(d, T.set[2], T.clear[2]);
+}
+
+constexpr WordTests WordsOf(const CornerPattern& p) {
+    WordTests t;
+    for (int k = 0; k < p.setCount; ++k) t.Add(p.set[k].dx, p.set[k].dy, p.set[k].flag, true);
+    for (const FlagAt& c : p.clear) t.Add(c.dx, c.dy, c.flag, false);
+    return t;
+}
+
+// A walker's start cell: it carries the turn flag, and neither of its stop
+// cells the stop flag.
+constexpr WordTests FirstStairCell(const WalkGeometry& g) {
+    WordTests t;
+    t.Add(g.startDx, g.startDy, g.turn, true);
+    t.Add(g.startDx + g.stop1Dx, g.startDy + g.stop1Dy, g.stop, false);
+    t.Add(g.startDx + g.stop2Dx, g.startDy + g.stop2Dy, g.stop, false);
+    return t;
+}
+
+// Whether the words' part of one of `patterns` holds.
+template <const auto& kPatterns, size_t... I>
+constexpr bool AnyPatternHolds(uint32_t u, uint32_t l, uint32_t d, std::index_sequence<I...>) {
+    return (Holds<WordsOf(kPatterns[I])>(u, l, d) | ...);
+}
+template <const auto& kPatterns>
+constexpr bool AnyPatternHolds(uint32_t u, uint32_t l, uint32_t d) {
+    return AnyPatternHolds<kPatterns>(u, l, d, std::make_index_sequence<kPatterns.size()>());
+}
+
 // The walker G's second stair cell, from a start cell that holds: it carries
 // the turn flag and neither of its stop cells the stop flag. Rows outside
 // the image read as clear (the cells lie two rows away at most).
@@ -116,10 +168,7 @@ inline uint32_t DownStepWords(uint32_t u, uint32_t l, uint32_t d) {
     passes |= Pass(Has(l, At(-1, R), At(-1, D)) & Any(d, At(-1, R)) & !(Any(u, At(-1, DD)) & Any(d, At(-1, DU))),
                    kEdgeEndPass);
     // Step 8: the three down-corner patterns.
-    passes |= Pass((Has(u, At(-1, D) | At(0, D | R) | At(1, D), At(0, DU)) & Has(l, At(-2, R), At(-2, DU) | At(-1, R))) |
-                       (Any(l, At(-1, R)) & Has(u, At(-2, D) | At(-1, D | R) | At(0, D), At(-2, R) | At(-1, DD))) |
-                       (Has(l, At(-1, R), At(0, DD)) & Has(u, At(-1, R) | At(0, R), At(0, D))),
-                   kDownCornersPass);
+    passes |= Pass(AnyPatternHolds<kDownCornerPatterns>(u, l, d), kDownCornersPass);
     // Step 10: enclosed on the left, top and bottom with both left
     // diagonals differing; the fourth step-corner arrangement.
     passes |= Pass((All(l, At(-1, R | DU)) & All(u, At(-1, DD) | At(0, D))) |
@@ -128,9 +177,9 @@ inline uint32_t DownStepWords(uint32_t u, uint32_t l, uint32_t d) {
     // Step 7: the boundary under x - 1 and x with no step between, and a
     // walker's first two stair cells; the one starting at (x, y) needs
     // EdgeRight there. Their second stair cells are read later.
-    const bool leftDown = Has(d, At(-2, R), At(-2, DU)) & None(l, At(-2, DU));
-    const bool leftUp = Has(l, At(-2, R), At(-2, DD)) & None(u, At(-2, DD));
-    const bool rightDown = Has(d, At(0, R), At(0, DD)) & None(l, At(0, DD));
+    const bool leftDown = Holds<FirstStairCell(kHDiagLeftDown)>(u, l, d);
+    const bool leftUp = Holds<FirstStairCell(kHDiagLeftUp)>(u, l, d);
+    const bool rightDown = Holds<FirstStairCell(kHDiagRightDown)>(u, l, d);
     const bool along = Has(l, At(-1, D), At(-1, R)) & None(d, At(-1, R));
     passes |= Pass(along, (static_cast<uint32_t>(leftDown) | static_cast<uint32_t>(leftUp) << 1 |
                            static_cast<uint32_t>(rightDown) << 2) * kFirstWalker);
@@ -164,11 +213,7 @@ inline uint32_t RightStepWords(uint32_t u, uint32_t l, uint32_t d) {
                                         (Has(l, At(1, D), At(0, DD)) & None(d, At(1, R)))),
                    kRightRunPass);
     // Step 4: the three right-corner patterns.
-    passes |= Pass((Has(u, At(-2, D | R) | At(-1, D) | At(0, D), At(-2, DD)) &
-                    Has(l, At(-2, R) | At(-1, D), At(-1, R) | At(0, DD))) |
-                       (Any(l, At(-1, R)) & Has(u, At(0, D | R) | At(1, D | R), At(0, DU))) |
-                       (Any(l, At(-1, R)) & Has(u, At(-2, R) | At(-1, R | D) | At(0, D), At(-1, DD))),
-                   kRightCornersPass);
+    passes |= Pass(AnyPatternHolds<kRightCornerPatterns>(u, l, d), kRightCornersPass);
     // Step 10: enclosed on the left, top and right with both upper
     // diagonals differing; the first two step-corner arrangements (the
     // third needs EdgeDown at the cell).
@@ -184,10 +229,10 @@ inline uint32_t RightStepWords(uint32_t u, uint32_t l, uint32_t d) {
     // none blends, TipBlend does, unless a diagonal boundary crosses the step.
     const bool crossed = Any(u | l, At(0, DU)) & Any(u | l, At(0, DD));
     passes |= Pass(!crossed, kVerticalDiagonalsPass);
-    const bool topRight = Has(u, At(1, D), At(0, DU) | At(1, DU));
-    const bool bottomLeft = Has(d, At(0, D), At(-1, DU) | At(0, DU));
-    const bool topLeft = Has(u, At(0, D), At(-1, DD) | At(0, DD));
-    const bool bottomRight = Has(d, At(1, D), At(0, DD) | At(1, DD));
+    const bool topRight = Holds<FirstStairCell(kVDiagTopRight)>(u, l, d);
+    const bool bottomLeft = Holds<FirstStairCell(kVDiagBottomLeft)>(u, l, d);
+    const bool topLeft = Holds<FirstStairCell(kVDiagTopLeft)>(u, l, d);
+    const bool bottomRight = Holds<FirstStairCell(kVDiagBottomRight)>(u, l, d);
     const bool walk = crossed & Any(d, At(0, R)) & None(l, At(0, D) | At(1, D));
     passes |= Pass(walk, (static_cast<uint32_t>(topRight) | static_cast<uint32_t>(bottomLeft) << 1 |
                           static_cast<uint32_t>(topLeft) << 2 | static_cast<uint32_t>(bottomRight) << 3) *
