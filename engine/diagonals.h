@@ -18,17 +18,22 @@
 
 namespace lunsen {
 
+// A cell offset: columns right, rows down.
+struct Offset {
+    int8_t dx, dy;
+};
+
 // Where a walker starts, what it follows and what it blends, in offsets from
 // the pixel (x, y) (start) or from the current stair cell (c, r) (the rest).
 struct WalkGeometry {
-    int8_t startDx, startDy;
-    uint8_t turn;  // the flag every stair cell carries (EdgeDown or EdgeRight)
-    uint8_t stop;  // a diagonal flag that blocks the next move
-    int8_t stop1Dx, stop1Dy, stop2Dx, stop2Dy;
-    int8_t moveDx, moveDy;
-    int8_t sourceDx, sourceDy;  // the first blend's source ...
-    int8_t targetDx, targetDy;  // ... and target
-    bool selfRestore;           // a second blend pulls the source pixel back to itself
+    Offset start;
+    uint8_t turn;         // the flag every stair cell carries (EdgeDown or EdgeRight)
+    uint8_t stop;         // a diagonal flag that blocks the next move ...
+    Offset stop1, stop2;  // ... when either of these cells carries it
+    Offset move;          // from one stair cell to the next
+    Offset source;        // the first blend's source ...
+    Offset target;        // ... and target
+    bool selfRestore;     // a second blend pulls the source pixel back to itself
 };
 
 // Walks the staircase from the start cell and, if it made at least two moves,
@@ -39,19 +44,19 @@ struct WalkGeometry {
 template <WalkGeometry G, class F>
 bool DiagonalWalk(const F& f, int32_t x, int32_t y) {
     using Px = typename F::Px;
-    const int32_t c0 = x + G.startDx;
-    const int32_t r0 = y + G.startDy;
-    if (!f.template At<G.startDx, G.startDy>(x, y, G.turn)) return false;
+    const int32_t c0 = x + G.start.dx;
+    const int32_t r0 = y + G.start.dy;
+    if (!f.template At<G.start.dx, G.start.dy>(x, y, G.turn)) return false;
 
     int32_t c = c0, r = r0, i = -1;
     for (;;) {
         // A walker going down reads the row it moves to, and blends reach it.
-        if constexpr (G.moveDy > 0) f.rows->Reach(r + 1);
-        if (f.Has(c + G.stop1Dx, r + G.stop1Dy, G.stop) ||  // diagonal block
-            f.Has(c + G.stop2Dx, r + G.stop2Dy, G.stop))
+        if constexpr (G.move.dy > 0) f.rows->Reach(r + 1);
+        if (f.Has(c + G.stop1.dx, r + G.stop1.dy, G.stop) ||  // diagonal block
+            f.Has(c + G.stop2.dx, r + G.stop2.dy, G.stop))
             break;
-        c += G.moveDx;
-        r += G.moveDy;
+        c += G.move.dx;
+        r += G.move.dy;
         ++i;
         if (!f.Has(c, r, G.turn)) break;  // the staircase ends
     }
@@ -62,12 +67,12 @@ bool DiagonalWalk(const F& f, int32_t x, int32_t y) {
     auto first = DiagonalRamp(Px::kThird, step, f.bias);
     auto second = DiagonalRamp(Px::kSelfRestore, step, f.bias);
     for (int32_t k = 0; k < n; ++k) {
-        const int32_t pc = c0 + k * G.moveDx;
-        const int32_t pr = r0 + k * G.moveDy;
-        const int32_t sc = pc + G.sourceDx;
-        const int32_t sr = pr + G.sourceDy;
+        const int32_t pc = c0 + k * G.move.dx;
+        const int32_t pr = r0 + k * G.move.dy;
+        const int32_t sc = pc + G.source.dx;
+        const int32_t sr = pr + G.source.dy;
         const auto source = f.Source(sc, sr);
-        f.Blend(pc + G.targetDx, pr + G.targetDy, source, NextWeight(first));
+        f.Blend(pc + G.target.dx, pr + G.target.dy, source, NextWeight(first));
         if constexpr (G.selfRestore) f.Blend(sc, sr, source, NextWeight(second));
         if (first.done) break;
     }
@@ -75,16 +80,31 @@ bool DiagonalWalk(const F& f, int32_t x, int32_t y) {
 }
 
 // At an EdgeRight cell: the vertical boundary's staircases.
-//                                 start     turn       stop at            move    source  target  self
-inline constexpr WalkGeometry kVDiagTopRight{1, -1, EdgeDown, EdgeDiagUp, -1, 0, 0, 0, 1, -1, 0, 0, 0, 1, true};
-inline constexpr WalkGeometry kVDiagBottomLeft{0, 1, EdgeDown, EdgeDiagUp, -1, 0, 0, 0, -1, 1, 0, 1, 0, 0, false};
-inline constexpr WalkGeometry kVDiagTopLeft{0, -1, EdgeDown, EdgeDiagDown, -1, 0, 0, 0, -1, -1, 0, 0, 0, 1, true};
-inline constexpr WalkGeometry kVDiagBottomRight{1, 1, EdgeDown, EdgeDiagDown, -1, 0, 0, 0, 1, 1, 0, 1, 0, 0, false};
+inline constexpr WalkGeometry kVDiagTopRight{
+    .start = {1, -1}, .turn = EdgeDown, .stop = EdgeDiagUp, .stop1 = {-1, 0}, .stop2 = {0, 0},
+    .move = {1, -1}, .source = {0, 0}, .target = {0, 1}, .selfRestore = true};
+inline constexpr WalkGeometry kVDiagBottomLeft{
+    .start = {0, 1}, .turn = EdgeDown, .stop = EdgeDiagUp, .stop1 = {-1, 0}, .stop2 = {0, 0},
+    .move = {-1, 1}, .source = {0, 1}, .target = {0, 0}, .selfRestore = false};
+inline constexpr WalkGeometry kVDiagTopLeft{
+    .start = {0, -1}, .turn = EdgeDown, .stop = EdgeDiagDown, .stop1 = {-1, 0}, .stop2 = {0, 0},
+    .move = {-1, -1}, .source = {0, 0}, .target = {0, 1}, .selfRestore = true};
+inline constexpr WalkGeometry kVDiagBottomRight{
+    .start = {1, 1}, .turn = EdgeDown, .stop = EdgeDiagDown, .stop1 = {-1, 0}, .stop2 = {0, 0},
+    .move = {1, 1}, .source = {0, 1}, .target = {0, 0}, .selfRestore = false};
 // At an EdgeDown cell: the horizontal boundary's staircases.
-inline constexpr WalkGeometry kHDiagRightUp{0, 0, EdgeRight, EdgeDiagUp, 0, 0, 0, -1, 1, -1, 1, 0, 0, 0, true};
-inline constexpr WalkGeometry kHDiagLeftDown{-2, 1, EdgeRight, EdgeDiagUp, 0, 0, 0, -1, -1, 1, 0, 0, 1, 0, false};
-inline constexpr WalkGeometry kHDiagLeftUp{-2, 0, EdgeRight, EdgeDiagDown, 0, 0, 0, -1, -1, -1, 0, 0, 1, 0, true};
-inline constexpr WalkGeometry kHDiagRightDown{0, 1, EdgeRight, EdgeDiagDown, 0, 0, 0, -1, 1, 1, 1, 0, 0, 0, false};
+inline constexpr WalkGeometry kHDiagRightUp{
+    .start = {0, 0}, .turn = EdgeRight, .stop = EdgeDiagUp, .stop1 = {0, 0}, .stop2 = {0, -1},
+    .move = {1, -1}, .source = {1, 0}, .target = {0, 0}, .selfRestore = true};
+inline constexpr WalkGeometry kHDiagLeftDown{
+    .start = {-2, 1}, .turn = EdgeRight, .stop = EdgeDiagUp, .stop1 = {0, 0}, .stop2 = {0, -1},
+    .move = {-1, 1}, .source = {0, 0}, .target = {1, 0}, .selfRestore = false};
+inline constexpr WalkGeometry kHDiagLeftUp{
+    .start = {-2, 0}, .turn = EdgeRight, .stop = EdgeDiagDown, .stop1 = {0, 0}, .stop2 = {0, -1},
+    .move = {-1, -1}, .source = {0, 0}, .target = {1, 0}, .selfRestore = true};
+inline constexpr WalkGeometry kHDiagRightDown{
+    .start = {0, 1}, .turn = EdgeRight, .stop = EdgeDiagDown, .stop1 = {0, 0}, .stop2 = {0, -1},
+    .move = {1, 1}, .source = {1, 0}, .target = {0, 0}, .selfRestore = false};
 
 template <class F> bool VDiagTopRight(const F& f, int32_t x, int32_t y) { return DiagonalWalk<kVDiagTopRight>(f, x, y); }
 template <class F> bool VDiagBottomLeft(const F& f, int32_t x, int32_t y) { return DiagonalWalk<kVDiagBottomLeft>(f, x, y); }

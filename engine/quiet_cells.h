@@ -111,9 +111,9 @@ constexpr WordTests WordsOf(const CornerPattern& p) {
 // cells the stop flag.
 constexpr WordTests FirstStairCell(const WalkGeometry& g) {
     WordTests t;
-    t.Add(g.startDx, g.startDy, g.turn, true);
-    t.Add(g.startDx + g.stop1Dx, g.startDy + g.stop1Dy, g.stop, false);
-    t.Add(g.startDx + g.stop2Dx, g.startDy + g.stop2Dy, g.stop, false);
+    t.Add(g.start.dx, g.start.dy, g.turn, true);
+    t.Add(g.start.dx + g.stop1.dx, g.start.dy + g.stop1.dy, g.stop, false);
+    t.Add(g.start.dx + g.stop2.dx, g.start.dy + g.stop2.dy, g.stop, false);
     return t;
 }
 
@@ -132,9 +132,9 @@ constexpr bool AnyPatternHolds(uint32_t u, uint32_t l, uint32_t d) {
 // the image read as clear (the cells lie two rows away at most).
 template <WalkGeometry G>
 bool SecondStairCell(const EdgeMap& map, int32_t x, int32_t y) {
-    const int32_t c = x + G.startDx + G.moveDx, r = y + G.startDy + G.moveDy;
-    return (map.Cell(c, r) & G.turn) != 0 && (map.Cell(c + G.stop1Dx, r + G.stop1Dy) & G.stop) == 0 &&
-           (map.Cell(c + G.stop2Dx, r + G.stop2Dy) & G.stop) == 0;
+    const int32_t c = x + G.start.dx + G.move.dx, r = y + G.start.dy + G.move.dy;
+    return (map.Cell(c, r) & G.turn) != 0 && (map.Cell(c + G.stop1.dx, r + G.stop1.dy) & G.stop) == 0 &&
+           (map.Cell(c + G.stop2.dx, r + G.stop2.dy) & G.stop) == 0;
 }
 
 // What the three map words alone say about a cell with one step flag: the

@@ -401,6 +401,18 @@ inline bool IsIsolatedBlock(int32_t kind, int32_t x, int32_t y, int32_t width, i
     return border && inside;
 }
 
+// The shares of Softness, in percent, of a run of one at a 2 x 2 island
+// (the step is one of the island's own sides) and beside one (the island
+// lies one row or column over): such islands are two-pixel details, and a
+// full ramp would wash them out.
+constexpr int64_t kIslandSharePercent = 10;
+constexpr int64_t kBesideIslandSharePercent = 36;
+// A run whose two ends agree (O = I), such as a segment raised by one pixel
+// and closed by a step at each end, gets S * 100 / kAgreedRunPer100: 50 at
+// the default Softness of 70, so the ramps from its two ends meet in its
+// middle.
+constexpr int64_t kAgreedRunPer100 = 140;
+
 // Softness of a run measured as I from the step and O from its far end. Runs
 // of one with a 2 x 2 island beside them get small fixed shares; otherwise
 // S * (2I - O) * 100 / (140 * I), negative when O > 2I. Formed in 64 bits so
@@ -410,18 +422,20 @@ inline int32_t RunSoftness(int32_t kind, int32_t I, int32_t O, int32_t S, int32_
                     int32_t width, int32_t height, const EdgeMap& map) {
     const int64_t s = S;
     if (I == 1 && O == 1) {
-        if (walks::IsIsolatedBlock(kind, x, y, width, height, map)) return static_cast<int32_t>(s * 10 / 100);
+        if (walks::IsIsolatedBlock(kind, x, y, width, height, map)) {
+            return static_cast<int32_t>(s * kIslandSharePercent / 100);
+        }
         const bool horizontal = kind == RunKindLeft || kind == RunKindRight;
         const bool besideIsland =
             horizontal ? walks::IsIsolatedBlock(kind, x, y + 1, width, height, map) ||
                              walks::IsIsolatedBlock(kind, x, y - 1, width, height, map)
                        : walks::IsIsolatedBlock(kind, x + 1, y, width, height, map) ||
                              walks::IsIsolatedBlock(kind, x - 1, y, width, height, map);
-        if (besideIsland) return static_cast<int32_t>(s * 36 / 100);
+        if (besideIsland) return static_cast<int32_t>(s * kBesideIslandSharePercent / 100);
     }
     if (I == 0) return 0;  // no run; callers never ask, but never divide by zero
     const int64_t i = I;
-    return static_cast<int32_t>(s * (2 * i - O) * 100 / (140 * i));
+    return static_cast<int32_t>(s * (2 * i - O) * 100 / (kAgreedRunPer100 * i));
 }
 
 
