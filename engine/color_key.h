@@ -22,17 +22,6 @@
 
 namespace lunsen {
 
-template <class Px>
-auto KeyDistance(const typename Px::Pixel& p, const typename Px::Key& key) {
-    return Px::KeyDistance(p, key);
-}
-
-// KeyDistance <= ColorkeyThreshold (for floats, the ordered subtraction form).
-template <class Px>
-bool IsKeyColor(const typename Px::Pixel& p, const typename Px::Key& key) {
-    return Px::IsKeyColor(p, key);
-}
-
 // The key rule of one kernel: nothing is removed without the key, the key
 // colour with it, everything else when inverted.
 template <class Px, KeyMode K>

@@ -53,10 +53,6 @@ struct Frame {
         return (map.Near(c, r) & flag) != 0;
     }
     bool HasFar(int32_t c, int32_t r, uint8_t flag) const { return (map.Cell(c, r) & flag) != 0; }
-    bool R(int32_t c, int32_t r) const { return Has(c, r, EdgeRight); }
-    bool D(int32_t c, int32_t r) const { return Has(c, r, EdgeDown); }
-    bool DD(int32_t c, int32_t r) const { return Has(c, r, EdgeDiagDown); }
-    bool DU(int32_t c, int32_t r) const { return Has(c, r, EdgeDiagUp); }
 
     // Flags of cell (x + DX, y + DY), an offset fixed in the code (the pixel
     // steps read these from a copy of the cells around (x, y), see

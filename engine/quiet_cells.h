@@ -268,9 +268,4 @@ inline uint32_t CellPasses(const EdgeMap& map, int32_t x, int32_t y, uint8_t fla
     return quiet::ResolveRightStep(quiet::RightStepWords(u, l, d), map, x, y);
 }
 
-// True when the pipeline at (x, y), a cell inside the image, blends nothing.
-inline bool IsQuietCell(const EdgeMap& map, int32_t x, int32_t y, uint8_t flags) {
-    return CellPasses(map, x, y, flags) == 0;
-}
-
 }  // namespace lunsen

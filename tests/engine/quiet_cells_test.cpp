@@ -18,6 +18,11 @@
 namespace lunsen::test {
 namespace {
 
+// True when the pipeline at (x, y), a cell inside the image, blends nothing.
+bool IsQuietCell(const EdgeMap& map, int32_t x, int32_t y, uint8_t flags) {
+    return CellPasses(map, x, y, flags) == 0;
+}
+
 using Rig = PassRig<Pixel8>;
 
 PF_Pixel Random8(std::mt19937& rng) {
