@@ -28,6 +28,7 @@ struct CornerPattern {
     int8_t setCount;
     std::array<FlagAt, 3> clear;
     int8_t targetDx, targetDy;
+    int8_t clearCount = 3;
 };
 
 // One test of a pattern (rows two and three above may lie above the map,
@@ -45,8 +46,13 @@ bool Matches(const F& f, int32_t x, int32_t y, std::index_sequence<S...>, std::i
 }
 
 template <CornerPattern P, class F>
+bool Matches(const F& f, int32_t x, int32_t y) {
+    return Matches<P>(f, x, y, std::make_index_sequence<P.setCount>(), std::make_index_sequence<P.clearCount>());
+}
+
+template <CornerPattern P, class F>
 bool TryRestore(const F& f, int32_t x, int32_t y) {
-    if (!Matches<P>(f, x, y, std::make_index_sequence<P.setCount>(), std::make_index_sequence<3>())) return false;
+    if (!Matches<P>(f, x, y)) return false;
     f.Restore(x + P.targetDx, y + P.targetDy, F::Px::kHalf);
     return true;
 }

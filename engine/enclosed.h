@@ -4,8 +4,10 @@
 // a boundary across both its columns or rows. Reads the map, the input
 // (neighbours and sources) and, for the average, the pixel's own output value.
 #pragma once
+#include <array>
 #include <cstdint>
 
+#include "engine/corners.h"
 #include "engine/frame.h"
 
 namespace lunsen {
@@ -45,35 +47,64 @@ void AverageEnclosedPixel(const F& f, int32_t x, int32_t y) {
     F::Px::AverageEnclosed(f.Out(x, y), neighbours, count, f.halfSoftWeight);
 }
 
-// Restoring with weight 0xbfff; a target in column 0 is never restored.
+// The four step-corner arrangements, restored with weight 0xbfff; a target
+// in column 0 is never restored. Cells as offsets from the step cell (x, y);
+// set flags, then clear ones (!), each tested at its cell.
+//
+// 1. EdgeRight: a step under a boundary that runs on two pixels to the
+//    right; only where y > 2 (not merely y >= 2) and x < W - 3.
+//          x     x+1    x+2
+//    y-2  !DD    D      D
+//    y-1   R    !D !R          target (x + 1, y - 1)
+//    y     @
+// 2. EdgeRight: closed above, open below the step.
+//          x-1   x
+//    y-1   D     D !DU
+//    y    !R     @ !D          target (x, y)
+//    y+1         R
+// 3. EdgeRight and EdgeDown: the step continued above, a boundary under the
+//    pixel and its left.
+//          x-1   x
+//    y-1         R !D
+//    y     D !R  @ D !DD       target (x, y)
+// 4. EdgeDown only.
+//          x-1   x     x+1
+//    y-1   R    !D
+//    y     R !DU @     D       target (x, y)
+inline constexpr std::array<CornerPattern, 4> kStepCornerPatterns{{
+    {{{{1, -2, corner::D}, {2, -2, corner::D}, {0, -1, corner::R}}},
+     3,
+     {{{0, -2, corner::DD}, {1, -1, corner::D}, {1, -1, corner::R}}},
+     1, -1},
+    {{{{-1, -1, corner::D}, {0, -1, corner::D}, {0, 1, corner::R}}},
+     3,
+     {{{0, -1, corner::DU}, {-1, 0, corner::R}, {0, 0, corner::D}}},
+     0, 0},
+    {{{{0, -1, corner::R}, {-1, 0, corner::D}, {0, 0, corner::D}}},
+     3,
+     {{{0, -1, corner::D}, {-1, 0, corner::R}, {0, 0, corner::DD}}},
+     0, 0},
+    {{{{-1, -1, corner::R}, {-1, 0, corner::R}, {1, 0, corner::D}}},
+     3,
+     {{{0, -1, corner::D}, {-1, 0, corner::DU}}},
+     0, 0, 2},
+}};
+
+template <CornerPattern P, class F>
+bool TryStepCorner(const F& f, int32_t x, int32_t y) {
+    if (!Matches<P>(f, x, y)) return false;
+    if (x + P.targetDx != 0) f.Restore(x + P.targetDx, y + P.targetDy, F::Px::kThreeQuarters);
+    return true;
+}
+
 template <class F>
 void StepCornerRestore(const F& f, int32_t x, int32_t y, uint8_t flags) {
-    const auto restore = [&f](int32_t tx, int32_t ty) {
-        if (tx != 0) f.Restore(tx, ty, F::Px::kThreeQuarters);
-    };
     if (flags & EdgeRight) {
-        // 1. A step under a boundary that runs on two pixels to the right.
-        //    Needs y > 2, not merely y >= 2.
-        if (x < f.width - 3 && y > 2 && !HasDD<0, -2>(f, x, y) && HasD<1, -2>(f, x, y) && HasD<2, -2>(f, x, y) &&
-            HasR<0, -1>(f, x, y) && !HasD<1, -1>(f, x, y) && !HasR<1, -1>(f, x, y)) {
-            return restore(x + 1, y - 1);
-        }
-        // 2. Closed above, open below the step.
-        if (HasD<-1, -1>(f, x, y) && HasD<0, -1>(f, x, y) && !HasDU<0, -1>(f, x, y) && !HasR<-1, 0>(f, x, y) && !HasD<0, 0>(f, x, y) &&
-            HasR<0, 1>(f, x, y)) {
-            return restore(x, y);
-        }
-        // 3. The step continued above, a boundary under the pixel and its left.
-        if (HasR<0, -1>(f, x, y) && !HasD<0, -1>(f, x, y) && !HasR<-1, 0>(f, x, y) && HasD<-1, 0>(f, x, y) && HasD<0, 0>(f, x, y) &&
-            !HasDD<0, 0>(f, x, y)) {
-            return restore(x, y);
-        }
+        if (x < f.width - 3 && y > 2 && TryStepCorner<kStepCornerPatterns[0]>(f, x, y)) return;
+        TryStepCorner<kStepCornerPatterns[1]>(f, x, y) || TryStepCorner<kStepCornerPatterns[2]>(f, x, y);
         return;
     }
-    // 4. EdgeDown only.
-    if (HasR<-1, -1>(f, x, y) && !HasD<0, -1>(f, x, y) && HasR<-1, 0>(f, x, y) && !HasDU<-1, 0>(f, x, y) && HasD<1, 0>(f, x, y)) {
-        restore(x, y);
-    }
+    TryStepCorner<kStepCornerPatterns[3]>(f, x, y);  // EdgeDown only
 }
 
 // Step 10, for a pixel with EdgeRight or EdgeDown that no thin-line ramp reached.

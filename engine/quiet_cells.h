@@ -24,9 +24,11 @@
 //                 carry the turn flag and neither is blocked by its stop
 //                 flags.
 //
-// The corner patterns' and the walkers' parts are derived, at compile time,
-// from the patterns (engine/corners.h) and WalkGeometry (engine/diagonals.h)
-// themselves, so a change to one of those changes its test here with it.
+// The parts of the corner and step-corner patterns and of the walkers are
+// derived, at compile time, from the patterns (engine/corners.h,
+// engine/enclosed.h) and WalkGeometry (engine/diagonals.h) themselves, so a
+// change to one of those changes its test here with it. The run measures'
+// and the average's parts are still written out below.
 //
 // Cells with both step flags always run the pipeline.
 #pragma once
@@ -37,6 +39,7 @@
 #include "engine/corners.h"
 #include "engine/diagonals.h"
 #include "engine/edge_map.h"
+#include "engine/enclosed.h"
 
 namespace lunsen {
 
@@ -172,7 +175,7 @@ inline uint32_t DownStepWords(uint32_t u, uint32_t l, uint32_t d) {
     // Step 10: enclosed on the left, top and bottom with both left
     // diagonals differing; the fourth step-corner arrangement.
     passes |= Pass((All(l, At(-1, R | DU)) & All(u, At(-1, DD) | At(0, D))) |
-                       (Has(u, At(-1, R), At(0, D)) & Has(l, At(-1, R) | At(1, D), At(-1, DU))),
+                       Holds<WordsOf(kStepCornerPatterns[3])>(u, l, d),
                    kEnclosedPass);
     // Step 7: the boundary under x - 1 and x with no step between, and a
     // walker's first two stair cells; the one starting at (x, y) needs
@@ -218,9 +221,9 @@ inline uint32_t RightStepWords(uint32_t u, uint32_t l, uint32_t d) {
     // diagonals differing; the first two step-corner arrangements (the
     // third needs EdgeDown at the cell).
     passes |= Pass((Any(l, At(-1, R)) & All(u, At(-1, DD) | At(0, D | DU))) |
-                       (Has(u, At(-1, D) | At(0, D), At(0, DU)) & None(l, At(-1, R) | At(0, D)) & Any(d, At(0, R))),
+                       Holds<WordsOf(kStepCornerPatterns[1])>(u, l, d),
                    kEnclosedPass);
-    passes |= Pass(Has(u, At(0, R), At(1, D | R)), kTwoUpCandidate);
+    passes |= Pass(Holds<WordsOf(kStepCornerPatterns[0])>(u, l, d), kTwoUpCandidate);
     // Step 11: a horizontal boundary above the step across both its columns
     // (the one below needs EdgeDown at the cell).
     passes |= Pass(Has(u, At(0, D) | At(1, D), At(0, R)) & !(Any(u, At(-1, DD)) & Any(u, At(1, DU))), kEdgeEndPass);
