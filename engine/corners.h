@@ -7,7 +7,9 @@
 // at offsets from (x, y); they are tested in that order and the first
 // failing one ends the pattern. Patterns of a pass are tried in order and
 // the first match restores its target. Cells outside the image (rows -2 and
-// -3 included) read as clear.
+// -3 included) read as clear. Each pattern is drawn above its table as the
+// grid of cells it tests around the step cell @ = (x, y): the flags that
+// must be set, the ones that must be clear (!), and . for a cell not tested.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -62,6 +64,23 @@ constexpr uint8_t R = EdgeRight, D = EdgeDown, DD = EdgeDiagDown, DU = EdgeDiagU
 }  // namespace corner
 
 // At an EdgeRight cell.
+//   0. target (x - 1, y)
+//          x-2      x-1      x
+//     y-2  D        .        .
+//     y-1  D R !DD  D        D
+//     y    R        D !R     @ !DD
+//   1. target (x + 1, y - 1)
+//          x-1      x        x+1
+//     y-3  .        .        R !DU
+//     y-2  .        R        !D
+//     y-1  .        D R !DU  D R
+//     y    R        @        .
+//   2. target (x - 1, y - 1)
+//          x-2      x-1      x
+//     y-3  !DD      D        .
+//     y-2  .        R !D     .
+//     y-1  R        R D !DD  D
+//     y    .        R        @
 inline constexpr std::array<CornerPattern, 3> kRightCornerPatterns{{
     {{{{0, -1, corner::D}, {-1, -1, corner::D}, {-1, 0, corner::D}, {-2, 0, corner::R},
        {-2, -1, corner::D}, {-2, -1, corner::R}, {-2, -2, corner::D}}},
@@ -81,6 +100,21 @@ inline constexpr std::array<CornerPattern, 3> kRightCornerPatterns{{
 }};
 
 // At an EdgeDown cell.
+//   0. target (x, y)
+//          x-2      x-1      x        x+1
+//     y-2  .        .        .        D
+//     y-1  .        D        D R !DU  D
+//     y    R !DU    !R       @        .
+//   1. target (x - 1, y - 1)
+//          x-3      x-2      x-1      x
+//     y-2  !DD      .        D        .
+//     y-1  R        D !R     D R !DD  D
+//     y    .        .        R        @
+//   2. target (x, y - 1)
+//          x-2      x-1      x
+//     y-2  R        R D !DD  D
+//     y-1  .        R        R !D
+//     y    .        R        @ !DD
 inline constexpr std::array<CornerPattern, 3> kDownCornerPatterns{{
     {{{{0, -1, corner::D}, {0, -1, corner::R}, {1, -1, corner::D}, {1, -2, corner::D},
        {-1, -1, corner::D}, {-2, 0, corner::R}}},
@@ -100,6 +134,16 @@ inline constexpr std::array<CornerPattern, 3> kDownCornerPatterns{{
 }};
 
 // At a cell with both EdgeRight and EdgeDown.
+//   0. target (x + 1, y - 1)
+//          x        x+1      x+2
+//     y-2  .        D        !DU
+//     y-1  R D !DU  D !R     R D
+//     y    @        .        .
+//   1. target (x, y - 1)
+//          x-1      x        x+1
+//     y-2  .        R D !DU  D R
+//     y-1  R        R !D     .
+//     y    !DU      @        .
 inline constexpr std::array<CornerPattern, 2> kBothCornerPatterns{{
     {{{{0, -1, corner::R}, {0, -1, corner::D}, {1, -1, corner::D}, {1, -2, corner::D},
        {2, -1, corner::R}, {2, -1, corner::D}}},
