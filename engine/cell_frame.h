@@ -1,4 +1,4 @@
-// The frame as the pixel steps at one cell see it: a copy of the frame's
+// The frame as the pixel passes at one cell see it: a copy of the frame's
 // values, and the map cells around the cell, rows y - 3 .. y + 1 and columns
 // x - 3 .. x + 4, read once into a small block. Every test at an offset fixed
 // in the code (Frame::At, HasR and the like) reads one byte of the block, at

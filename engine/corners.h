@@ -1,4 +1,4 @@
-// The corner restores (steps 4, 8 and 9): small arrangements of steps where
+// The corner restores (passes 4, 8 and 9): small arrangements of steps where
 // earlier blends went too far, so one pixel is pulled halfway back to its own
 // source colour. Reads only the map to decide, then one input pixel; writes
 // at most one output pixel per pass.

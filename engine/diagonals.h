@@ -115,7 +115,7 @@ template <class F> bool HDiagLeftDown(const F& f, int32_t x, int32_t y) { return
 template <class F> bool HDiagLeftUp(const F& f, int32_t x, int32_t y) { return DiagonalWalk<kHDiagLeftUp>(f, x, y); }
 template <class F> bool HDiagRightDown(const F& f, int32_t x, int32_t y) { return DiagonalWalk<kHDiagRightDown>(f, x, y); }
 
-// Step 3, at an EdgeRight cell. The vertical boundary between columns x and
+// Pass 3, at an EdgeRight cell. The vertical boundary between columns x and
 // x + 1 must span rows y and y + 1 with no horizontal boundary between them
 // on either side. All four walkers run; true if any blended.
 template <class F>
@@ -128,7 +128,7 @@ bool VerticalEdgeDiagonals(const F& f, int32_t x, int32_t y) {
     return blended;
 }
 
-// Step 7, at an EdgeDown cell: the horizontal boundary between rows y and
+// Pass 7, at an EdgeDown cell: the horizontal boundary between rows y and
 // y + 1 must span columns x - 1 and x, with no vertical boundary between them.
 template <class F>
 bool HorizontalEdgeDiagonals(const F& f, int32_t x, int32_t y) {

@@ -1,4 +1,4 @@
-// Steps 10 and 11: pixels enclosed on three or four sides (lone pixels, line
+// Passes 10 and 11: pixels enclosed on three or four sides (lone pixels, line
 // tips) averaged with their neighbours, four step-corner arrangements pulled
 // three quarters back to their source, and the edge ends where a step meets
 // a boundary across both its columns or rows. Reads the map, the input
@@ -12,7 +12,7 @@
 
 namespace lunsen {
 
-// Step 10's choice. Sides: left R(x-1,y), right R(x,y), top D(x,y-1), bottom
+// Pass 10's choice. Sides: left R(x-1,y), right R(x,y), top D(x,y-1), bottom
 // D(x,y). Diagonal neighbours that differ: upper-left DD(x-1,y-1),
 // upper-right DU(x,y-1), lower-left DU(x-1,y), lower-right DD(x,y).
 //   three sides: not all four diagonals differ, and both diagonals on the
@@ -107,9 +107,9 @@ void StepCornerRestore(const F& f, int32_t x, int32_t y, uint8_t flags) {
     TryStepCorner<kStepCornerPatterns[3]>(f, x, y);  // EdgeDown only
 }
 
-// Step 10, for a pixel with EdgeRight or EdgeDown that no thin-line ramp reached.
+// Pass 10, for a pixel with EdgeRight or EdgeDown that no thin-line ramp reached.
 template <class F>
-void EnclosedPixelStep(const F& f, int32_t x, int32_t y, uint8_t flags) {
+void EnclosedPixelPass(const F& f, int32_t x, int32_t y, uint8_t flags) {
     if (QualifiesForAverage(f, x, y)) {
         AverageEnclosedPixel(f, x, y);
     } else {
@@ -117,7 +117,7 @@ void EnclosedPixelStep(const F& f, int32_t x, int32_t y, uint8_t flags) {
     }
 }
 
-// Step 11. Where the step meets a boundary running across both its columns
+// Pass 11. Where the step meets a boundary running across both its columns
 // (or rows), each pixel beyond that boundary takes one sixth of the colour
 // across it, unless a diagonal flag blocks it. Rows of the table, in order:
 //          above                       below

@@ -77,7 +77,7 @@ bool HasDD(const F& f, int32_t x, int32_t y) { return f.template At<DX, DY>(x, y
 template <int DX, int DY, class F>
 bool HasDU(const F& f, int32_t x, int32_t y) { return f.template At<DX, DY>(x, y, EdgeDiagUp); }
 
-// The three flags a pixel's run passes leave for TipBlend and step 10.
+// The three flags a pixel's run passes leave for TipBlend and pass 10.
 struct PixelState {
     bool leftHandled = false;
     bool rightHandled = false;

@@ -53,12 +53,12 @@ namespace lunsen {
 
 // ---- the pixel pipeline ------------------------------------------------
 
-// Steps 1-11 at a cell inside the image; of those with a bit in StepPass,
+// Passes 1-11 at a cell inside the image; of those with a bit in PipelinePass,
 // only the ones in `passes` (engine/quiet_cells.h: the others blend nothing).
 // Every pass runs when kEvery holds: cells with both step flags take that
 // copy, compiled without the tests.
 template <bool kEvery, class F>
-LUNSEN_FLATTEN void PixelSteps(const F& frame, int32_t x, int32_t y, uint8_t flags, uint32_t passes) {
+LUNSEN_FLATTEN void PixelPasses(const F& frame, int32_t x, int32_t y, uint8_t flags, uint32_t passes) {
     // (x, y) is a cell inside the image (the visit below only passes those);
     // telling the compiler lets it drop range checks it cannot prove itself.
     if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) LUNSEN_UNREACHABLE();
@@ -69,28 +69,28 @@ LUNSEN_FLATTEN void PixelSteps(const F& frame, int32_t x, int32_t y, uint8_t fla
     if (!right && !down) return;  // diagonal flags alone run no step
     PixelState state;
     if (right) {
-        if (named(kLeftRunPass)) LeftRunStep(f, x, y, state);
-        if (named(kRightRunPass)) RightRunStep(f, x, y, state);
+        if (named(kLeftRunPass)) LeftRunPass(f, x, y, state);
+        if (named(kRightRunPass)) RightRunPass(f, x, y, state);
         if (named(kVerticalDiagonalsPass) && !VerticalEdgeDiagonals(f, x, y)) TipBlend(f, x, y, state);
         if (named(kRightCornersPass)) RightCornerRestore(f, x, y);
     }
     if (down) {
-        if (named(kUpRunPass)) UpRunStep(f, x, y, state);
-        if (named(kDownRunPass)) DownRunStep(f, x, y, state);
+        if (named(kUpRunPass)) UpRunPass(f, x, y, state);
+        if (named(kDownRunPass)) DownRunPass(f, x, y, state);
         if (named(kHorizontalDiagonalsPass)) HorizontalEdgeDiagonals(f, x, y);  // its result is not needed
         if (named(kDownCornersPass)) DownCornerRestore(f, x, y);
         if (right) BothCornerRestore(f, x, y);
     }
-    if (named(kEnclosedPass) && !state.thinApplied) EnclosedPixelStep(f, x, y, flags);
+    if (named(kEnclosedPass) && !state.thinApplied) EnclosedPixelPass(f, x, y, flags);
     if (named(kEdgeEndPass)) EdgeEndBlend(f, x, y, flags);
 }
 
 template <class F>
-void RunPixelSteps(const F& f, int32_t x, int32_t y, uint8_t flags, uint32_t passes = kEveryPass) {
+void RunPixelPasses(const F& f, int32_t x, int32_t y, uint8_t flags, uint32_t passes = kEveryPass) {
     if (passes == kEveryPass) {
-        PixelSteps<true>(f, x, y, flags, passes);
+        PixelPasses<true>(f, x, y, flags, passes);
     } else {
-        PixelSteps<false>(f, x, y, flags, passes);
+        PixelPasses<false>(f, x, y, flags, passes);
     }
 }
 
@@ -104,7 +104,7 @@ constexpr int32_t kVisitLead = 4;
 // engine/pass_memo.h).
 template <class F>
 LUNSEN_ALWAYS_INLINE void RunPixelPipeline(const F& f, PassMemo& memo, int32_t x, int32_t y, uint8_t flags) {
-    if (const uint32_t passes = memo.Passes(f.map, x, y, flags)) RunPixelSteps(f, x, y, flags, passes);
+    if (const uint32_t passes = memo.Passes(f.map, x, y, flags)) RunPixelPasses(f, x, y, flags, passes);
 }
 
 // Bit k: cell k of the first `count` (at most 64) from `cells` on carries a

@@ -55,18 +55,18 @@ inline uint32_t MapWord(const EdgeMap& map, int32_t x, int32_t r) {
 // The passes of the pixel pipeline, as CellPasses names those that may
 // blend at a cell. A pass left out blends nothing there and sets none of the
 // state later passes read (each sets it only as it blends), so the pipeline
-// may skip it. Step 3 is the vertical-edge walkers with TipBlend after them.
-enum StepPass : uint32_t {
-    kLeftRunPass = 1u << 0,             // step 1
-    kRightRunPass = 1u << 1,            // step 2
-    kVerticalDiagonalsPass = 1u << 2,   // step 3
-    kRightCornersPass = 1u << 3,        // step 4
-    kUpRunPass = 1u << 4,               // step 5
-    kDownRunPass = 1u << 5,             // step 6
-    kHorizontalDiagonalsPass = 1u << 6, // step 7
-    kDownCornersPass = 1u << 7,         // step 8
-    kEnclosedPass = 1u << 8,            // step 10
-    kEdgeEndPass = 1u << 9,             // step 11
+// may skip it. Pass 3 is the vertical-edge walkers with TipBlend after them.
+enum PipelinePass : uint32_t {
+    kLeftRunPass = 1u << 0,             // pass 1
+    kRightRunPass = 1u << 1,            // pass 2
+    kVerticalDiagonalsPass = 1u << 2,   // pass 3
+    kRightCornersPass = 1u << 3,        // pass 4
+    kUpRunPass = 1u << 4,               // pass 5
+    kDownRunPass = 1u << 5,             // pass 6
+    kHorizontalDiagonalsPass = 1u << 6, // pass 7
+    kDownCornersPass = 1u << 7,         // pass 8
+    kEnclosedPass = 1u << 8,            // pass 10
+    kEdgeEndPass = 1u << 9,             // pass 11
 };
 constexpr uint32_t kEveryPass = (1u << 10) - 1;
 
@@ -141,7 +141,7 @@ bool SecondStairCell(const EdgeMap& map, int32_t x, int32_t y) {
 }
 
 // What the three map words alone say about a cell with one step flag: the
-// passes (bits of StepPass) that may blend, and the further cells still to be
+// passes (bits of PipelinePass) that may blend, and the further cells still to be
 // read before the rest can be named (the walkers' second stair cells, one
 // cell of row y - 2). Packed in one word: passes in bits 0 .. 9, those
 // candidates from kFirstWalker up.
@@ -157,27 +157,27 @@ constexpr uint32_t kPassBits = kEveryPass;
 // left-up, 2 right-down.
 inline uint32_t DownStepWords(uint32_t u, uint32_t l, uint32_t d) {
     uint32_t passes = 0;
-    // Step 6, the down run: the left side of column x going on below
+    // Pass 6, the down run: the left side of column x going on below
     // (part A), or its right side (part B); none if the step goes on.
     passes |= Pass(None(d, At(0, D)) & ((Has(d, At(-1, R), At(-1, D)) & None(l, At(-1, DU))) |
                                         (Has(d, At(0, R), At(1, D)) & None(l, At(0, DD)))),
                    kDownRunPass);
-    // Step 5, the up run (row 0 has none; its row above is a guard row).
+    // Pass 5, the up run (row 0 has none; its row above is a guard row).
     passes |= Pass(None(u, At(0, D)) & ((Has(u, At(-1, R), At(-1, D)) & None(l, At(-1, DD))) |
                                         (Has(u, At(0, R), At(1, D)) & None(l, At(0, DU)))),
                    kUpRunPass);
-    // Step 11: a vertical boundary left of the cell across rows y and
+    // Pass 11: a vertical boundary left of the cell across rows y and
     // y + 1, unless both pixels beyond it are blocked by a diagonal.
     passes |= Pass(Has(l, At(-1, R), At(-1, D)) & Any(d, At(-1, R)) & !(Any(u, At(-1, DD)) & Any(d, At(-1, DU))),
                    kEdgeEndPass);
-    // Step 8: the three down-corner patterns.
+    // Pass 8: the three down-corner patterns.
     passes |= Pass(AnyPatternHolds<kDownCornerPatterns>(u, l, d), kDownCornersPass);
-    // Step 10: enclosed on the left, top and bottom with both left
+    // Pass 10: enclosed on the left, top and bottom with both left
     // diagonals differing; the fourth step-corner arrangement.
     passes |= Pass((All(l, At(-1, R | DU)) & All(u, At(-1, DD) | At(0, D))) |
                        Holds<WordsOf(kStepCornerPatterns[3])>(u, l, d),
                    kEnclosedPass);
-    // Step 7: the boundary under x - 1 and x with no step between, and a
+    // Pass 7: the boundary under x - 1 and x with no step between, and a
     // walker's first two stair cells; the one starting at (x, y) needs
     // EdgeRight there. Their second stair cells are read later.
     const bool leftDown = Holds<FirstStairCell(kHDiagLeftDown)>(u, l, d);
@@ -189,7 +189,7 @@ inline uint32_t DownStepWords(uint32_t u, uint32_t l, uint32_t d) {
     return passes;
 }
 
-// The rest of a down cell's passes: step 7 where a candidate walker's second
+// The rest of a down cell's passes: pass 7 where a candidate walker's second
 // stair cell holds.
 inline uint32_t ResolveDownStep(uint32_t words, const EdgeMap& map, int32_t x, int32_t y) {
     uint32_t passes = words & kPassBits;
@@ -206,7 +206,7 @@ inline uint32_t ResolveDownStep(uint32_t words, const EdgeMap& map, int32_t x, i
 // under (x + 1, y - 2), read later.
 inline uint32_t RightStepWords(uint32_t u, uint32_t l, uint32_t d) {
     uint32_t passes = 0;
-    // Steps 1 and 2, the left and right runs: the top side of the row going
+    // Passes 1 and 2, the left and right runs: the top side of the row going
     // on beside the step (part A) or its bottom side (part B); none if the
     // step goes on.
     passes |= Pass(None(l, At(-1, R)) & ((Has(u, At(-1, D), At(-1, R)) & None(u, At(0, DD))) |
@@ -215,19 +215,19 @@ inline uint32_t RightStepWords(uint32_t u, uint32_t l, uint32_t d) {
     passes |= Pass(None(l, At(1, R)) & ((Has(u, At(1, D), At(1, R)) & None(u, At(0, DU))) |
                                         (Has(l, At(1, D), At(0, DD)) & None(d, At(1, R)))),
                    kRightRunPass);
-    // Step 4: the three right-corner patterns.
+    // Pass 4: the three right-corner patterns.
     passes |= Pass(AnyPatternHolds<kRightCornerPatterns>(u, l, d), kRightCornersPass);
-    // Step 10: enclosed on the left, top and right with both upper
+    // Pass 10: enclosed on the left, top and right with both upper
     // diagonals differing; the first two step-corner arrangements (the
     // third needs EdgeDown at the cell).
     passes |= Pass((Any(l, At(-1, R)) & All(u, At(-1, DD) | At(0, D | DU))) |
                        Holds<WordsOf(kStepCornerPatterns[1])>(u, l, d),
                    kEnclosedPass);
     passes |= Pass(Holds<WordsOf(kStepCornerPatterns[0])>(u, l, d), kTwoUpCandidate);
-    // Step 11: a horizontal boundary above the step across both its columns
+    // Pass 11: a horizontal boundary above the step across both its columns
     // (the one below needs EdgeDown at the cell).
     passes |= Pass(Has(u, At(0, D) | At(1, D), At(0, R)) & !(Any(u, At(-1, DD)) & Any(u, At(1, DU))), kEdgeEndPass);
-    // Step 3: the vertical-edge walkers need the step to go on below with
+    // Pass 3: the vertical-edge walkers need the step to go on below with
     // no boundary under either pixel, and two stair cells not blocked; if
     // none blends, TipBlend does, unless a diagonal boundary crosses the step.
     const bool crossed = Any(u | l, At(0, DU)) & Any(u | l, At(0, DD));
@@ -243,8 +243,8 @@ inline uint32_t RightStepWords(uint32_t u, uint32_t l, uint32_t d) {
     return passes;
 }
 
-// The rest of a right cell's passes: step 10 where the boundary two rows up
-// is there (inside the map when y > 2), step 3 where a candidate walker's
+// The rest of a right cell's passes: pass 10 where the boundary two rows up
+// is there (inside the map when y > 2), pass 3 where a candidate walker's
 // second stair cell holds.
 inline uint32_t ResolveRightStep(uint32_t words, const EdgeMap& map, int32_t x, int32_t y) {
     uint32_t passes = words & kPassBits;

@@ -58,7 +58,7 @@ void BlendRunDown(const F& f, int32_t x, int32_t y, RampT ramp) {
     }
 }
 
-// Steps 1, 2, 5 and 6 of the pixel pipeline. A step run (half ramp of its
+// Passes 1, 2, 5 and 6 of the pixel pipeline. A step run (half ramp of its
 // step softness) wins; only without one is the thin line of the same
 // direction tried (full ramp of Softness).
 //
@@ -69,7 +69,7 @@ void BlendRunDown(const F& f, int32_t x, int32_t y, RampT ramp) {
 // of a frame's flagged cells, that saves four measures per cell.
 
 template <class F>
-void LeftRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
+void LeftRunPass(const F& f, int32_t x, int32_t y, PixelState& state) {
     if (!HasD<-1, -1>(f, x, y) && !HasD<-1, 0>(f, x, y)) return;  // @run_reject
     const MeasuredRun run = walks::MeasureLeftRun(x, y, f.softness, f);
     if (run.length > 0) {
@@ -83,7 +83,7 @@ void LeftRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
 }
 
 template <class F>
-void RightRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
+void RightRunPass(const F& f, int32_t x, int32_t y, PixelState& state) {
     if (!HasD<1, -1>(f, x, y) && !HasD<1, 0>(f, x, y)) return;  // @run_reject
     const MeasuredRun run = walks::MeasureRightRun(x, y, f.softness, f);
     if (run.length > 0) {
@@ -98,7 +98,7 @@ void RightRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
 
 // The top row has no run upward (MeasureUpRun gives length 0 there).
 template <class F>
-void UpRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
+void UpRunPass(const F& f, int32_t x, int32_t y, PixelState& state) {
     if (!HasR<-1, -1>(f, x, y) && !HasR<0, -1>(f, x, y)) return;  // @run_reject
     const MeasuredRun run = walks::MeasureUpRun(x, y, f.softness, f);
     if (run.length > 0) {
@@ -110,7 +110,7 @@ void UpRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
 }
 
 template <class F>
-void DownRunStep(const F& f, int32_t x, int32_t y, PixelState& state) {
+void DownRunPass(const F& f, int32_t x, int32_t y, PixelState& state) {
     if (!HasR<-1, 1>(f, x, y) && !HasR<0, 1>(f, x, y)) return;  // @run_reject
     const MeasuredRun run = walks::MeasureDownRun(x, y, f.softness, f);
     if (run.length > 0) {
@@ -128,7 +128,7 @@ bool DiagonalCrossesStep(const F& f, int32_t x, int32_t y) {
     return (HasDU<0, 0>(f, x, y) || HasDU<0, -1>(f, x, y)) && (HasDD<0, 0>(f, x, y) || HasDD<0, -1>(f, x, y));
 }
 
-// Step 3's fallback: a light exchange of colour across a vertical step that
+// Pass 3's fallback: a light exchange of colour across a vertical step that
 // no run explains, on each side not already ramped.
 template <class F>
 void TipBlend(const F& f, int32_t x, int32_t y, const PixelState& state) {

@@ -33,7 +33,7 @@ inline bool DU(const EdgeMap& m, int32_t c, int32_t r) { return (Near(m, c, r) &
 
 // The walks below take a reader: the map itself, or a frame of the pixel
 // pipeline (engine/frame.h), whose tests at offsets fixed in the code, At,
-// come from its block of cells around (x, y) in the pixel steps
+// come from its block of cells around (x, y) in the pixel passes
 // (engine/cell_frame.h). Offsets found at run time read the reader's map.
 //
 // A bare map is final throughout (swept whole); a frame's map is final down

@@ -1,4 +1,4 @@
-// The pixel steps read fixed offsets from the block of map cells copied at
+// The pixel passes read fixed offsets from the block of map cells copied at
 // each cell: it must hold what the map holds there at every cell of the
 // image, the first and last rows and columns included, for every row stride
 // (widths give all four paddings), with rows outside the image clear. The

@@ -58,7 +58,7 @@ TYPED_TEST(Passes, LeftRunRampsTheBumpsRightPixels) {
 
     const auto before = rig.Output();
     PixelState state;
-    LeftRunStep(f, 6, 1, state);
+    LeftRunPass(f, 6, 1, state);
     EXPECT_TRUE(state.leftHandled);
     EXPECT_FALSE(state.thinApplied);
     auto expected = before;
@@ -74,7 +74,7 @@ TYPED_TEST(Passes, RightRunRampsFromTheLeftStep) {
     const auto& f = rig.frame();
     const auto before = rig.Output();
     PixelState state;
-    RightRunStep(f, 2, 1, state);  // the step left of the bump: light | dark
+    RightRunPass(f, 2, 1, state);  // the step left of the bump: light | dark
     EXPECT_TRUE(state.rightHandled);
     auto expected = before;
     const auto light = rig.In(2, 1);
@@ -94,7 +94,7 @@ TYPED_TEST(Passes, ThinLineTakesAFullRamp) {
     EXPECT_EQ(ThinRunLeft(10, 1, f.map), 7);
     const auto before = rig.Output();
     PixelState state;
-    LeftRunStep(f, 10, 1, state);
+    LeftRunPass(f, 10, 1, state);
     EXPECT_TRUE(state.leftHandled);
     EXPECT_TRUE(state.thinApplied);
 
@@ -174,7 +174,7 @@ TEST(Diagonals8, ThreeMoveStaircaseAtSoftnessSeventy) {
     EXPECT_TRUE(VDiagTopRight(f, 2, 5));
     auto expected = before;
     auto at = [](int c, int r) { return static_cast<size_t>(r) * 10 + c; };
-    // step 15603: first weights 14043 then 1248 (the last), second 24966, 9363.
+    // pass 15603: first weights 14043 then 1248 (the last), second 24966, 9363.
     expected[at(3, 5)] = Blended<Pixel8>(before[at(3, 5)], rig.In(3, 4), 14043);
     expected[at(3, 4)] = Blended<Pixel8>(before[at(3, 4)], rig.In(3, 4), 24966);
     expected[at(4, 4)] = Blended<Pixel8>(before[at(4, 4)], rig.In(4, 3), 1248);
@@ -201,7 +201,7 @@ TEST(Diagonals8, TwoMovesAtSoftnessHundred) {
     EXPECT_TRUE(VDiagTopRight(f, 2, 5));
     auto expected = before;
     auto at = [](int c, int r) { return static_cast<size_t>(r) * 10 + c; };
-    // n = 2, step 16383: 13653 and 24576, then 910 (the last) and 8193.
+    // n = 2, pass 16383: 13653 and 24576, then 910 (the last) and 8193.
     expected[at(3, 5)] = Blended<Pixel8>(before[at(3, 5)], rig.In(3, 4), 13653);
     expected[at(3, 4)] = Blended<Pixel8>(before[at(3, 4)], rig.In(3, 4), 24576);
     expected[at(4, 4)] = Blended<Pixel8>(before[at(4, 4)], rig.In(4, 3), 910);
@@ -356,7 +356,7 @@ TEST(CornerRestores, RowsAboveTheImageReadAsClear) {
     EXPECT_EQ(rig.Output(), before);
 }
 
-// ---- step 10 and 11 -----------------------------------------------------------
+// ---- pass 10 and 11 -----------------------------------------------------------
 
 struct ChoiceCase {
     const char* name;

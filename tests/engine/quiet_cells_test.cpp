@@ -67,7 +67,7 @@ void CheckCells(Rig& rig, int32_t w, int32_t h, Tally& tally, Memos& memos) {
                 ASSERT_EQ(memos.frame.Passes(rig.frame().map, x, y, flags), passes) << "cell (" << x << ", " << y << ")";
                 ASSERT_EQ(memos.tiny.Passes(rig.frame().map, x, y, flags), passes) << "cell (" << x << ", " << y << ")";
             }
-            RunPixelSteps(rig.frame(), x, y, flags);
+            RunPixelPasses(rig.frame(), x, y, flags);
             const bool changed = rig.Output() != before;
             if (quiet) {
                 ++tally.quiet;
@@ -79,7 +79,7 @@ void CheckCells(Rig& rig, int32_t w, int32_t h, Tally& tally, Memos& memos) {
                     ++tally.passesLeftOut;
                     const std::vector<PF_Pixel> all = rig.Output();
                     rig.Output() = before;
-                    RunPixelSteps(rig.frame(), x, y, flags, passes);
+                    RunPixelPasses(rig.frame(), x, y, flags, passes);
                     ASSERT_TRUE(rig.Output() == all) << "cell (" << x << ", " << y << ") flags " << int{flags}
                                                      << " passes " << passes << ": a pass left out would blend";
                 }

@@ -23,7 +23,7 @@ using IntWeights = std::vector<int32_t>;
 using FloatWeights = std::vector<float>;
 
 TEST(HalfRamp, SoftnessFiftyOverThreePixels) {
-    // Softness 70, I = O = 3: J = 70 * 100 / 140 = 50, step 3276700 / 200.
+    // Softness 70, I = O = 3: J = 70 * 100 / 140 = 50, pass 3276700 / 200.
     const Ramp ramp = HalfRamp(50, 3, 0);
     EXPECT_EQ(ramp.scale, 0x7fff);
     EXPECT_EQ(ramp.step, 16383);
@@ -52,7 +52,7 @@ TEST(FullRamp, SoftnessSeventyOverThreePixels) {
 }
 
 TEST(FullRamp, TipAreaNeedsSixtyFourBits) {
-    // Step 66870 exceeds the starting weight: one pixel at 65535^2 / 133740.
+    // Pass 66870 exceeds the starting weight: one pixel at 65535^2 / 133740.
     const Ramp ramp = FullRamp(49, 1, 0);
     EXPECT_EQ(ramp.step, 66870);
     EXPECT_EQ(Drain(ramp), (IntWeights{32113}));

@@ -312,7 +312,7 @@ private:
         }
     }
 
-    // ---- step 10 and 11 ----
+    // ---- pass 10 and 11 ----
 
     bool Average(int32_t x, int32_t y) const {
         const bool l = R(x - 1, y), r = R(x, y), t = D(x, y - 1), b = D(x, y);

@@ -10,7 +10,7 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-// Grey steps 6 apart on the red channel: with threshold 10 neighbours one
+// Grey passes 6 apart on the red channel: with threshold 10 neighbours one
 // step apart are alike and two steps apart differ, so a single diagonal pair
 // can differ while every orthogonal pair is alike.
 Palette Steps() {
