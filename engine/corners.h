@@ -81,6 +81,7 @@ constexpr uint8_t R = EdgeRight, D = EdgeDown, DD = EdgeDiagDown, DU = EdgeDiagU
 //     y-2  .        R !D     .
 //     y-1  R        R D !DD  D
 //     y    .        R        @
+// clang-format off
 inline constexpr std::array<CornerPattern, 3> kRightCornerPatterns{{
     {{{{0, -1, corner::D}, {-1, -1, corner::D}, {-1, 0, corner::D}, {-2, 0, corner::R},
        {-2, -1, corner::D}, {-2, -1, corner::R}, {-2, -2, corner::D}}},
@@ -98,6 +99,7 @@ inline constexpr std::array<CornerPattern, 3> kRightCornerPatterns{{
      {{{-1, -1, corner::DD}, {-1, -2, corner::D}, {-2, -3, corner::DD}}},
      -1, -1},
 }};
+// clang-format on
 
 // At an EdgeDown cell.
 //   0. target (x, y)
@@ -115,6 +117,7 @@ inline constexpr std::array<CornerPattern, 3> kRightCornerPatterns{{
 //     y-2  R        R D !DD  D
 //     y-1  .        R        R !D
 //     y    .        R        @ !DD
+// clang-format off
 inline constexpr std::array<CornerPattern, 3> kDownCornerPatterns{{
     {{{{0, -1, corner::D}, {0, -1, corner::R}, {1, -1, corner::D}, {1, -2, corner::D},
        {-1, -1, corner::D}, {-2, 0, corner::R}}},
@@ -132,6 +135,7 @@ inline constexpr std::array<CornerPattern, 3> kDownCornerPatterns{{
      {{{0, -1, corner::D}, {-1, -2, corner::DD}, {0, 0, corner::DD}}},
      0, -1},
 }};
+// clang-format on
 
 // At a cell with both EdgeRight and EdgeDown.
 //   0. target (x + 1, y - 1)
@@ -144,6 +148,7 @@ inline constexpr std::array<CornerPattern, 3> kDownCornerPatterns{{
 //     y-2  .        R D !DU  D R
 //     y-1  R        R !D     .
 //     y    !DU      @        .
+// clang-format off
 inline constexpr std::array<CornerPattern, 2> kBothCornerPatterns{{
     {{{{0, -1, corner::R}, {0, -1, corner::D}, {1, -1, corner::D}, {1, -2, corner::D},
        {2, -1, corner::R}, {2, -1, corner::D}}},
@@ -156,6 +161,7 @@ inline constexpr std::array<CornerPattern, 2> kBothCornerPatterns{{
      {{{0, -1, corner::D}, {0, -2, corner::DU}, {-1, 0, corner::DU}}},
      0, -1},
 }};
+// clang-format on
 
 template <class F>
 void RightCornerRestore(const F& f, int32_t x, int32_t y) {

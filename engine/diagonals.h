@@ -80,6 +80,7 @@ bool DiagonalWalk(const F& f, int32_t x, int32_t y) {
 }
 
 // At an EdgeRight cell: the vertical boundary's staircases.
+// clang-format off
 inline constexpr WalkGeometry kVDiagTopRight{
     .start = {1, -1}, .turn = EdgeDown, .stop = EdgeDiagUp, .stop1 = {-1, 0}, .stop2 = {0, 0},
     .move = {1, -1}, .source = {0, 0}, .target = {0, 1}, .selfRestore = true};
@@ -114,6 +115,7 @@ template <class F> bool HDiagRightUp(const F& f, int32_t x, int32_t y) { return 
 template <class F> bool HDiagLeftDown(const F& f, int32_t x, int32_t y) { return DiagonalWalk<kHDiagLeftDown>(f, x, y); }
 template <class F> bool HDiagLeftUp(const F& f, int32_t x, int32_t y) { return DiagonalWalk<kHDiagLeftUp>(f, x, y); }
 template <class F> bool HDiagRightDown(const F& f, int32_t x, int32_t y) { return DiagonalWalk<kHDiagRightDown>(f, x, y); }
+// clang-format on
 
 // Pass 3, at an EdgeRight cell. The vertical boundary between columns x and
 // x + 1 must span rows y and y + 1 with no horizontal boundary between them

@@ -71,6 +71,7 @@ void AverageEnclosedPixel(const F& f, int32_t x, int32_t y) {
 //          x-1   x     x+1
 //    y-1   R    !D
 //    y     R !DU @     D       target (x, y)
+// clang-format off
 inline constexpr std::array<CornerPattern, 4> kStepCornerPatterns{{
     {{{{1, -2, corner::D}, {2, -2, corner::D}, {0, -1, corner::R}}},
      3,
@@ -89,6 +90,7 @@ inline constexpr std::array<CornerPattern, 4> kStepCornerPatterns{{
      {{{0, -1, corner::D}, {-1, 0, corner::DU}}},
      0, 0, 2},
 }};
+// clang-format on
 
 template <CornerPattern P, class F>
 bool TryStepCorner(const F& f, int32_t x, int32_t y) {
