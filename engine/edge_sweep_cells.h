@@ -13,7 +13,7 @@
 namespace lunsen::sweep {
 
 // Flag `bit` of cell x + k inside a group word: cell x + k is byte k.
-constexpr uint32_t At(bool set, uint32_t bit, int k) {
+constexpr uint32_t GroupBit(bool set, uint32_t bit, int k) {
     return static_cast<uint32_t>(set) * (bit << (8 * k));
 }
 
@@ -35,24 +35,24 @@ inline void StoreGroup(uint8_t* cells, uint32_t word) {
 // an earlier test of its group found something, or it is the fourth.
 template <class Pixel, class Differ>
 inline uint32_t GroupWord(const Pixel* a, const Pixel* b, const Differ& differ) {
-    uint32_t w = At(differ(a[0], a[1]), EdgeRight, 0) | At(differ(a[1], a[2]), EdgeRight, 1) |
-                 At(differ(a[0], b[0]), EdgeDown, 0) | At(differ(a[1], b[1]), EdgeDown, 1);
+    uint32_t w = GroupBit(differ(a[0], a[1]), EdgeRight, 0) | GroupBit(differ(a[1], a[2]), EdgeRight, 1) |
+                 GroupBit(differ(a[0], b[0]), EdgeDown, 0) | GroupBit(differ(a[1], b[1]), EdgeDown, 1);
     if (w != 0) {
-        w |= At(differ(a[0], b[1]), EdgeDiagDown, 0);
-        w |= At(differ(a[1], b[0]), EdgeDiagUp, 0);
+        w |= GroupBit(differ(a[0], b[1]), EdgeDiagDown, 0);
+        w |= GroupBit(differ(a[1], b[0]), EdgeDiagUp, 0);
     }
-    w |= At(differ(a[2], a[3]), EdgeRight, 2) | At(differ(a[2], b[2]), EdgeDown, 2);
+    w |= GroupBit(differ(a[2], a[3]), EdgeRight, 2) | GroupBit(differ(a[2], b[2]), EdgeDown, 2);
     if (w != 0) {
-        w |= At(differ(a[2], b[1]), EdgeDiagUp, 1);
-        w |= At(differ(a[1], b[2]), EdgeDiagDown, 1);
+        w |= GroupBit(differ(a[2], b[1]), EdgeDiagUp, 1);
+        w |= GroupBit(differ(a[1], b[2]), EdgeDiagDown, 1);
     }
-    w |= At(differ(a[3], a[4]), EdgeRight, 3) | At(differ(a[3], b[3]), EdgeDown, 3);
+    w |= GroupBit(differ(a[3], a[4]), EdgeRight, 3) | GroupBit(differ(a[3], b[3]), EdgeDown, 3);
     if (w != 0) {
-        w |= At(differ(a[2], b[3]), EdgeDiagDown, 2);
-        w |= At(differ(a[3], b[2]), EdgeDiagUp, 2);
+        w |= GroupBit(differ(a[2], b[3]), EdgeDiagDown, 2);
+        w |= GroupBit(differ(a[3], b[2]), EdgeDiagUp, 2);
     }
-    w |= At(differ(a[4], b[3]), EdgeDiagUp, 3);
-    w |= At(differ(a[3], b[4]), EdgeDiagDown, 3);
+    w |= GroupBit(differ(a[4], b[3]), EdgeDiagUp, 3);
+    w |= GroupBit(differ(a[3], b[4]), EdgeDiagDown, 3);
     return w;
 }
 
@@ -80,10 +80,10 @@ inline constexpr std::array<uint32_t, 16> kGroupGates = MakeGroupGates();
 // All four flags of cell x, without any gate (columns after the last group).
 template <class Pixel, class Differ>
 inline uint8_t CellFlags(const Pixel* a, const Pixel* b, const Differ& differ) {
-    return static_cast<uint8_t>(At(differ(a[0], a[1]), EdgeRight, 0) |
-                                At(differ(a[0], b[0]), EdgeDown, 0) |
-                                At(differ(a[0], b[1]), EdgeDiagDown, 0) |
-                                At(differ(a[1], b[0]), EdgeDiagUp, 0));
+    return static_cast<uint8_t>(GroupBit(differ(a[0], a[1]), EdgeRight, 0) |
+                                GroupBit(differ(a[0], b[0]), EdgeDown, 0) |
+                                GroupBit(differ(a[0], b[1]), EdgeDiagDown, 0) |
+                                GroupBit(differ(a[1], b[0]), EdgeDiagUp, 0));
 }
 
 // Whether the ten pixels a group reads are all the same bytes. Equal pixels

@@ -73,7 +73,7 @@ constexpr uint32_t kEveryPass = (1u << 10) - 1;
 namespace quiet {
 
 // Flag bits of column x + dx in a MapWord taken at x.
-constexpr uint32_t At(int dx, uint32_t flags) { return flags << (8 * (dx + 2)); }
+constexpr uint32_t Bits(int dx, uint32_t flags) { return flags << (8 * (dx + 2)); }
 constexpr bool Any(uint32_t w, uint32_t bits) { return (w & bits) != 0; }
 constexpr bool None(uint32_t w, uint32_t bits) { return (w & bits) == 0; }
 constexpr bool All(uint32_t w, uint32_t bits) { return (w & bits) == bits; }
@@ -94,7 +94,7 @@ struct WordTests {
 
     constexpr void Add(int dx, int dy, uint32_t flag, bool mustBeSet) {
         if (dx < -2 || dx > 1 || dy < -1 || dy > 1) return;
-        (mustBeSet ? set : clear)[dy + 1] |= At(dx, flag);
+        (mustBeSet ? set : clear)[dy + 1] |= Bits(dx, flag);
     }
 };
 
@@ -159,22 +159,22 @@ inline uint32_t DownStepWords(uint32_t u, uint32_t l, uint32_t d) {
     uint32_t passes = 0;
     // Pass 6, the down run: the left side of column x going on below
     // (part A), or its right side (part B); none if the step goes on.
-    passes |= Pass(None(d, At(0, D)) & ((Has(d, At(-1, R), At(-1, D)) & None(l, At(-1, DU))) |
-                                        (Has(d, At(0, R), At(1, D)) & None(l, At(0, DD)))),
+    passes |= Pass(None(d, Bits(0, D)) & ((Has(d, Bits(-1, R), Bits(-1, D)) & None(l, Bits(-1, DU))) |
+                                        (Has(d, Bits(0, R), Bits(1, D)) & None(l, Bits(0, DD)))),
                    kDownRunPass);
     // Pass 5, the up run (row 0 has none; its row above is a guard row).
-    passes |= Pass(None(u, At(0, D)) & ((Has(u, At(-1, R), At(-1, D)) & None(l, At(-1, DD))) |
-                                        (Has(u, At(0, R), At(1, D)) & None(l, At(0, DU)))),
+    passes |= Pass(None(u, Bits(0, D)) & ((Has(u, Bits(-1, R), Bits(-1, D)) & None(l, Bits(-1, DD))) |
+                                        (Has(u, Bits(0, R), Bits(1, D)) & None(l, Bits(0, DU)))),
                    kUpRunPass);
     // Pass 11: a vertical boundary left of the cell across rows y and
     // y + 1, unless both pixels beyond it are blocked by a diagonal.
-    passes |= Pass(Has(l, At(-1, R), At(-1, D)) & Any(d, At(-1, R)) & !(Any(u, At(-1, DD)) & Any(d, At(-1, DU))),
+    passes |= Pass(Has(l, Bits(-1, R), Bits(-1, D)) & Any(d, Bits(-1, R)) & !(Any(u, Bits(-1, DD)) & Any(d, Bits(-1, DU))),
                    kEdgeEndPass);
     // Pass 8: the three down-corner patterns.
     passes |= Pass(AnyPatternHolds<kDownCornerPatterns>(u, l, d), kDownCornersPass);
     // Pass 10: enclosed on the left, top and bottom with both left
     // diagonals differing; the fourth step-corner arrangement.
-    passes |= Pass((All(l, At(-1, R | DU)) & All(u, At(-1, DD) | At(0, D))) |
+    passes |= Pass((All(l, Bits(-1, R | DU)) & All(u, Bits(-1, DD) | Bits(0, D))) |
                        Holds<WordsOf(kStepCornerPatterns[3])>(u, l, d),
                    kEnclosedPass);
     // Pass 7: the boundary under x - 1 and x with no step between, and a
@@ -183,7 +183,7 @@ inline uint32_t DownStepWords(uint32_t u, uint32_t l, uint32_t d) {
     const bool leftDown = Holds<FirstStairCell(kHDiagLeftDown)>(u, l, d);
     const bool leftUp = Holds<FirstStairCell(kHDiagLeftUp)>(u, l, d);
     const bool rightDown = Holds<FirstStairCell(kHDiagRightDown)>(u, l, d);
-    const bool along = Has(l, At(-1, D), At(-1, R)) & None(d, At(-1, R));
+    const bool along = Has(l, Bits(-1, D), Bits(-1, R)) & None(d, Bits(-1, R));
     passes |= Pass(along, (static_cast<uint32_t>(leftDown) | static_cast<uint32_t>(leftUp) << 1 |
                            static_cast<uint32_t>(rightDown) << 2) * kFirstWalker);
     return passes;
@@ -209,34 +209,34 @@ inline uint32_t RightStepWords(uint32_t u, uint32_t l, uint32_t d) {
     // Passes 1 and 2, the left and right runs: the top side of the row going
     // on beside the step (part A) or its bottom side (part B); none if the
     // step goes on.
-    passes |= Pass(None(l, At(-1, R)) & ((Has(u, At(-1, D), At(-1, R)) & None(u, At(0, DD))) |
-                                         (Has(l, At(-1, D), At(0, DU)) & None(d, At(-1, R)))),
+    passes |= Pass(None(l, Bits(-1, R)) & ((Has(u, Bits(-1, D), Bits(-1, R)) & None(u, Bits(0, DD))) |
+                                         (Has(l, Bits(-1, D), Bits(0, DU)) & None(d, Bits(-1, R)))),
                    kLeftRunPass);
-    passes |= Pass(None(l, At(1, R)) & ((Has(u, At(1, D), At(1, R)) & None(u, At(0, DU))) |
-                                        (Has(l, At(1, D), At(0, DD)) & None(d, At(1, R)))),
+    passes |= Pass(None(l, Bits(1, R)) & ((Has(u, Bits(1, D), Bits(1, R)) & None(u, Bits(0, DU))) |
+                                        (Has(l, Bits(1, D), Bits(0, DD)) & None(d, Bits(1, R)))),
                    kRightRunPass);
     // Pass 4: the three right-corner patterns.
     passes |= Pass(AnyPatternHolds<kRightCornerPatterns>(u, l, d), kRightCornersPass);
     // Pass 10: enclosed on the left, top and right with both upper
     // diagonals differing; the first two step-corner arrangements (the
     // third needs EdgeDown at the cell).
-    passes |= Pass((Any(l, At(-1, R)) & All(u, At(-1, DD) | At(0, D | DU))) |
+    passes |= Pass((Any(l, Bits(-1, R)) & All(u, Bits(-1, DD) | Bits(0, D | DU))) |
                        Holds<WordsOf(kStepCornerPatterns[1])>(u, l, d),
                    kEnclosedPass);
     passes |= Pass(Holds<WordsOf(kStepCornerPatterns[0])>(u, l, d), kTwoUpCandidate);
     // Pass 11: a horizontal boundary above the step across both its columns
     // (the one below needs EdgeDown at the cell).
-    passes |= Pass(Has(u, At(0, D) | At(1, D), At(0, R)) & !(Any(u, At(-1, DD)) & Any(u, At(1, DU))), kEdgeEndPass);
+    passes |= Pass(Has(u, Bits(0, D) | Bits(1, D), Bits(0, R)) & !(Any(u, Bits(-1, DD)) & Any(u, Bits(1, DU))), kEdgeEndPass);
     // Pass 3: the vertical-edge walkers need the step to go on below with
     // no boundary under either pixel, and two stair cells not blocked; if
     // none blends, TipBlend does, unless a diagonal boundary crosses the step.
-    const bool crossed = Any(u | l, At(0, DU)) & Any(u | l, At(0, DD));
+    const bool crossed = Any(u | l, Bits(0, DU)) & Any(u | l, Bits(0, DD));
     passes |= Pass(!crossed, kVerticalDiagonalsPass);
     const bool topRight = Holds<FirstStairCell(kVDiagTopRight)>(u, l, d);
     const bool bottomLeft = Holds<FirstStairCell(kVDiagBottomLeft)>(u, l, d);
     const bool topLeft = Holds<FirstStairCell(kVDiagTopLeft)>(u, l, d);
     const bool bottomRight = Holds<FirstStairCell(kVDiagBottomRight)>(u, l, d);
-    const bool walk = crossed & Any(d, At(0, R)) & None(l, At(0, D) | At(1, D));
+    const bool walk = crossed & Any(d, Bits(0, R)) & None(l, Bits(0, D) | Bits(1, D));
     passes |= Pass(walk, (static_cast<uint32_t>(topRight) | static_cast<uint32_t>(bottomLeft) << 1 |
                           static_cast<uint32_t>(topLeft) << 2 | static_cast<uint32_t>(bottomRight) << 3) *
                              kFirstWalker);
