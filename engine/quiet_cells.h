@@ -98,9 +98,11 @@ struct WordTests {
     }
 };
 
+// Has on each word, as one word test without a branch.
 template <WordTests T>
 constexpr bool Holds(uint32_t u, uint32_t l, uint32_t d) {
-    return Has(u, T.set[0], T.clear[0]) & Has(l, T.set[1], T.clear[1]) & Has(d, T.set[2], T.clear[2]);
+    return (((u & (T.set[0] | T.clear[0])) ^ T.set[0]) | ((l & (T.set[1] | T.clear[1])) ^ T.set[1]) |
+            ((d & (T.set[2] | T.clear[2])) ^ T.set[2])) == 0;
 }
 
 constexpr WordTests WordsOf(const CornerPattern& p) {
@@ -123,7 +125,7 @@ constexpr WordTests FirstStairCell(const WalkGeometry& g) {
 // Whether the words' part of one of `patterns` holds.
 template <const auto& kPatterns, size_t... I>
 constexpr bool AnyPatternHolds(uint32_t u, uint32_t l, uint32_t d, std::index_sequence<I...>) {
-    return (Holds<WordsOf(kPatterns[I])>(u, l, d) | ...);
+    return (static_cast<uint32_t>(Holds<WordsOf(kPatterns[I])>(u, l, d)) | ...) != 0;
 }
 template <const auto& kPatterns>
 constexpr bool AnyPatternHolds(uint32_t u, uint32_t l, uint32_t d) {
