@@ -47,6 +47,7 @@ void SweepEdgeMapRows(const WorldView<Pixel>& pixels, SweepThreshold<Pixel> thre
     yBegin = std::max(yBegin, 0);
     yEnd = std::min(yEnd, pixels.height);
     if (pixels.width <= 0 || yBegin >= yEnd) return;
+    isa = std::min(isa, ProcessSweepIsa());  // never a set this processor lacks
 #if defined(LUNSEN_SIMD_AVX2)
     if constexpr (std::is_same_v<Pixel, PF_Pixel>) {
         if (isa == SweepIsa::Avx2) return sweep::SweepRowsAvx2(pixels, threshold, map, yBegin, yEnd);
@@ -55,7 +56,6 @@ void SweepEdgeMapRows(const WorldView<Pixel>& pixels, SweepThreshold<Pixel> thre
 #if defined(LUNSEN_SIMD_SSE2)
     if (isa != SweepIsa::Portable) return sweep::SweepRowsSse2(pixels, threshold, map, yBegin, yEnd);
 #endif
-    (void)isa;
     SweepRowsPortable(pixels, threshold, map, yBegin, yEnd);
 }
 
