@@ -30,7 +30,18 @@ struct CornerPattern {
     int8_t setCount;
     std::array<FlagAt, 3> clear;
     int8_t targetDx, targetDy;
-    int8_t clearCount = 3;
+};
+
+// A pattern whose set and clear tests are interleaved, in the order tested.
+struct FlagTest {
+    int8_t dx, dy;
+    uint8_t flag;
+    bool set;  // the flag must be set (else clear)
+};
+struct OrderedPattern {
+    std::array<FlagTest, 6> tests;
+    int8_t count;
+    int8_t targetDx, targetDy;
 };
 
 // One test of a pattern (rows two and three above may lie above the map,
@@ -47,14 +58,14 @@ bool Matches(const F& f, int32_t x, int32_t y, std::index_sequence<S...>, std::i
     return (Test<P.set[S]>(f, x, y) && ...) && (!Test<P.clear[C]>(f, x, y) && ...);
 }
 
-template <CornerPattern P, class F>
-bool Matches(const F& f, int32_t x, int32_t y) {
-    return Matches<P>(f, x, y, std::make_index_sequence<P.setCount>(), std::make_index_sequence<P.clearCount>());
+template <OrderedPattern P, class F, size_t... T>
+bool Matches(const F& f, int32_t x, int32_t y, std::index_sequence<T...>) {
+    return ((f.template At<P.tests[T].dx, P.tests[T].dy>(x, y, P.tests[T].flag) == P.tests[T].set) && ...);
 }
 
 template <CornerPattern P, class F>
 bool TryRestore(const F& f, int32_t x, int32_t y) {
-    if (!Matches<P>(f, x, y)) return false;
+    if (!Matches<P>(f, x, y, std::make_index_sequence<P.setCount>(), std::make_index_sequence<3>())) return false;
     f.Restore(x + P.targetDx, y + P.targetDy, F::Px::kHalf);
     return true;
 }

@@ -48,8 +48,8 @@ void AverageEnclosedPixel(const F& f, int32_t x, int32_t y) {
 }
 
 // The four step-corner arrangements, restored with weight 0xbfff; a target
-// in column 0 is never restored. Cells as offsets from the step cell (x, y);
-// set flags, then clear ones (!), each tested at its cell.
+// in column 0 is never restored. Cells as offsets from the step cell @ = (x, y);
+// in each drawn cell the flags that must be set, and those that must be clear (!).
 //
 // 1. EdgeRight: a step under a boundary that runs on two pixels to the
 //    right; only where y > 2 (not merely y >= 2) and x < W - 3.
@@ -71,30 +71,27 @@ void AverageEnclosedPixel(const F& f, int32_t x, int32_t y) {
 //          x-1   x     x+1
 //    y-1   R    !D
 //    y     R !DU @     D       target (x, y)
+// Tested in the order listed (most cells fail at one of the first tests).
 // clang-format off
-inline constexpr std::array<CornerPattern, 4> kStepCornerPatterns{{
-    {{{{1, -2, corner::D}, {2, -2, corner::D}, {0, -1, corner::R}}},
-     3,
-     {{{0, -2, corner::DD}, {1, -1, corner::D}, {1, -1, corner::R}}},
-     1, -1},
-    {{{{-1, -1, corner::D}, {0, -1, corner::D}, {0, 1, corner::R}}},
-     3,
-     {{{0, -1, corner::DU}, {-1, 0, corner::R}, {0, 0, corner::D}}},
-     0, 0},
-    {{{{0, -1, corner::R}, {-1, 0, corner::D}, {0, 0, corner::D}}},
-     3,
-     {{{0, -1, corner::D}, {-1, 0, corner::R}, {0, 0, corner::DD}}},
-     0, 0},
-    {{{{-1, -1, corner::R}, {-1, 0, corner::R}, {1, 0, corner::D}}},
-     3,
-     {{{0, -1, corner::D}, {-1, 0, corner::DU}}},
-     0, 0, 2},
+inline constexpr std::array<OrderedPattern, 4> kStepCornerPatterns{{
+    {{{{0, -2, corner::DD, false}, {1, -2, corner::D, true}, {2, -2, corner::D, true},
+       {0, -1, corner::R, true}, {1, -1, corner::D, false}, {1, -1, corner::R, false}}},
+     6, 1, -1},
+    {{{{-1, -1, corner::D, true}, {0, -1, corner::D, true}, {0, -1, corner::DU, false},
+       {-1, 0, corner::R, false}, {0, 0, corner::D, false}, {0, 1, corner::R, true}}},
+     6, 0, 0},
+    {{{{0, -1, corner::R, true}, {0, -1, corner::D, false}, {-1, 0, corner::R, false},
+       {-1, 0, corner::D, true}, {0, 0, corner::D, true}, {0, 0, corner::DD, false}}},
+     6, 0, 0},
+    {{{{-1, -1, corner::R, true}, {0, -1, corner::D, false}, {-1, 0, corner::R, true},
+       {-1, 0, corner::DU, false}, {1, 0, corner::D, true}}},
+     5, 0, 0},
 }};
 // clang-format on
 
-template <CornerPattern P, class F>
+template <OrderedPattern P, class F>
 bool TryStepCorner(const F& f, int32_t x, int32_t y) {
-    if (!Matches<P>(f, x, y)) return false;
+    if (!Matches<P>(f, x, y, std::make_index_sequence<P.count>())) return false;
     if (x + P.targetDx != 0) f.Restore(x + P.targetDx, y + P.targetDy, F::Px::kThreeQuarters);
     return true;
 }

@@ -111,6 +111,11 @@ constexpr WordTests WordsOf(const CornerPattern& p) {
     for (const FlagAt& c : p.clear) t.Add(c.dx, c.dy, c.flag, false);
     return t;
 }
+constexpr WordTests WordsOf(const OrderedPattern& p) {
+    WordTests t;
+    for (int k = 0; k < p.count; ++k) t.Add(p.tests[k].dx, p.tests[k].dy, p.tests[k].flag, p.tests[k].set);
+    return t;
+}
 
 // A walker's start cell: it carries the turn flag, and neither of its stop
 // cells the stop flag.
