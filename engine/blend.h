@@ -44,8 +44,7 @@ inline void BlendIntegerPixel(Pixel& d, const Pixel& s, int32_t weight) {
         // zero q (weight 0) would make p / q infinite and e 0.
         Arith e = 0;
         if (q != 0) {
-            e = static_cast<Arith>(
-                65535.0f / (static_cast<float>(p) / static_cast<float>(q) + 1.0f) + 0.5f);
+            e = static_cast<Arith>(65535.0f / (static_cast<float>(p) / static_cast<float>(q) + 1.0f) + 0.5f);
         }
         const Arith ke = 0xffff - e;
         d.red = mix(s.red, d.red, e, ke);
@@ -55,14 +54,10 @@ inline void BlendIntegerPixel(Pixel& d, const Pixel& s, int32_t weight) {
     }
 }
 
-inline void BlendPixel(PF_Pixel& d, const PF_Pixel& s, int32_t w) {
-    BlendIntegerPixel<int32_t>(d, s, w);
-}
+inline void BlendPixel(PF_Pixel& d, const PF_Pixel& s, int32_t w) { BlendIntegerPixel<int32_t>(d, s, w); }
 
 // The stored channel is the low 16 bits of the shifted result.
-inline void BlendPixel16(PF_Pixel16& d, const PF_Pixel16& s, int32_t w) {
-    BlendIntegerPixel<uint32_t>(d, s, w);
-}
+inline void BlendPixel16(PF_Pixel16& d, const PF_Pixel16& s, int32_t w) { BlendIntegerPixel<uint32_t>(d, s, w); }
 
 // The same cases without rounding, in single precision. Case 4 of the integer
 // operator covers case 3 here: with a transparent destination c is 0 and

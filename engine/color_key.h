@@ -85,8 +85,8 @@ void KeyedCopy(const WorldView<typename Px::Pixel>& input, const WorldView<typen
 // red, green and blue, so one masked 32-bit compare per pixel replaces the
 // distance. Both sides are packed in the pixel's own byte order, alpha 0.
 template <KeyMode K>
-void KeyedCopyExact8(const WorldView<PF_Pixel>& input, const WorldView<PF_Pixel>& output,
-                     const Pixel8::Key& key, int32_t yBegin = 0, int32_t yEnd = INT32_MAX) {
+void KeyedCopyExact8(const WorldView<PF_Pixel>& input, const WorldView<PF_Pixel>& output, const Pixel8::Key& key,
+                     int32_t yBegin = 0, int32_t yEnd = INT32_MAX) {
     static_assert(K != KeyMode::None);
     const auto pack = [](const PF_Pixel& p) {
         uint32_t word;

@@ -57,8 +57,7 @@ void SweepEdgeMap(const WorldView<Pixel>& pixels, SweepThreshold<Pixel> threshol
     SweepEdgeMapRows(pixels, threshold, map, 0, pixels.height, isa);
 }
 
-extern template void SweepEdgeMapRows(const WorldView<PF_Pixel>&, int32_t, const EdgeMap&, int32_t, int32_t,
-                                      SweepIsa);
+extern template void SweepEdgeMapRows(const WorldView<PF_Pixel>&, int32_t, const EdgeMap&, int32_t, int32_t, SweepIsa);
 extern template void SweepEdgeMapRows(const WorldView<PF_Pixel16>&, int32_t, const EdgeMap&, int32_t, int32_t,
                                       SweepIsa);
 extern template void SweepEdgeMapRows(const WorldView<PF_PixelFloat>&, float, const EdgeMap&, int32_t, int32_t,

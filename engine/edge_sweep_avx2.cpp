@@ -31,8 +31,7 @@ LUNSEN_AVX2 inline __m256i Visible8(__m256i p) {
 LUNSEN_AVX2 inline __m256i Differ8x8(__m256i a, __m256i b, __m256i threshold) {
     const __m256i equal = _mm256_cmpeq_epi32(a, b);
     const __m256i diff = _mm256_or_si256(_mm256_subs_epu8(a, b), _mm256_subs_epu8(b, a));
-    const __m256i pairs =
-        _mm256_add_epi16(_mm256_and_si256(diff, _mm256_set1_epi16(0xff)), _mm256_srli_epi16(diff, 8));
+    const __m256i pairs = _mm256_add_epi16(_mm256_and_si256(diff, _mm256_set1_epi16(0xff)), _mm256_srli_epi16(diff, 8));
     const __m256i sum = _mm256_madd_epi16(pairs, _mm256_set1_epi16(1));
     return _mm256_andnot_si256(equal, _mm256_cmpgt_epi32(sum, threshold));
 }
@@ -40,11 +39,10 @@ LUNSEN_AVX2 inline __m256i Differ8x8(__m256i a, __m256i b, __m256i threshold) {
 // The two group words (cells 0..3 in the low half, 4..7 in the high half)
 // from four lane masks, each gated by its own group's finds.
 LUNSEN_AVX2 inline uint64_t PackGroups(__m256i right, __m256i down, __m256i diagDown, __m256i diagUp) {
-    const __m256i bits =
-        _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(right, _mm256_set1_epi32(EdgeRight)),
-                                        _mm256_and_si256(down, _mm256_set1_epi32(EdgeDown))),
-                        _mm256_or_si256(_mm256_and_si256(diagDown, _mm256_set1_epi32(EdgeDiagDown)),
-                                        _mm256_and_si256(diagUp, _mm256_set1_epi32(EdgeDiagUp))));
+    const __m256i bits = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(right, _mm256_set1_epi32(EdgeRight)),
+                                                         _mm256_and_si256(down, _mm256_set1_epi32(EdgeDown))),
+                                         _mm256_or_si256(_mm256_and_si256(diagDown, _mm256_set1_epi32(EdgeDiagDown)),
+                                                         _mm256_and_si256(diagUp, _mm256_set1_epi32(EdgeDiagUp))));
     // Packing works within each 128-bit half: byte 0..3 of each half are
     // that half's four cells.
     const __m256i words = _mm256_packs_epi32(bits, bits);
@@ -52,8 +50,7 @@ LUNSEN_AVX2 inline uint64_t PackGroups(__m256i right, __m256i down, __m256i diag
     const uint32_t low = static_cast<uint32_t>(_mm256_cvtsi256_si32(bytes));
     const uint32_t high = static_cast<uint32_t>(_mm256_extract_epi32(bytes, 4));
     const uint32_t found = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(right, down))));
-    return (low & kGroupGates[found & 0xf]) |
-           static_cast<uint64_t>(high & kGroupGates[found >> 4]) << 32;
+    return (low & kGroupGates[found & 0xf]) | static_cast<uint64_t>(high & kGroupGates[found >> 4]) << 32;
 }
 
 // Eight pixels from a of one row and from b of the next, with their right
@@ -109,8 +106,8 @@ bool ProcessorRunsAvx2() {
 }
 
 // Flattened, so that the row loop and the kernel are one AVX2 function.
-LUNSEN_AVX2 LUNSEN_FLATTEN void SweepRowsAvx2(const WorldView<PF_Pixel>& pixels, int32_t threshold,
-                                              const EdgeMap& map, int32_t yBegin, int32_t yEnd) {
+LUNSEN_AVX2 LUNSEN_FLATTEN void SweepRowsAvx2(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map,
+                                              int32_t yBegin, int32_t yEnd) {
     SweepRows(Groups{_mm256_set1_epi32(threshold)}, pixels, threshold, map, yBegin, yEnd);
 }
 

@@ -13,9 +13,7 @@
 namespace lunsen::sweep {
 
 // Flag `bit` of cell x + k inside a group word: cell x + k is byte k.
-constexpr uint32_t GroupBit(bool set, uint32_t bit, int k) {
-    return static_cast<uint32_t>(set) * (bit << (8 * k));
-}
+constexpr uint32_t GroupBit(bool set, uint32_t bit, int k) { return static_cast<uint32_t>(set) * (bit << (8 * k)); }
 
 inline void StoreGroup(uint8_t* cells, uint32_t word) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -80,8 +78,7 @@ inline constexpr std::array<uint32_t, 16> kGroupGates = MakeGroupGates();
 // All four flags of cell x, without any gate (columns after the last group).
 template <class Pixel, class Differ>
 inline uint8_t CellFlags(const Pixel* a, const Pixel* b, const Differ& differ) {
-    return static_cast<uint8_t>(GroupBit(differ(a[0], a[1]), EdgeRight, 0) |
-                                GroupBit(differ(a[0], b[0]), EdgeDown, 0) |
+    return static_cast<uint8_t>(GroupBit(differ(a[0], a[1]), EdgeRight, 0) | GroupBit(differ(a[0], b[0]), EdgeDown, 0) |
                                 GroupBit(differ(a[0], b[1]), EdgeDiagDown, 0) |
                                 GroupBit(differ(a[1], b[0]), EdgeDiagUp, 0));
 }

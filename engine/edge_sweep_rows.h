@@ -78,8 +78,8 @@ inline void SweepRows(const Groups& groups, const WorldView<Pixel>& pixels, Swee
 // The vector sweeps, for clipped rows as SweepRows takes them.
 #if defined(LUNSEN_SIMD_SSE2)
 template <class Pixel>
-void SweepRowsSse2(const WorldView<Pixel>& pixels, SweepThreshold<Pixel> threshold, const EdgeMap& map,
-                   int32_t yBegin, int32_t yEnd);
+void SweepRowsSse2(const WorldView<Pixel>& pixels, SweepThreshold<Pixel> threshold, const EdgeMap& map, int32_t yBegin,
+                   int32_t yEnd);
 #endif
 #if defined(LUNSEN_SIMD_AVX2)
 // Whether this processor (and the system, which must save its registers)

@@ -198,8 +198,8 @@ struct Groups<PF_PixelFloat> {
         const FourFloat a1 = Channels(pa[1], pa[2], pa[3], pa[4]);
         const FourFloat b0 = Channels(pb[0], pb[1], pb[2], pb[3]);
         const FourFloat b1 = Channels(pb[1], pb[2], pb[3], pb[4]);
-        const uint32_t word = PackGroup(DifferFloatx4(a0, a1, t), DifferFloatx4(a0, b0, t),
-                                        DifferFloatx4(a0, b1, t), DifferFloatx4(a1, b0, t));
+        const uint32_t word = PackGroup(DifferFloatx4(a0, a1, t), DifferFloatx4(a0, b0, t), DifferFloatx4(a0, b1, t),
+                                        DifferFloatx4(a1, b0, t));
         if (word) StoreGroup(cells, word);
     }
 };
@@ -211,8 +211,8 @@ inline __m128 Lanes(float threshold) { return _mm_set1_ps(threshold); }
 }  // namespace
 
 template <class Pixel>
-LUNSEN_FLATTEN void SweepRowsSse2(const WorldView<Pixel>& pixels, SweepThreshold<Pixel> threshold,
-                                  const EdgeMap& map, int32_t yBegin, int32_t yEnd) {
+LUNSEN_FLATTEN void SweepRowsSse2(const WorldView<Pixel>& pixels, SweepThreshold<Pixel> threshold, const EdgeMap& map,
+                                  int32_t yBegin, int32_t yEnd) {
     SweepRows(Groups<Pixel>{Lanes(threshold)}, pixels, threshold, map, yBegin, yEnd);
 }
 

@@ -37,9 +37,7 @@ struct Frame {
     // The input pixel as a pass may mix it in.
     Pixel Source(int32_t x, int32_t y) const { return key.ApplyKey(input.At(x, y)); }
     Pixel& Out(int32_t x, int32_t y) const { return output.At(x, y); }
-    void Blend(int32_t x, int32_t y, const Pixel& source, Weight w) const {
-        Px::Blend(output.At(x, y), source, w);
-    }
+    void Blend(int32_t x, int32_t y, const Pixel& source, Weight w) const { Px::Blend(output.At(x, y), source, w); }
     // Restore: the output pixel moves part of the way back to its own source.
     void Restore(int32_t x, int32_t y, Weight w) const { Blend(x, y, Source(x, y), w); }
 
@@ -49,9 +47,7 @@ struct Frame {
     // W, all inside the map's storage, whose guard rows and columns are zero;
     // so Has reads the byte directly. Only the corner patterns name rows -2
     // and -3, before the storage; they use HasFar, which reads those as clear.
-    bool Has(int32_t c, int32_t r, uint8_t flag) const {
-        return (map.Near(c, r) & flag) != 0;
-    }
+    bool Has(int32_t c, int32_t r, uint8_t flag) const { return (map.Near(c, r) & flag) != 0; }
     bool HasFar(int32_t c, int32_t r, uint8_t flag) const { return (map.Cell(c, r) & flag) != 0; }
 
     // Flags of cell (x + DX, y + DY), an offset fixed in the code (the pixel
@@ -69,13 +65,21 @@ struct Frame {
 
 // R, D, DD and DU of cell (x + DX, y + DY) of any frame.
 template <int DX, int DY, class F>
-bool HasR(const F& f, int32_t x, int32_t y) { return f.template At<DX, DY>(x, y, EdgeRight); }
+bool HasR(const F& f, int32_t x, int32_t y) {
+    return f.template At<DX, DY>(x, y, EdgeRight);
+}
 template <int DX, int DY, class F>
-bool HasD(const F& f, int32_t x, int32_t y) { return f.template At<DX, DY>(x, y, EdgeDown); }
+bool HasD(const F& f, int32_t x, int32_t y) {
+    return f.template At<DX, DY>(x, y, EdgeDown);
+}
 template <int DX, int DY, class F>
-bool HasDD(const F& f, int32_t x, int32_t y) { return f.template At<DX, DY>(x, y, EdgeDiagDown); }
+bool HasDD(const F& f, int32_t x, int32_t y) {
+    return f.template At<DX, DY>(x, y, EdgeDiagDown);
+}
 template <int DX, int DY, class F>
-bool HasDU(const F& f, int32_t x, int32_t y) { return f.template At<DX, DY>(x, y, EdgeDiagUp); }
+bool HasDU(const F& f, int32_t x, int32_t y) {
+    return f.template At<DX, DY>(x, y, EdgeDiagUp);
+}
 
 // The three flags a pixel's run passes leave for TipBlend and pass 10.
 struct PixelState {

@@ -32,7 +32,7 @@ public:
         const uint32_t u = MapWord(map, x, y - 1), l = MapWord(map, x, y), d = MapWord(map, x, y + 1);
         Entry& e = entries_[Slot(u, l, d)];
         if (e.u != u || e.l != l || e.d != d) Fill(e, steps, u, l, d);  // an empty slot never matches
-        if (e.words < quiet::kFirstWalker) return e.words;  // nothing beyond the words to read
+        if (e.words < quiet::kFirstWalker) return e.words;              // nothing beyond the words to read
         return steps == EdgeDown ? quiet::ResolveDownStep(e.words, map, x, y)
                                  : quiet::ResolveRightStep(e.words, map, x, y);
     }

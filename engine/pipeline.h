@@ -123,8 +123,7 @@ inline uint64_t StepMaskTail(const uint8_t* cells, int32_t count) {
 inline uint64_t StepMask64(const uint8_t* cells) {
     const auto* v = reinterpret_cast<const __m128i*>(cells);
     const __m128i steps = _mm_set1_epi8(static_cast<char>(EdgeRight | EdgeDown));
-    const __m128i c[4] = {_mm_loadu_si128(v), _mm_loadu_si128(v + 1), _mm_loadu_si128(v + 2),
-                          _mm_loadu_si128(v + 3)};
+    const __m128i c[4] = {_mm_loadu_si128(v), _mm_loadu_si128(v + 1), _mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3)};
     const auto clear = [&](__m128i w) {
         return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(w, steps), _mm_setzero_si128())));
     };
@@ -177,8 +176,7 @@ void VisitFlaggedCells(const F& f) {
             // Prefetched by whole groups of sixteen only, inside the row.
             const int32_t count = f.width - x0;
             const uint64_t wholeGroups = (uint64_t{1} << (count & ~15)) - 1;
-            visit(x0, StepMaskTail(row + x0, count),
-                  ahead ? StepMaskTail(aheadRow + x0, count) & wholeGroups : 0);
+            visit(x0, StepMaskTail(row + x0, count), ahead ? StepMaskTail(aheadRow + x0, count) & wholeGroups : 0);
         }
     }
 }
@@ -238,8 +236,8 @@ int32_t RenderKernel(const FrameView& in, const FrameView& out, const EffectSett
     // main loop, so every pass sees them as after a whole-frame sweep.
     SweepAhead<Px, K> sweep(input, output, threshold, key, mapWorld.Map());
 
-    const Frame<Px, K> frame{input, output, mapWorld.Map(), &sweep.Rows(), W, H, S, B, B / 3, Px::TipWeight(S),
-                             Px::HalfSoftWeight(S), key};
+    const Frame<Px, K> frame{input, output, mapWorld.Map(),   &sweep.Rows(),         W,  H, S,
+                             B,     B / 3,  Px::TipWeight(S), Px::HalfSoftWeight(S), key};
     VisitFlaggedCells(frame);
     sweep.Rows().Reach(H - 1);  // the whole frame keyed and swept, whatever the loop reached
     return kRenderDone;

@@ -33,9 +33,7 @@ struct Pixel16 {
     static Weight TipWeight(int32_t S) { return Pixel8::TipWeight(S); }
     static Weight HalfSoftWeight(int32_t S) { return Pixel8::HalfSoftWeight(S); }
     static Ramp HalfRamp(int32_t J, int32_t n, int32_t bias) { return lunsen::HalfRamp(J, n, bias); }
-    static Ramp FullRamp(int32_t S, int32_t n, int32_t thinBias) {
-        return lunsen::FullRamp(S, n, thinBias);
-    }
+    static Ramp FullRamp(int32_t S, int32_t n, int32_t thinBias) { return lunsen::FullRamp(S, n, thinBias); }
     static Weight WalkerStep(int32_t S, int32_t n) { return IntegerStep(S, n); }
 
     static void Blend(Pixel& d, const Pixel& s, Weight w) { BlendPixel16(d, s, w); }
@@ -84,8 +82,7 @@ struct Pixel16 {
         return (d ^ sign) - sign;
     }
     static int32_t KeyDistance(const Pixel& p, const Key& k) {
-        return AbsDiff(p.red, k.colour.red) + AbsDiff(p.green, k.colour.green) +
-               AbsDiff(p.blue, k.colour.blue);
+        return AbsDiff(p.red, k.colour.red) + AbsDiff(p.green, k.colour.green) + AbsDiff(p.blue, k.colour.blue);
     }
     static bool IsKeyColor(const Pixel& p, const Key& k) { return KeyDistance(p, k) <= k.threshold; }
     static void ClearAlpha(Pixel& p) { p.alpha = 0; }

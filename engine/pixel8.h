@@ -33,14 +33,10 @@ struct Pixel8 {
         return static_cast<Weight>((1.0f - static_cast<float>(70 - S) / 70.0f) * 6553.0f);
     }
     // Each neighbour's weight in AverageEnclosedPixel, 0..16383 for S <= 100.
-    static Weight HalfSoftWeight(int32_t S) {
-        return static_cast<Weight>(static_cast<int64_t>(S) * 0x7fff / 200);
-    }
+    static Weight HalfSoftWeight(int32_t S) { return static_cast<Weight>(static_cast<int64_t>(S) * 0x7fff / 200); }
 
     static Ramp HalfRamp(int32_t J, int32_t n, int32_t bias) { return lunsen::HalfRamp(J, n, bias); }
-    static Ramp FullRamp(int32_t S, int32_t n, int32_t thinBias) {
-        return lunsen::FullRamp(S, n, thinBias);
-    }
+    static Ramp FullRamp(int32_t S, int32_t n, int32_t thinBias) { return lunsen::FullRamp(S, n, thinBias); }
     static Weight WalkerStep(int32_t S, int32_t n) { return IntegerStep(S, n); }
 
     static void Blend(Pixel& d, const Pixel& s, Weight w) { BlendPixel(d, s, w); }
@@ -84,14 +80,13 @@ struct Pixel8 {
         Threshold threshold;
     };
     static Key MakeKey(int32_t r, int32_t g, int32_t b, int32_t threshold) {
-        return Key{Pixel{0, static_cast<A_u_char>(r & 0xff), static_cast<A_u_char>(g & 0xff),
-                         static_cast<A_u_char>(b & 0xff)},
-                   threshold};
+        return Key{
+            Pixel{0, static_cast<A_u_char>(r & 0xff), static_cast<A_u_char>(g & 0xff), static_cast<A_u_char>(b & 0xff)},
+            threshold};
     }
     // |dr| + |dg| + |db| from the difference table; alpha takes no part.
     static int32_t KeyDistance(const Pixel& p, const Key& k) {
-        return kDifferenceTable[p.red - k.colour.red + 255] +
-               kDifferenceTable[p.green - k.colour.green + 255] +
+        return kDifferenceTable[p.red - k.colour.red + 255] + kDifferenceTable[p.green - k.colour.green + 255] +
                kDifferenceTable[p.blue - k.colour.blue + 255];
     }
     static bool IsKeyColor(const Pixel& p, const Key& k) { return KeyDistance(p, k) <= k.threshold; }

@@ -34,9 +34,7 @@ struct PixelFloat {
     static Weight HalfSoftWeight(int32_t S) { return (static_cast<float>(S) * 0.5f) / 200.0f; }
 
     static Ramp HalfRamp(int32_t J, int32_t n, int32_t bias) { return FloatHalfRamp(J, n, bias); }
-    static Ramp FullRamp(int32_t S, int32_t n, int32_t thinBias) {
-        return FloatFullRamp(S, n, thinBias);
-    }
+    static Ramp FullRamp(int32_t S, int32_t n, int32_t thinBias) { return FloatFullRamp(S, n, thinBias); }
     static Weight WalkerStep(int32_t S, int32_t n) { return FloatStep(S, n); }
 
     static void Blend(Pixel& d, const Pixel& s, Weight w) { BlendPixelFloat(d, s, w); }

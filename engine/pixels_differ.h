@@ -32,10 +32,8 @@ struct Differ8 {
             return b.alpha + b.red + b.green + b.blue > threshold;
         }
         if (b.alpha == 0) return a.alpha + a.red + a.green + a.blue > threshold;
-        const int32_t sum = kDifferenceTable[a.alpha - b.alpha + 255] +
-                            kDifferenceTable[a.red - b.red + 255] +
-                            kDifferenceTable[a.green - b.green + 255] +
-                            kDifferenceTable[a.blue - b.blue + 255];
+        const int32_t sum = kDifferenceTable[a.alpha - b.alpha + 255] + kDifferenceTable[a.red - b.red + 255] +
+                            kDifferenceTable[a.green - b.green + 255] + kDifferenceTable[a.blue - b.blue + 255];
         // "T - sum < 0", written as a comparison so no threshold can overflow.
         return sum > threshold;
     }
@@ -62,8 +60,8 @@ struct Differ16 {
             return b.alpha + b.red + b.green + b.blue > threshold;
         }
         if (b.alpha == 0) return a.alpha + a.red + a.green + a.blue > threshold;
-        const int32_t sum = AbsDiff(a.alpha, b.alpha) + AbsDiff(a.red, b.red) +
-                            AbsDiff(a.green, b.green) + AbsDiff(a.blue, b.blue);
+        const int32_t sum =
+            AbsDiff(a.alpha, b.alpha) + AbsDiff(a.red, b.red) + AbsDiff(a.green, b.green) + AbsDiff(a.blue, b.blue);
         return sum > threshold;
     }
 };

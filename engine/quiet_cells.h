@@ -57,16 +57,16 @@ inline uint32_t MapWord(const EdgeMap& map, int32_t x, int32_t r) {
 // state later passes read (each sets it only as it blends), so the pipeline
 // may skip it. Pass 3 is the vertical-edge walkers with TipBlend after them.
 enum PipelinePass : uint32_t {
-    kLeftRunPass = 1u << 0,             // pass 1
-    kRightRunPass = 1u << 1,            // pass 2
-    kVerticalDiagonalsPass = 1u << 2,   // pass 3
-    kRightCornersPass = 1u << 3,        // pass 4
-    kUpRunPass = 1u << 4,               // pass 5
-    kDownRunPass = 1u << 5,             // pass 6
-    kHorizontalDiagonalsPass = 1u << 6, // pass 7
-    kDownCornersPass = 1u << 7,         // pass 8
-    kEnclosedPass = 1u << 8,            // pass 10
-    kEdgeEndPass = 1u << 9,             // pass 11
+    kLeftRunPass = 1u << 0,              // pass 1
+    kRightRunPass = 1u << 1,             // pass 2
+    kVerticalDiagonalsPass = 1u << 2,    // pass 3
+    kRightCornersPass = 1u << 3,         // pass 4
+    kUpRunPass = 1u << 4,                // pass 5
+    kDownRunPass = 1u << 5,              // pass 6
+    kHorizontalDiagonalsPass = 1u << 6,  // pass 7
+    kDownCornersPass = 1u << 7,          // pass 8
+    kEnclosedPass = 1u << 8,             // pass 10
+    kEdgeEndPass = 1u << 9,              // pass 11
 };
 constexpr uint32_t kEveryPass = (1u << 10) - 1;
 
@@ -167,16 +167,17 @@ inline uint32_t DownStepWords(uint32_t u, uint32_t l, uint32_t d) {
     // Pass 6, the down run: the left side of column x going on below
     // (part A), or its right side (part B); none if the step goes on.
     passes |= Pass(None(d, Bits(0, D)) & ((Has(d, Bits(-1, R), Bits(-1, D)) & None(l, Bits(-1, DU))) |
-                                        (Has(d, Bits(0, R), Bits(1, D)) & None(l, Bits(0, DD)))),
+                                          (Has(d, Bits(0, R), Bits(1, D)) & None(l, Bits(0, DD)))),
                    kDownRunPass);
     // Pass 5, the up run (row 0 has none; its row above is a guard row).
     passes |= Pass(None(u, Bits(0, D)) & ((Has(u, Bits(-1, R), Bits(-1, D)) & None(l, Bits(-1, DD))) |
-                                        (Has(u, Bits(0, R), Bits(1, D)) & None(l, Bits(0, DU)))),
+                                          (Has(u, Bits(0, R), Bits(1, D)) & None(l, Bits(0, DU)))),
                    kUpRunPass);
     // Pass 11: a vertical boundary left of the cell across rows y and
     // y + 1, unless both pixels beyond it are blocked by a diagonal.
-    passes |= Pass(Has(l, Bits(-1, R), Bits(-1, D)) & Any(d, Bits(-1, R)) & !(Any(u, Bits(-1, DD)) & Any(d, Bits(-1, DU))),
-                   kEdgeEndPass);
+    passes |=
+        Pass(Has(l, Bits(-1, R), Bits(-1, D)) & Any(d, Bits(-1, R)) & !(Any(u, Bits(-1, DD)) & Any(d, Bits(-1, DU))),
+             kEdgeEndPass);
     // Pass 8: the three down-corner patterns.
     passes |= Pass(AnyPatternHolds<kDownCornerPatterns>(u, l, d), kDownCornersPass);
     // Pass 10: enclosed on the left, top and bottom with both left
@@ -192,7 +193,8 @@ inline uint32_t DownStepWords(uint32_t u, uint32_t l, uint32_t d) {
     const bool rightDown = Holds<FirstStairCell(kHDiagRightDown)>(u, l, d);
     const bool along = Has(l, Bits(-1, D), Bits(-1, R)) & None(d, Bits(-1, R));
     passes |= Pass(along, (static_cast<uint32_t>(leftDown) | static_cast<uint32_t>(leftUp) << 1 |
-                           static_cast<uint32_t>(rightDown) << 2) * kFirstWalker);
+                           static_cast<uint32_t>(rightDown) << 2) *
+                              kFirstWalker);
     return passes;
 }
 
@@ -217,10 +219,10 @@ inline uint32_t RightStepWords(uint32_t u, uint32_t l, uint32_t d) {
     // on beside the step (part A) or its bottom side (part B); none if the
     // step goes on.
     passes |= Pass(None(l, Bits(-1, R)) & ((Has(u, Bits(-1, D), Bits(-1, R)) & None(u, Bits(0, DD))) |
-                                         (Has(l, Bits(-1, D), Bits(0, DU)) & None(d, Bits(-1, R)))),
+                                           (Has(l, Bits(-1, D), Bits(0, DU)) & None(d, Bits(-1, R)))),
                    kLeftRunPass);
     passes |= Pass(None(l, Bits(1, R)) & ((Has(u, Bits(1, D), Bits(1, R)) & None(u, Bits(0, DU))) |
-                                        (Has(l, Bits(1, D), Bits(0, DD)) & None(d, Bits(1, R)))),
+                                          (Has(l, Bits(1, D), Bits(0, DD)) & None(d, Bits(1, R)))),
                    kRightRunPass);
     // Pass 4: the three right-corner patterns.
     passes |= Pass(AnyPatternHolds<kRightCornerPatterns>(u, l, d), kRightCornersPass);
@@ -233,7 +235,8 @@ inline uint32_t RightStepWords(uint32_t u, uint32_t l, uint32_t d) {
     passes |= Pass(Holds<WordsOf(kStepCornerPatterns[0])>(u, l, d), kTwoUpCandidate);
     // Pass 11: a horizontal boundary above the step across both its columns
     // (the one below needs EdgeDown at the cell).
-    passes |= Pass(Has(u, Bits(0, D) | Bits(1, D), Bits(0, R)) & !(Any(u, Bits(-1, DD)) & Any(u, Bits(1, DU))), kEdgeEndPass);
+    passes |=
+        Pass(Has(u, Bits(0, D) | Bits(1, D), Bits(0, R)) & !(Any(u, Bits(-1, DD)) & Any(u, Bits(1, DU))), kEdgeEndPass);
     // Pass 3: the vertical-edge walkers need the step to go on below with
     // no boundary under either pixel, and two stair cells not blocked; if
     // none blends, TipBlend does, unless a diagonal boundary crosses the step.

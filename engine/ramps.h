@@ -73,9 +73,7 @@ inline FloatRamp FloatFullRamp(int32_t S, int32_t n, int32_t thinBias) {
 
 // A diagonal walker's ramp from `start` (one third, or one half for the
 // self-restore weight); both of a walker's ramps share one step over its n moves.
-inline Ramp DiagonalRamp(int32_t start, int32_t step, int32_t bias) {
-    return Ramp{false, start, start, step, bias};
-}
+inline Ramp DiagonalRamp(int32_t start, int32_t step, int32_t bias) { return Ramp{false, start, start, step, bias}; }
 inline FloatRamp DiagonalRamp(float start, float step, int32_t bias) {
     return FloatRamp{false, start, start, step, bias};
 }

@@ -22,8 +22,7 @@ bool IsUsableFrame(const FrameView& frame) {
 }
 
 template <class Px, PixelDepth D>
-int32_t RenderDepth(const FrameView& input, const FrameView& output, const EffectSettings& settings,
-                    FrameHost& host) {
+int32_t RenderDepth(const FrameView& input, const FrameView& output, const EffectSettings& settings, FrameHost& host) {
     using Pixel = typename Px::Pixel;
     static_assert(sizeof(Pixel) == BytesPerPixel(D));
     // Nothing is written unless both frames are usable and of one size.
@@ -44,11 +43,9 @@ int32_t RenderDepth(const FrameView& input, const FrameView& output, const Effec
 
 }  // namespace
 
-int32_t RenderFrame(const FrameView& input, const FrameView& output, const EffectSettings& settings,
-                    FrameHost& host) {
+int32_t RenderFrame(const FrameView& input, const FrameView& output, const EffectSettings& settings, FrameHost& host) {
     if (output.depth != input.depth) return kRenderUnusableFrame;
-    if (settings.keyMode != KeyMode::None && settings.keyMode != KeyMode::Key &&
-        settings.keyMode != KeyMode::Inverted)
+    if (settings.keyMode != KeyMode::None && settings.keyMode != KeyMode::Key && settings.keyMode != KeyMode::Inverted)
         return kRenderUnusableFrame;
     switch (input.depth) {
     case PixelDepth::Bits8: return RenderDepth<Pixel8, PixelDepth::Bits8>(input, output, settings, host);

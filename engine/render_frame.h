@@ -54,10 +54,10 @@ struct FrameView {
 // The effect's settings. Colours and thresholds are on the 8-bit scale at
 // every depth.
 struct EffectSettings {
-    int32_t threshold;     // how different two neighbours must be to count as an edge
-    int32_t softness;      // 0..100: how far blends reach along a run; 0 copies only
-    int32_t bias;          // 0..100: the shape of the blend ramps
-    int32_t keyRed;        // key colour; the low byte of each is used
+    int32_t threshold;  // how different two neighbours must be to count as an edge
+    int32_t softness;   // 0..100: how far blends reach along a run; 0 copies only
+    int32_t bias;       // 0..100: the shape of the blend ramps
+    int32_t keyRed;     // key colour; the low byte of each is used
     int32_t keyGreen;
     int32_t keyBlue;
     int32_t keyThreshold;  // tolerance around the key colour
@@ -109,7 +109,6 @@ inline constexpr int32_t kRenderUnusableFrame = 516;
 // makes itself) and every blend reads its source colours from the input,
 // which is never written. A frame of zero width or height is only copied,
 // and so is any frame at softness 0; neither asks for a scratch world.
-int32_t RenderFrame(const FrameView& input, const FrameView& output, const EffectSettings& settings,
-                    FrameHost& host);
+int32_t RenderFrame(const FrameView& input, const FrameView& output, const EffectSettings& settings, FrameHost& host);
 
 }  // namespace lunsen

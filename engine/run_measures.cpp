@@ -22,8 +22,8 @@ bool IsIsolatedBlock(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t 
     return walks::IsIsolatedBlock(kind, x, y, width, height, map);
 }
 
-int32_t RunSoftness(int32_t kind, int32_t I, int32_t O, int32_t S, int32_t x, int32_t y, int32_t width,
-                    int32_t height, const EdgeMap& map) {
+int32_t RunSoftness(int32_t kind, int32_t I, int32_t O, int32_t S, int32_t x, int32_t y, int32_t width, int32_t height,
+                    const EdgeMap& map) {
     return walks::RunSoftness(kind, I, O, S, x, y, width, height, map);
 }
 

@@ -23,10 +23,9 @@ int32_t ThinRunUp(int32_t x, int32_t y, const EdgeMap& map);
 int32_t ThinRunDown(int32_t x, int32_t y, const EdgeMap& map);
 
 int32_t CompressRun(int32_t n);
-bool IsIsolatedBlock(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height,
-                     const EdgeMap& map);
-int32_t RunSoftness(int32_t kind, int32_t I, int32_t O, int32_t S, int32_t x, int32_t y,
-                    int32_t width, int32_t height, const EdgeMap& map);
+bool IsIsolatedBlock(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, const EdgeMap& map);
+int32_t RunSoftness(int32_t kind, int32_t I, int32_t O, int32_t S, int32_t x, int32_t y, int32_t width, int32_t height,
+                    const EdgeMap& map);
 
 // A run measured from both ends: its length I (0: no step run) and the
 // softness J of its ramp: RunSoftness when the far end lies inside the image

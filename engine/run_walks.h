@@ -17,7 +17,6 @@
 
 namespace lunsen::walks {
 
-
 // Cell (c, r) read directly (EdgeMap::Near). The walks below name rows
 // -1 .. H and columns -1 .. W + 1 only (a walk from a cell of the image stops
 // on a guard cell at the latest), all inside the map's storage, whose guard
@@ -89,7 +88,6 @@ inline bool LeftSideGoesOn(const EdgeMap& m, int32_t c, int32_t r) {
     const uint8_t u = Near(m, c - 1, r);
     return (u & EdgeDown) == 0 && (u & EdgeRight) != 0;
 }
-
 
 // The step is the vertical boundary right of (x, y). Part A walks the top side
 // of row y leftward from column x - 1, part B the bottom side:
@@ -272,17 +270,17 @@ inline int32_t CompressRun(int32_t n) { return n < 6 ? n : 5 + ((n - 5) >> 1); }
 template <class M>
 int32_t ThinRunLeft(int32_t x, int32_t y, const M& m) {
     const EdgeMap& map = MapOf(m);
-    if (At<0, -1>(m, x, y, EdgeDiagDown) || At<1, -1>(m, x, y, EdgeDown) || At<1, 0>(m, x, y, EdgeRight) || At<0, 0>(m, x, y, EdgeDiagUp) ||
-        At<1, 0>(m, x, y, EdgeDown) || At<-1, 0>(m, x, y, EdgeRight)) {
+    if (At<0, -1>(m, x, y, EdgeDiagDown) || At<1, -1>(m, x, y, EdgeDown) || At<1, 0>(m, x, y, EdgeRight) ||
+        At<0, 0>(m, x, y, EdgeDiagUp) || At<1, 0>(m, x, y, EdgeDown) || At<-1, 0>(m, x, y, EdgeRight)) {
         return 0;
     }
     int32_t n = 0;
     for (int32_t c = x - 1;;) {
-        if (!TopSideGoesOn(map, c, y)) break;                 // no boundary above
-        if (R(map, c, y + 1) || !D(map, c, y)) break;         // none below, or crossed
+        if (!TopSideGoesOn(map, c, y)) break;          // no boundary above
+        if (R(map, c, y + 1) || !D(map, c, y)) break;  // none below, or crossed
         ++n;
         --c;
-        if (R(map, c, y)) break;                              // the line's far end
+        if (R(map, c, y)) break;  // the line's far end
     }
     return walks::CompressRun(n);
 }
@@ -290,8 +288,8 @@ int32_t ThinRunLeft(int32_t x, int32_t y, const M& m) {
 template <class M>
 int32_t ThinRunRight(int32_t x, int32_t y, const M& m) {
     const EdgeMap& map = MapOf(m);
-    if (At<0, -1>(m, x, y, EdgeDown) || At<0, -1>(m, x, y, EdgeDiagUp) || At<-1, 0>(m, x, y, EdgeRight) || At<0, 0>(m, x, y, EdgeDown) ||
-        At<0, 0>(m, x, y, EdgeDiagDown) || At<1, 0>(m, x, y, EdgeRight)) {
+    if (At<0, -1>(m, x, y, EdgeDown) || At<0, -1>(m, x, y, EdgeDiagUp) || At<-1, 0>(m, x, y, EdgeRight) ||
+        At<0, 0>(m, x, y, EdgeDown) || At<0, 0>(m, x, y, EdgeDiagDown) || At<1, 0>(m, x, y, EdgeRight)) {
         return 0;
     }
     int32_t n = 0;
@@ -310,17 +308,17 @@ int32_t ThinRunRight(int32_t x, int32_t y, const M& m) {
 template <class M>
 int32_t ThinRunUp(int32_t x, int32_t y, const M& m) {
     const EdgeMap& map = MapOf(m);
-    if (At<-1, 0>(m, x, y, EdgeDiagDown) || At<0, 0>(m, x, y, EdgeDiagUp) || At<-1, 1>(m, x, y, EdgeRight) || At<0, 1>(m, x, y, EdgeRight) ||
-        At<0, 1>(m, x, y, EdgeDown) || At<0, -1>(m, x, y, EdgeDown)) {
+    if (At<-1, 0>(m, x, y, EdgeDiagDown) || At<0, 0>(m, x, y, EdgeDiagUp) || At<-1, 1>(m, x, y, EdgeRight) ||
+        At<0, 1>(m, x, y, EdgeRight) || At<0, 1>(m, x, y, EdgeDown) || At<0, -1>(m, x, y, EdgeDown)) {
         return 0;
     }
     int32_t n = 0;
     for (int32_t r = y - 1;;) {
-        if (!LeftSideGoesOn(map, x, r)) break;                // no boundary on the left
-        if (D(map, x + 1, r) || !R(map, x, r)) break;         // none on the right, or crossed
+        if (!LeftSideGoesOn(map, x, r)) break;         // no boundary on the left
+        if (D(map, x + 1, r) || !R(map, x, r)) break;  // none on the right, or crossed
         ++n;
         --r;
-        if (D(map, x, r)) break;                              // the line's far end
+        if (D(map, x, r)) break;  // the line's far end
     }
     return walks::CompressRun(n);
 }
@@ -328,8 +326,8 @@ int32_t ThinRunUp(int32_t x, int32_t y, const M& m) {
 template <class M>
 int32_t ThinRunDown(int32_t x, int32_t y, const M& m) {
     const EdgeMap& map = MapOf(m);
-    if (At<0, -1>(m, x, y, EdgeDown) || At<-1, 0>(m, x, y, EdgeRight) || At<0, 0>(m, x, y, EdgeRight) || At<-1, 0>(m, x, y, EdgeDiagUp) ||
-        At<0, 0>(m, x, y, EdgeDiagDown) || At<0, 1>(m, x, y, EdgeDown)) {
+    if (At<0, -1>(m, x, y, EdgeDown) || At<-1, 0>(m, x, y, EdgeRight) || At<0, 0>(m, x, y, EdgeRight) ||
+        At<-1, 0>(m, x, y, EdgeDiagUp) || At<0, 0>(m, x, y, EdgeDiagDown) || At<0, 1>(m, x, y, EdgeDown)) {
         return 0;
     }
     int32_t n = 0;
@@ -346,8 +344,7 @@ int32_t ThinRunDown(int32_t x, int32_t y, const M& m) {
 
 // A 2 x 2 island next to the step: a uniform block whose border differs from
 // all eight outer neighbours.
-inline bool IsIsolatedBlock(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height,
-                     const EdgeMap& map) {
+inline bool IsIsolatedBlock(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, const EdgeMap& map) {
     // Rows outside the image, -2 among them, read as clear.
     const auto R = [&map](int32_t c, int32_t r) { return (map.Cell(c, r) & EdgeRight) != 0; };
     const auto D = [&map](int32_t c, int32_t r) { return (map.Cell(c, r) & EdgeDown) != 0; };
@@ -383,8 +380,7 @@ inline bool IsIsolatedBlock(int32_t kind, int32_t x, int32_t y, int32_t width, i
         bx = a ? x - 1 : x;
         by = y + 1;
         break;
-    default:
-        return false;
+    default: return false;
     }
     if (a == b) return false;
 
@@ -392,12 +388,10 @@ inline bool IsIsolatedBlock(int32_t kind, int32_t x, int32_t y, int32_t width, i
     //        D   D            row by - 1
     //     R  .   .  R         row by
     //     R  .   .  R         row by + 1 (D under both)
-    const bool border = R(bx - 1, by) && R(bx - 1, by + 1) && R(bx + 1, by) &&
-                        R(bx + 1, by + 1) && D(bx, by - 1) && D(bx + 1, by - 1) &&
-                        D(bx, by + 1) && D(bx + 1, by + 1);
+    const bool border = R(bx - 1, by) && R(bx - 1, by + 1) && R(bx + 1, by) && R(bx + 1, by + 1) && D(bx, by - 1) &&
+                        D(bx + 1, by - 1) && D(bx, by + 1) && D(bx + 1, by + 1);
     // ... and open inside.
-    const bool inside = !R(bx, by) && !R(bx, by + 1) && !D(bx, by) &&
-                        !D(bx + 1, by);
+    const bool inside = !R(bx, by) && !R(bx, by + 1) && !D(bx, by) && !D(bx + 1, by);
     return border && inside;
 }
 
@@ -418,19 +412,18 @@ constexpr int64_t kAgreedRunPer100 = 140;
 // S * (2I - O) * 100 / (140 * I), negative when O > 2I. Formed in 64 bits so
 // no run length can overflow; the result fits in 32 bits whenever the
 // operands do, and division truncates toward zero either way.
-inline int32_t RunSoftness(int32_t kind, int32_t I, int32_t O, int32_t S, int32_t x, int32_t y,
-                    int32_t width, int32_t height, const EdgeMap& map) {
+inline int32_t RunSoftness(int32_t kind, int32_t I, int32_t O, int32_t S, int32_t x, int32_t y, int32_t width,
+                           int32_t height, const EdgeMap& map) {
     const int64_t s = S;
     if (I == 1 && O == 1) {
         if (walks::IsIsolatedBlock(kind, x, y, width, height, map)) {
             return static_cast<int32_t>(s * kIslandSharePercent / 100);
         }
         const bool horizontal = kind == RunKindLeft || kind == RunKindRight;
-        const bool besideIsland =
-            horizontal ? walks::IsIsolatedBlock(kind, x, y + 1, width, height, map) ||
-                             walks::IsIsolatedBlock(kind, x, y - 1, width, height, map)
-                       : walks::IsIsolatedBlock(kind, x + 1, y, width, height, map) ||
-                             walks::IsIsolatedBlock(kind, x - 1, y, width, height, map);
+        const bool besideIsland = horizontal ? walks::IsIsolatedBlock(kind, x, y + 1, width, height, map) ||
+                                                   walks::IsIsolatedBlock(kind, x, y - 1, width, height, map)
+                                             : walks::IsIsolatedBlock(kind, x + 1, y, width, height, map) ||
+                                                   walks::IsIsolatedBlock(kind, x - 1, y, width, height, map);
         if (besideIsland) return static_cast<int32_t>(s * kBesideIslandSharePercent / 100);
     }
     if (I == 0) return 0;  // no run; callers never ask, but never divide by zero
@@ -438,16 +431,14 @@ inline int32_t RunSoftness(int32_t kind, int32_t I, int32_t O, int32_t S, int32_
     return static_cast<int32_t>(s * (2 * i - O) * 100 / (kAgreedRunPer100 * i));
 }
 
-
 // I from the step, O from the far end when that lies inside the image, and J:
 // the softness rule when both ends found a run, S when only the step did.
-inline MeasuredRun FromBothEnds(int32_t kind, int32_t I, bool farInside, int32_t O, int32_t S,
-                         int32_t x, int32_t y, const EdgeMap& map) {
+inline MeasuredRun FromBothEnds(int32_t kind, int32_t I, bool farInside, int32_t O, int32_t S, int32_t x, int32_t y,
+                                const EdgeMap& map) {
     if (I <= 0) return MeasuredRun{0, 0};
     if (!farInside || O <= 0) return MeasuredRun{I, S};
     return MeasuredRun{I, walks::RunSoftness(kind, I, O, S, x, y, map.width, map.height, map)};
 }
-
 
 template <class M>
 MeasuredRun MeasureLeftRun(int32_t x, int32_t y, int32_t S, const M& m) {

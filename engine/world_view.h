@@ -15,12 +15,9 @@ struct WorldView {
     // FrameView, or a host's own world record.
     template <class World>
     explicit WorldView(const World& world)
-        : data(static_cast<uint8_t*>(world.data)), rowbytes(world.rowbytes),
-          width(world.width), height(world.height) {}
+        : data(static_cast<uint8_t*>(world.data)), rowbytes(world.rowbytes), width(world.width), height(world.height) {}
 
-    Pixel* Row(int32_t y) const {
-        return reinterpret_cast<Pixel*>(data + static_cast<intptr_t>(y) * rowbytes);
-    }
+    Pixel* Row(int32_t y) const { return reinterpret_cast<Pixel*>(data + static_cast<intptr_t>(y) * rowbytes); }
     Pixel& At(int32_t x, int32_t y) const { return Row(y)[x]; }
 };
 
