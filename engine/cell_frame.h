@@ -31,6 +31,7 @@ struct CellFrame : F {
         for (int32_t k = 0; k < kUp + 1 + kDown; ++k) {
             const int32_t r = y - kUp + k;
             if (static_cast<uint32_t>(r) < static_cast<uint32_t>(this->map.height)) {
+                this->map.CheckFinal(r);
                 std::memcpy(cells[k], this->map.origin + static_cast<intptr_t>(r) * this->map.stride + (x - kLeft),
                             sizeof cells[k]);
             } else {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/edge_map.h"
+
 namespace lunsen {
 
 class FinalRows {
@@ -27,6 +29,18 @@ public:
         if (row >= ready_) ready_ = extend_(sweep_, row);
     }
     int32_t Ready() const { return ready_; }
+
+    // The map as the passes read it: in checking builds, every read of a row
+    // below the frontier aborts (EdgeMap::CheckFinal); otherwise the map
+    // itself.
+#if defined(LUNSEN_CHECK_FRONTIER)
+    EdgeMap Watched(EdgeMap map) const {
+        map.finalRows = &ready_;
+        return map;
+    }
+#else
+    const EdgeMap& Watched(const EdgeMap& map) const { return map; }
+#endif
 
 private:
     int32_t ready_ = std::numeric_limits<int32_t>::max();

@@ -236,8 +236,19 @@ int32_t RenderKernel(const FrameView& in, const FrameView& out, const EffectSett
     // main loop, so every pass sees them as after a whole-frame sweep.
     SweepAhead<Px, K> sweep(input, output, threshold, key, mapWorld.Map());
 
-    const Frame<Px, K> frame{input, output, mapWorld.Map(),   &sweep.Rows(),         W,  H, S,
-                             B,     B / 3,  Px::TipWeight(S), Px::HalfSoftWeight(S), key};
+    // In checking builds every read of the map is checked against the frontier.
+    const Frame<Px, K> frame{input,
+                             output,
+                             sweep.Rows().Watched(mapWorld.Map()),
+                             &sweep.Rows(),
+                             W,
+                             H,
+                             S,
+                             B,
+                             B / 3,
+                             Px::TipWeight(S),
+                             Px::HalfSoftWeight(S),
+                             key};
     VisitFlaggedCells(frame);
     sweep.Rows().Reach(H - 1);  // the whole frame keyed and swept, whatever the loop reached
     return kRenderDone;
