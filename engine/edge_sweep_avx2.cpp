@@ -82,11 +82,14 @@ struct Octet {
 };
 
 // Sixteen pixels a step, with one branch for the commonest case, a span
-// where every pixel of both rows is the same. The row after b, read next, is
-// asked for a row ahead: measured, the hardware prefetcher alone does not
-// keep these rows in time.
+// where every pixel of both rows is the same; eight at the end of a row,
+// where up to three groups are left (measured: 0.7 % more instructions on a
+// flat 4K frame when those take the portable test). The row after b, read
+// next, is asked for a row ahead: measured, the hardware prefetcher alone
+// does not keep these rows in time.
 struct Groups {
     static constexpr int32_t kCells = 16;
+    static constexpr int32_t kTailCells = 8;
     __m256i t;
 
     LUNSEN_AVX2 void operator()(const PF_Pixel* a, const PF_Pixel* b, const PF_Pixel* next, uint8_t* cells) const {
@@ -95,6 +98,11 @@ struct Groups {
         if (_mm256_movemask_epi8(_mm256_and_si256(lo.same, hi.same)) == -1) return;
         lo.Sweep(t, cells);
         hi.Sweep(t, cells + 8);
+    }
+
+    LUNSEN_AVX2 void Tail(const PF_Pixel* a, const PF_Pixel* b, const PF_Pixel* next, uint8_t* cells) const {
+        PrefetchLine(reinterpret_cast<const char*>(next));
+        Octet(a, b).Sweep(t, cells);
     }
 };
 

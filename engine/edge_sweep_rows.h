@@ -7,8 +7,10 @@
 // fills cells 0 .. kCells - 1 of a row from pixels 0 .. kCells of that row
 // (a) and the one below (b), storing only what it finds (the cells are
 // zero); `next` is the row below b at the same column, for prefetching.
-// The groups a kernel's step leaves at the end of a row, the columns after
-// the last group and the last row take the portable tests
+// A kernel with a wide step may also supply a narrower one, `Tail`, of
+// `kTailCells` cells, for the groups its step leaves at the end of a row.
+// The groups left after that, the columns after the last group and the last
+// row take the portable tests
 // (engine/edge_sweep_cells.h). The per-set kernels are in
 // edge_sweep.cpp (portable), edge_sweep_sse2.cpp and edge_sweep_avx2.cpp.
 #pragma once
@@ -67,6 +69,11 @@ inline void SweepRows(const Groups& groups, const WorldView<Pixel>& pixels, Swee
         uint8_t* cells = map.Row(y);
         int32_t x = 0;
         for (; x + Groups::kCells <= groupEnd; x += Groups::kCells) groups(a + x, b + x, next + x, cells + x);
+        if constexpr (requires { Groups::kTailCells; }) {
+            static_assert(Groups::kTailCells % 4 == 0 && Groups::kTailCells < Groups::kCells);
+            for (; x + Groups::kTailCells <= groupEnd; x += Groups::kTailCells)
+                groups.Tail(a + x, b + x, next + x, cells + x);
+        }
         if constexpr (Groups::kCells > 4) {
             for (; x < groupEnd; x += 4) SweepGroup(a + x, b + x, differ, cells + x);
         }

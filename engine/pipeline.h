@@ -156,9 +156,11 @@ void VisitFlaggedCells(const F& f) {
     for (int32_t y = 0; y < f.height; ++y) {
         f.rows->Reach(y + kVisitLead);
         const uint8_t* row = f.map.Row(y);
-        // Row y + kPrefetchAhead is scanned in the same pass, for prefetching.
+        // Row y + kPrefetchAhead is scanned in the same pass, for prefetching;
+        // near the bottom that row is this one, its mask cleared.
         const bool ahead = y + kPrefetchAhead < f.height;
         const uint8_t* aheadRow = f.map.Row(ahead ? y + kPrefetchAhead : y);
+        const uint64_t aheadMask = ahead ? ~uint64_t{0} : 0;
         // The span of cells from x0 on, given its step mask and that of the
         // row ahead.
         const auto visit = [&](int32_t x0, uint64_t steps, uint64_t later) {
@@ -170,13 +172,13 @@ void VisitFlaggedCells(const F& f) {
         };
         int32_t x0 = 0;
         for (; x0 + 64 <= f.width; x0 += 64) {
-            visit(x0, StepMask64(row + x0), ahead ? StepMask64(aheadRow + x0) : 0);
+            visit(x0, StepMask64(row + x0), StepMask64(aheadRow + x0) & aheadMask);
         }
         if (x0 < f.width) {
             // Prefetched by whole groups of sixteen only, inside the row.
             const int32_t count = f.width - x0;
             const uint64_t wholeGroups = (uint64_t{1} << (count & ~15)) - 1;
-            visit(x0, StepMaskTail(row + x0, count), ahead ? StepMaskTail(aheadRow + x0, count) & wholeGroups : 0);
+            visit(x0, StepMaskTail(row + x0, count), StepMaskTail(aheadRow + x0, count) & wholeGroups & aheadMask);
         }
     }
 }
