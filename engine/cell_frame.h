@@ -1,7 +1,7 @@
 // The frame as the pixel passes at one cell see it: a copy of the frame's
 // values, and the map cells around the cell, rows y - 3 .. y + 1 and columns
 // x - 3 .. x + 4, read once into a small block. Every test at an offset fixed
-// in the code (Frame::At, HasR and the like) reads one byte of the block, at
+// in the code (At, engine/flag_reads.h) reads one byte of the block, at
 // an address the compiler knows; read from the map, each such test would
 // work out a map address anew, since the blends' byte stores may alias
 // anything the compiler has loaded. Tests at offsets found at run time (the

@@ -3,10 +3,10 @@
 // source colour. Reads only the map to decide, then one input pixel; writes
 // at most one output pixel per pass.
 //
-// Each pattern lists flags that must be set, then flags that must be clear,
-// at offsets from (x, y); they are tested in that order and the first
-// failing one ends the pattern. Patterns of a pass are tried in order and
-// the first match restores its target. Cells outside the image (rows -2 and
+// Each pattern (engine/flag_patterns.h) lists flags that must be set, then
+// flags that must be clear, at offsets from (x, y); they are tested in that
+// order and the first failing one ends the pattern. Patterns of a pass are
+// tried in order and the first match restores its target. Cells outside the image (rows -2 and
 // -3 included) read as clear. Each pattern is drawn above its table as the
 // grid of cells it tests around the step cell @ = (x, y): the flags that
 // must be set, the ones that must be clear (!), and . for a cell not tested.
@@ -15,53 +15,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/edge_map.h"
+#include "engine/flag_patterns.h"
 #include "engine/frame.h"
 
 namespace lunsen {
-
-struct FlagAt {
-    int8_t dx, dy;
-    uint8_t flag;
-};
-
-struct CornerPattern {
-    std::array<FlagAt, 7> set;
-    int8_t setCount;
-    std::array<FlagAt, 3> clear;
-    int8_t targetDx, targetDy;
-};
-
-// A pattern whose set and clear tests are interleaved, in the order tested.
-struct FlagTest {
-    int8_t dx, dy;
-    uint8_t flag;
-    bool set;  // the flag must be set (else clear)
-};
-struct OrderedPattern {
-    std::array<FlagTest, 6> tests;
-    int8_t count;
-    int8_t targetDx, targetDy;
-};
-
-// One test of a pattern (rows two and three above may lie above the map,
-// @near_cell).
-template <FlagAt T, class F>
-bool Test(const F& f, int32_t x, int32_t y) {
-    return f.template At<T.dx, T.dy>(x, y, T.flag);
-}
-
-// The pattern's tests in order, expanded in place (the patterns are
-// constants, so each test is one map byte and one bit).
-template <CornerPattern P, class F, size_t... S, size_t... C>
-bool Matches(const F& f, int32_t x, int32_t y, std::index_sequence<S...>, std::index_sequence<C...>) {
-    return (Test<P.set[S]>(f, x, y) && ...) && (!Test<P.clear[C]>(f, x, y) && ...);
-}
-
-template <OrderedPattern P, class F, size_t... T>
-bool Matches(const F& f, int32_t x, int32_t y, std::index_sequence<T...>) {
-    return ((f.template At<P.tests[T].dx, P.tests[T].dy>(x, y, P.tests[T].flag) == P.tests[T].set) && ...);
-}
 
 template <CornerPattern P, class F>
 bool TryRestore(const F& f, int32_t x, int32_t y) {

@@ -13,15 +13,11 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/flag_patterns.h"
 #include "engine/frame.h"
 #include "engine/ramps.h"
 
 namespace lunsen {
-
-// A cell offset: columns right, rows down.
-struct Offset {
-    int8_t dx, dy;
-};
 
 // Where a walker starts, what it follows and what it blends, in offsets from
 // the pixel (x, y) (start) or from the current stair cell (c, r) (the rest).
@@ -46,19 +42,19 @@ bool DiagonalWalk(const F& f, int32_t x, int32_t y) {
     using Px = typename F::Px;
     const int32_t c0 = x + G.start.dx;
     const int32_t r0 = y + G.start.dy;
-    if (!f.template At<G.start.dx, G.start.dy>(x, y, G.turn)) return false;
+    if (!At<G.start.dx, G.start.dy>(f, x, y, G.turn)) return false;
 
     int32_t c = c0, r = r0, i = -1;
     for (;;) {
         // A walker going down reads the row it moves to, and blends reach it.
         if constexpr (G.move.dy > 0) f.rows->Reach(r + 1);
-        if (f.Has(c + G.stop1.dx, r + G.stop1.dy, G.stop) ||  // diagonal block
-            f.Has(c + G.stop2.dx, r + G.stop2.dy, G.stop))
+        if (Has(f.map, c + G.stop1.dx, r + G.stop1.dy, G.stop) ||  // diagonal block
+            Has(f.map, c + G.stop2.dx, r + G.stop2.dy, G.stop))
             break;
         c += G.move.dx;
         r += G.move.dy;
         ++i;
-        if (!f.Has(c, r, G.turn)) break;  // the staircase ends
+        if (!Has(f.map, c, r, G.turn)) break;  // the staircase ends
     }
     if (i <= 0) return false;  // fewer than two moves: not a staircase
     const int32_t n = i + 1;
@@ -117,12 +113,25 @@ template <class F> bool HDiagLeftUp(const F& f, int32_t x, int32_t y) { return D
 template <class F> bool HDiagRightDown(const F& f, int32_t x, int32_t y) { return DiagonalWalk<kHDiagRightDown>(f, x, y); }
 // clang-format on
 
-// Pass 3, at an EdgeRight cell. The vertical boundary between columns x and
-// x + 1 must span rows y and y + 1 with no horizontal boundary between them
-// on either side. All four walkers run; true if any blended.
+// At an EdgeRight cell: the vertical boundary between columns x and x + 1
+// spans rows y and y + 1 with no horizontal boundary between them on either
+// side; pass 3's walkers run only then.
+template <class F>
+bool StepSpansTwoRows(const F& f, int32_t x, int32_t y) {
+    return At<0, 1>(f, x, y, EdgeRight) && !At<0, 0>(f, x, y, EdgeDown) && !At<1, 0>(f, x, y, EdgeDown);
+}
+// At an EdgeDown cell: the horizontal boundary between rows y and y + 1
+// spans columns x - 1 and x with no vertical boundary between them; pass 7's
+// walkers run only then.
+template <class F>
+bool StepSpansTwoColumns(const F& f, int32_t x, int32_t y) {
+    return At<-1, 0>(f, x, y, EdgeDown) && !At<-1, 0>(f, x, y, EdgeRight) && !At<-1, 1>(f, x, y, EdgeRight);
+}
+
+// Pass 3, at an EdgeRight cell. All four walkers run; true if any blended.
 template <class F>
 bool VerticalEdgeDiagonals(const F& f, int32_t x, int32_t y) {
-    if (!HasR<0, 1>(f, x, y) || HasD<0, 0>(f, x, y) || HasD<1, 0>(f, x, y)) return false;
+    if (!StepSpansTwoRows(f, x, y)) return false;
     bool blended = VDiagTopRight(f, x, y);
     blended |= VDiagBottomLeft(f, x, y);
     blended |= VDiagTopLeft(f, x, y);
@@ -130,11 +139,10 @@ bool VerticalEdgeDiagonals(const F& f, int32_t x, int32_t y) {
     return blended;
 }
 
-// Pass 7, at an EdgeDown cell: the horizontal boundary between rows y and
-// y + 1 must span columns x - 1 and x, with no vertical boundary between them.
+// Pass 7, at an EdgeDown cell.
 template <class F>
 bool HorizontalEdgeDiagonals(const F& f, int32_t x, int32_t y) {
-    if (!HasD<-1, 0>(f, x, y) || HasR<-1, 0>(f, x, y) || HasR<-1, 1>(f, x, y)) return false;
+    if (!StepSpansTwoColumns(f, x, y)) return false;
     bool blended = HDiagRightUp(f, x, y);
     blended |= HDiagLeftDown(f, x, y);
     blended |= HDiagLeftUp(f, x, y);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/corners.h"
+#include "engine/flag_patterns.h"
 #include "engine/frame.h"
 
 namespace lunsen {
@@ -20,12 +21,12 @@ namespace lunsen {
 //   four sides:  one of each diagonal pair (UL or LR, and UR or LL) differs.
 template <class F>
 bool QualifiesForAverage(const F& f, int32_t x, int32_t y) {
-    const bool left = HasR<-1, 0>(f, x, y), right = HasR<0, 0>(f, x, y);
-    const bool top = HasD<0, -1>(f, x, y), bottom = HasD<0, 0>(f, x, y);
+    const bool left = At<-1, 0>(f, x, y, EdgeRight), right = At<0, 0>(f, x, y, EdgeRight);
+    const bool top = At<0, -1>(f, x, y, EdgeDown), bottom = At<0, 0>(f, x, y, EdgeDown);
     const int count = left + right + top + bottom;
     if (count < 3) return false;  // most cells: a side or two, no diagonal needed
-    const bool ul = HasDD<-1, -1>(f, x, y), ur = HasDU<0, -1>(f, x, y);
-    const bool ll = HasDU<-1, 0>(f, x, y), lr = HasDD<0, 0>(f, x, y);
+    const bool ul = At<-1, -1>(f, x, y, EdgeDiagDown), ur = At<0, -1>(f, x, y, EdgeDiagUp);
+    const bool ll = At<-1, 0>(f, x, y, EdgeDiagUp), lr = At<0, 0>(f, x, y, EdgeDiagDown);
     if (count == 4) return (ul || lr) && (ur || ll);
     if (ul && ur && ll && lr) return false;
     if (!left) return ur && lr;
@@ -118,34 +119,76 @@ void EnclosedPixelPass(const F& f, int32_t x, int32_t y, uint8_t flags) {
 
 // Pass 11. Where the step meets a boundary running across both its columns
 // (or rows), each pixel beyond that boundary takes one sixth of the colour
-// across it, unless a diagonal flag blocks it. Rows of the table, in order:
+// across it, unless a diagonal flag blocks it. The ends, in the order blended:
 //          above                       below
 //   T T    (x,y-1) <- (x,y)            (x,y+1) <- (x,y)
 //   a|b    (x+1,y-1) <- (x+1,y)        (x+1,y+1) <- (x+1,y)
 //   T T
+// and at an EdgeDown cell the same to the left and to the right.
+struct EdgeEndPixel {
+    FlagAt block;   // this flag set: the pixel is left as it is
+    Offset target;  // the pixel beyond the boundary ...
+    Offset source;  // ... and the pixel whose colour it takes
+};
+struct EdgeEnd {
+    uint8_t step;                      // the cell's step flag this end belongs to
+    std::array<FlagTest, 3> boundary;  // across both columns (rows), not crossed between them
+    std::array<EdgeEndPixel, 2> pixels;
+};
+// clang-format off
+inline constexpr std::array<EdgeEnd, 4> kEdgeEnds{{
+    // EdgeRight, above: D at (x, y-1) and (x+1, y-1), !R at (x, y-1);
+    // below: D at (x, y) and (x+1, y), !R at (x, y+1).
+    {EdgeRight, {{{0, -1, EdgeDown, true}, {1, -1, EdgeDown, true}, {0, -1, EdgeRight, false}}},
+     {{{{-1, -1, EdgeDiagDown}, {0, -1}, {0, 0}}, {{1, -1, EdgeDiagUp}, {1, -1}, {1, 0}}}}},
+    {EdgeRight, {{{0, 0, EdgeDown, true}, {1, 0, EdgeDown, true}, {0, 1, EdgeRight, false}}},
+     {{{{-1, 0, EdgeDiagUp}, {0, 1}, {0, 0}}, {{1, 0, EdgeDiagDown}, {1, 1}, {1, 0}}}}},
+    // EdgeDown, left: R at (x-1, y) and (x-1, y+1), !D at (x-1, y);
+    // right: R at (x, y) and (x, y+1), !D at (x+1, y).
+    {EdgeDown, {{{-1, 0, EdgeRight, true}, {-1, 1, EdgeRight, true}, {-1, 0, EdgeDown, false}}},
+     {{{{-1, -1, EdgeDiagDown}, {-1, 0}, {0, 0}}, {{-1, 1, EdgeDiagUp}, {-1, 1}, {0, 1}}}}},
+    {EdgeDown, {{{0, 0, EdgeRight, true}, {0, 1, EdgeRight, true}, {1, 0, EdgeDown, false}}},
+     {{{{0, -1, EdgeDiagUp}, {1, 0}, {0, 0}}, {{0, 1, EdgeDiagDown}, {1, 1}, {0, 1}}}}},
+}};
+// clang-format on
+
+// The pixels of end E that take colour at (x, y): bit k for pixel k, none
+// unless the boundary is there.
+template <EdgeEnd E, class F>
+uint32_t EdgeEndTargets(const F& f, int32_t x, int32_t y) {
+    if (!AllPass<E.boundary>(f, x, y)) return 0;
+    return static_cast<uint32_t>(!Test<E.pixels[0].block>(f, x, y)) |
+           static_cast<uint32_t>(!Test<E.pixels[1].block>(f, x, y)) << 1;
+}
+
+template <EdgeEnd E, class F>
+void BlendEdgeEnd(const F& f, int32_t x, int32_t y) {
+    const uint32_t targets = EdgeEndTargets<E>(f, x, y);
+    const auto blend = [&](const EdgeEndPixel& p) {
+        f.Blend(x + p.target.dx, y + p.target.dy, f.Source(x + p.source.dx, y + p.source.dy), F::Px::kSixth);
+    };
+    if (targets & 1) blend(E.pixels[0]);
+    if (targets & 2) blend(E.pixels[1]);
+}
+
+template <class F, size_t... E>
+void EdgeEndBlend(const F& f, int32_t x, int32_t y, uint8_t flags, std::index_sequence<E...>) {
+    ((flags & kEdgeEnds[E].step ? BlendEdgeEnd<kEdgeEnds[E]>(f, x, y) : void()), ...);
+}
 template <class F>
 void EdgeEndBlend(const F& f, int32_t x, int32_t y, uint8_t flags) {
-    const auto w = F::Px::kSixth;
-    if (flags & EdgeRight) {
-        if (HasD<0, -1>(f, x, y) && HasD<1, -1>(f, x, y) && !HasR<0, -1>(f, x, y)) {
-            if (!HasDD<-1, -1>(f, x, y)) f.Blend(x, y - 1, f.Source(x, y), w);
-            if (!HasDU<1, -1>(f, x, y)) f.Blend(x + 1, y - 1, f.Source(x + 1, y), w);
-        }
-        if (HasD<0, 0>(f, x, y) && HasD<1, 0>(f, x, y) && !HasR<0, 1>(f, x, y)) {
-            if (!HasDU<-1, 0>(f, x, y)) f.Blend(x, y + 1, f.Source(x, y), w);
-            if (!HasDD<1, 0>(f, x, y)) f.Blend(x + 1, y + 1, f.Source(x + 1, y), w);
-        }
-    }
-    if (flags & EdgeDown) {
-        if (HasR<-1, 0>(f, x, y) && HasR<-1, 1>(f, x, y) && !HasD<-1, 0>(f, x, y)) {
-            if (!HasDD<-1, -1>(f, x, y)) f.Blend(x - 1, y, f.Source(x, y), w);
-            if (!HasDU<-1, 1>(f, x, y)) f.Blend(x - 1, y + 1, f.Source(x, y + 1), w);
-        }
-        if (HasR<0, 0>(f, x, y) && HasR<0, 1>(f, x, y) && !HasD<1, 0>(f, x, y)) {
-            if (!HasDU<0, -1>(f, x, y)) f.Blend(x + 1, y, f.Source(x, y), w);
-            if (!HasDD<0, 1>(f, x, y)) f.Blend(x + 1, y + 1, f.Source(x, y + 1), w);
-        }
-    }
+    EdgeEndBlend(f, x, y, flags, std::make_index_sequence<kEdgeEnds.size()>());
+}
+
+// Whether pass 11 blends anything at a cell with these flags.
+template <class F, size_t... E>
+bool EdgeEndBlends(const F& f, int32_t x, int32_t y, uint8_t flags, std::index_sequence<E...>) {
+    return ((static_cast<uint32_t>((flags & kEdgeEnds[E].step) != 0) & (EdgeEndTargets<kEdgeEnds[E]>(f, x, y) != 0)) |
+            ...) != 0;
+}
+template <class F>
+bool EdgeEndBlends(const F& f, int32_t x, int32_t y, uint8_t flags) {
+    return EdgeEndBlends(f, x, y, flags, std::make_index_sequence<kEdgeEnds.size()>());
 }
 
 }  // namespace lunsen

@@ -1,9 +1,11 @@
 // How far down the edge map and the output are final while a frame is swept
 // a band at a time just ahead of the passes (engine/sweep_ahead.h). Rows
-// 0 .. Ready() - 1 of the map hold their flags, and the output rows the sweep
-// has read (and, in keyed kernels, keyed) are only those, so a pass may read
-// those rows of the map and write those rows of the output. A pass that
-// follows a boundary further down advances the frontier first, with Reach.
+// 0 .. Ready() - 1 of the map hold their flags, and the sweep will read no
+// output row above Ready() again (in keyed kernels, those rows hold their
+// keyed copy), so a pass may read those rows of the map and read and write
+// those rows of the output. A pass that follows a boundary further down
+// advances the frontier first, with Reach. Checking builds abort on a read
+// or write below the frontier (EdgeMap::CheckFinal, CheckOutputRow).
 #pragma once
 #include <cstdint>
 #include <limits>
@@ -38,8 +40,19 @@ public:
         map.finalRows = &ready_;
         return map;
     }
+    // Aborts if output row y is not final yet: a blend below the frontier
+    // would be swept (or, keyed, overwritten by the keyed copy) afterwards.
+    void CheckOutputRow(int32_t y) const {
+        if (y < ready_) return;
+        std::fprintf(stderr,
+                     "lunsen: output row %d written before it is final (rows 0 .. %d are): "
+                     "a pass going down must Reach the row first\n",
+                     y, ready_ - 1);
+        std::abort();
+    }
 #else
     const EdgeMap& Watched(const EdgeMap& map) const { return map; }
+    void CheckOutputRow(int32_t) const {}
 #endif
 
 private:

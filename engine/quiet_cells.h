@@ -5,30 +5,21 @@
 // other cells it names the passes that may blend, so the rest are skipped.
 //
 // Each pass at a cell with one step flag needs some arrangement of flags
-// near the cell before it blends. The tests below list, pass by pass, the
-// part of that arrangement that lies in rows y - 1 .. y + 1 and columns
-// x - 2 .. x + 1, and, once that part is found, a few cells further out
+// near the cell before it blends. The test takes the part of that
+// arrangement that lies in rows y - 1 .. y + 1 and columns x - 2 .. x + 1
+// (three map words), and, once that part is found, a few cells further out
 // (the walkers' second stair cells, one cell of row y - 2); where none is
-// present, that pass blends nothing. Each listed part is necessary, not
+// present, that pass blends nothing. Each part is necessary, not
 // sufficient: a pass may be named and blend nothing, never the reverse.
 //
-// What the run measures and walkers need, from their first steps:
-//   run measure   a run (of either walk, or the thin line, which is a case
-//                 of the first walk) needs the first cell of one walk:
-//                 RunLeft part A: boundary above (x - 1, y) going on, no
-//                 DD at (x, y - 1); part B: boundary below (x - 1, y), no
-//                 step below it, no DU at (x, y); and no step straight on
-//                 at (x - 1, y), which closes both walks at once. The other
-//                 three directions alike.
-//   walker        blends only after two moves: the start cell and the next
-//                 carry the turn flag and neither is blocked by its stop
-//                 flags.
-//
-// The parts of the corner and step-corner patterns and of the walkers are
-// derived, at compile time, from the patterns (engine/corners.h,
-// engine/enclosed.h) and WalkGeometry (engine/diagonals.h) themselves, so a
-// change to one of those changes its test here with it. The run measures'
-// and the average's parts are still written out below.
+// Nothing here restates a pass. The passes' own preconditions that lie
+// within the words (the run measures' first cells, the walkers' spans, the
+// crossing diagonals, the average's enclosures, the edge ends) are run on
+// the words themselves, through WordCells; the corner and step-corner
+// patterns and the walkers' first stair cells are turned into word masks
+// at compile time from their tables (engine/corners.h, engine/enclosed.h,
+// engine/diagonals.h). What is written here is only which passes run at
+// which step flag, as the pipeline runs them.
 //
 // Cells with both step flags always run the pipeline.
 #pragma once
@@ -40,6 +31,9 @@
 #include "engine/diagonals.h"
 #include "engine/edge_map.h"
 #include "engine/enclosed.h"
+#include "engine/flag_reads.h"
+#include "engine/run_passes.h"
+#include "engine/run_walks.h"
 
 namespace lunsen {
 
@@ -47,6 +41,7 @@ namespace lunsen {
 // x - 2 + k). Rows -1 and H are zero guard rows, and the columns lie inside
 // the row's stride, so the read stays inside the map's storage.
 inline uint32_t MapWord(const EdgeMap& map, int32_t x, int32_t r) {
+    map.CheckFinal(r);
     uint32_t w;
     std::memcpy(&w, map.origin + static_cast<intptr_t>(r) * map.stride + (x - 2), sizeof w);
     return w;
@@ -74,15 +69,22 @@ namespace quiet {
 
 // Flag bits of column x + dx in a MapWord taken at x.
 constexpr uint32_t Bits(int dx, uint32_t flags) { return flags << (8 * (dx + 2)); }
-constexpr bool Any(uint32_t w, uint32_t bits) { return (w & bits) != 0; }
-constexpr bool None(uint32_t w, uint32_t bits) { return (w & bits) == 0; }
-constexpr bool All(uint32_t w, uint32_t bits) { return (w & bits) == bits; }
-// All of `set` and none of `clear`.
-constexpr bool Has(uint32_t w, uint32_t set, uint32_t clear) { return (w & (set | clear)) == set; }
 // `pass` where `may` holds, else 0, without a branch.
 constexpr uint32_t Pass(bool may, uint32_t pass) { return (0u - static_cast<uint32_t>(may)) & pass; }
 
-constexpr uint32_t R = EdgeRight, D = EdgeDown, DD = EdgeDiagDown, DU = EdgeDiagUp;
+// The three words as a reader for At (engine/flag_reads.h), at the cell they
+// were taken at: rows y - 1 .. y + 1, columns x - 2 .. x + 1. A pass's test
+// that reads further does not compile.
+struct WordCells {
+    uint32_t u, l, d;
+
+    template <int DX, int DY>
+    bool At(int32_t, int32_t, uint8_t flag) const {
+        static_assert(DX >= -2 && DX <= 1 && DY >= -1 && DY <= 1, "a cell outside the three words");
+        const uint32_t w = DY < 0 ? u : DY == 0 ? l : d;
+        return (w & Bits(DX, flag)) != 0;
+    }
+};
 
 // The tests of a pattern that fall on the three words (rows y - 1 .. y + 1,
 // columns x - 2 .. x + 1): flags that must be set and flags that must be
@@ -98,7 +100,7 @@ struct WordTests {
     }
 };
 
-// Has on each word, as one word test without a branch.
+// All of `set` and none of `clear` in each word, as one test without a branch.
 template <WordTests T>
 constexpr bool Holds(uint32_t u, uint32_t l, uint32_t d) {
     return (((u & (T.set[0] | T.clear[0])) ^ T.set[0]) | ((l & (T.set[1] | T.clear[1])) ^ T.set[1]) |
@@ -143,8 +145,8 @@ constexpr bool AnyPatternHolds(uint32_t u, uint32_t l, uint32_t d) {
 template <WalkGeometry G>
 bool SecondStairCell(const EdgeMap& map, int32_t x, int32_t y) {
     const int32_t c = x + G.start.dx + G.move.dx, r = y + G.start.dy + G.move.dy;
-    return (map.Cell(c, r) & G.turn) != 0 && (map.Cell(c + G.stop1.dx, r + G.stop1.dy) & G.stop) == 0 &&
-           (map.Cell(c + G.stop2.dx, r + G.stop2.dy) & G.stop) == 0;
+    return HasFar(map, c, r, G.turn) && !HasFar(map, c + G.stop1.dx, r + G.stop1.dy, G.stop) &&
+           !HasFar(map, c + G.stop2.dx, r + G.stop2.dy, G.stop);
 }
 
 // What the three map words alone say about a cell with one step flag: the
@@ -157,44 +159,26 @@ constexpr uint32_t kTwoUpCandidate = 1u << 20;
 constexpr uint32_t kPassBits = kEveryPass;
 
 // The passes that may blend at an EdgeDown cell without EdgeRight, from the
-// words u, l, d: rows y - 1, y, y + 1. The word tests are combined with & and
-// |, not && and ||: which of them hold varies from cell to cell with no
-// pattern a branch predictor could learn, and evaluating them all costs less
-// than the mispredicted branches would. Candidate walkers: 0 left-down, 1
-// left-up, 2 right-down.
+// words u, l, d: rows y - 1, y, y + 1. Only met neighbourhoods are tested
+// (PassMemo keeps the answers), so the passes' tests run here as they are.
+// Candidate walkers: 0 left-down, 1 left-up, 2 right-down.
 inline uint32_t DownStepWords(uint32_t u, uint32_t l, uint32_t d) {
+    const WordCells c{u, l, d};
     uint32_t passes = 0;
-    // Pass 6, the down run: the left side of column x going on below
-    // (part A), or its right side (part B); none if the step goes on.
-    passes |= Pass(None(d, Bits(0, D)) & ((Has(d, Bits(-1, R), Bits(-1, D)) & None(l, Bits(-1, DU))) |
-                                          (Has(d, Bits(0, R), Bits(1, D)) & None(l, Bits(0, DD)))),
-                   kDownRunPass);
-    // Pass 5, the up run (row 0 has none; its row above is a guard row).
-    passes |= Pass(None(u, Bits(0, D)) & ((Has(u, Bits(-1, R), Bits(-1, D)) & None(l, Bits(-1, DD))) |
-                                          (Has(u, Bits(0, R), Bits(1, D)) & None(l, Bits(0, DU)))),
-                   kUpRunPass);
-    // Pass 11: a vertical boundary left of the cell across rows y and
-    // y + 1, unless both pixels beyond it are blocked by a diagonal.
-    passes |=
-        Pass(Has(l, Bits(-1, R), Bits(-1, D)) & Any(d, Bits(-1, R)) & !(Any(u, Bits(-1, DD)) & Any(d, Bits(-1, DU))),
-             kEdgeEndPass);
-    // Pass 8: the three down-corner patterns.
+    passes |= Pass(walks::DownRunCanStart(c, 0, 0), kDownRunPass);
+    passes |= Pass(walks::UpRunCanStart(c, 0, 0), kUpRunPass);  // row 0: its row above is a guard row
+    passes |= Pass(EdgeEndBlends(c, 0, 0, EdgeDown), kEdgeEndPass);
     passes |= Pass(AnyPatternHolds<kDownCornerPatterns>(u, l, d), kDownCornersPass);
-    // Pass 10: enclosed on the left, top and bottom with both left
-    // diagonals differing; the fourth step-corner arrangement.
-    passes |= Pass((All(l, Bits(-1, R | DU)) & All(u, Bits(-1, DD) | Bits(0, D))) |
-                       Holds<WordsOf(kStepCornerPatterns[3])>(u, l, d),
-                   kEnclosedPass);
-    // Pass 7: the boundary under x - 1 and x with no step between, and a
-    // walker's first two stair cells; the one starting at (x, y) needs
-    // EdgeRight there. Their second stair cells are read later.
-    const bool leftDown = Holds<FirstStairCell(kHDiagLeftDown)>(u, l, d);
-    const bool leftUp = Holds<FirstStairCell(kHDiagLeftUp)>(u, l, d);
-    const bool rightDown = Holds<FirstStairCell(kHDiagRightDown)>(u, l, d);
-    const bool along = Has(l, Bits(-1, D), Bits(-1, R)) & None(d, Bits(-1, R));
-    passes |= Pass(along, (static_cast<uint32_t>(leftDown) | static_cast<uint32_t>(leftUp) << 1 |
-                           static_cast<uint32_t>(rightDown) << 2) *
-                              kFirstWalker);
+    // Pass 10: the average, or the step-corner arrangement of EdgeDown cells.
+    passes |= Pass(QualifiesForAverage(c, 0, 0) || Holds<WordsOf(kStepCornerPatterns[3])>(u, l, d), kEnclosedPass);
+    // Pass 7: its span, and a walker's first stair cell; the second is read
+    // later.
+    if (StepSpansTwoColumns(c, 0, 0)) {
+        passes |= (static_cast<uint32_t>(Holds<FirstStairCell(kHDiagLeftDown)>(u, l, d)) |
+                   static_cast<uint32_t>(Holds<FirstStairCell(kHDiagLeftUp)>(u, l, d)) << 1 |
+                   static_cast<uint32_t>(Holds<FirstStairCell(kHDiagRightDown)>(u, l, d)) << 2) *
+                  kFirstWalker;
+    }
     return passes;
 }
 
@@ -214,42 +198,28 @@ inline uint32_t ResolveDownStep(uint32_t words, const EdgeMap& map, int32_t x, i
 // bottom-right; the first step-corner arrangement also needs a boundary
 // under (x + 1, y - 2), read later.
 inline uint32_t RightStepWords(uint32_t u, uint32_t l, uint32_t d) {
+    const WordCells c{u, l, d};
     uint32_t passes = 0;
-    // Passes 1 and 2, the left and right runs: the top side of the row going
-    // on beside the step (part A) or its bottom side (part B); none if the
-    // step goes on.
-    passes |= Pass(None(l, Bits(-1, R)) & ((Has(u, Bits(-1, D), Bits(-1, R)) & None(u, Bits(0, DD))) |
-                                           (Has(l, Bits(-1, D), Bits(0, DU)) & None(d, Bits(-1, R)))),
-                   kLeftRunPass);
-    passes |= Pass(None(l, Bits(1, R)) & ((Has(u, Bits(1, D), Bits(1, R)) & None(u, Bits(0, DU))) |
-                                          (Has(l, Bits(1, D), Bits(0, DD)) & None(d, Bits(1, R)))),
-                   kRightRunPass);
-    // Pass 4: the three right-corner patterns.
+    passes |= Pass(walks::LeftRunCanStart(c, 0, 0), kLeftRunPass);
+    passes |= Pass(walks::RightRunCanStart(c, 0, 0), kRightRunPass);
     passes |= Pass(AnyPatternHolds<kRightCornerPatterns>(u, l, d), kRightCornersPass);
-    // Pass 10: enclosed on the left, top and right with both upper
-    // diagonals differing; the first two step-corner arrangements (the
+    // Pass 10: the average, or the second step-corner arrangement (the
     // third needs EdgeDown at the cell).
-    passes |= Pass((Any(l, Bits(-1, R)) & All(u, Bits(-1, DD) | Bits(0, D | DU))) |
-                       Holds<WordsOf(kStepCornerPatterns[1])>(u, l, d),
-                   kEnclosedPass);
+    passes |= Pass(QualifiesForAverage(c, 0, 0) || Holds<WordsOf(kStepCornerPatterns[1])>(u, l, d), kEnclosedPass);
     passes |= Pass(Holds<WordsOf(kStepCornerPatterns[0])>(u, l, d), kTwoUpCandidate);
-    // Pass 11: a horizontal boundary above the step across both its columns
-    // (the one below needs EdgeDown at the cell).
-    passes |=
-        Pass(Has(u, Bits(0, D) | Bits(1, D), Bits(0, R)) & !(Any(u, Bits(-1, DD)) & Any(u, Bits(1, DU))), kEdgeEndPass);
-    // Pass 3: the vertical-edge walkers need the step to go on below with
-    // no boundary under either pixel, and two stair cells not blocked; if
-    // none blends, TipBlend does, unless a diagonal boundary crosses the step.
-    const bool crossed = Any(u | l, Bits(0, DU)) & Any(u | l, Bits(0, DD));
-    passes |= Pass(!crossed, kVerticalDiagonalsPass);
-    const bool topRight = Holds<FirstStairCell(kVDiagTopRight)>(u, l, d);
-    const bool bottomLeft = Holds<FirstStairCell(kVDiagBottomLeft)>(u, l, d);
-    const bool topLeft = Holds<FirstStairCell(kVDiagTopLeft)>(u, l, d);
-    const bool bottomRight = Holds<FirstStairCell(kVDiagBottomRight)>(u, l, d);
-    const bool walk = crossed & Any(d, Bits(0, R)) & None(l, Bits(0, D) | Bits(1, D));
-    passes |= Pass(walk, (static_cast<uint32_t>(topRight) | static_cast<uint32_t>(bottomLeft) << 1 |
-                          static_cast<uint32_t>(topLeft) << 2 | static_cast<uint32_t>(bottomRight) << 3) *
-                             kFirstWalker);
+    passes |= Pass(EdgeEndBlends(c, 0, 0, EdgeRight), kEdgeEndPass);
+    // Pass 3: TipBlend blends unless a diagonal boundary crosses the step;
+    // where one does, only the walkers can, given their span and first stair
+    // cells.
+    if (!DiagonalCrossesStep(c, 0, 0)) {
+        passes |= kVerticalDiagonalsPass;
+    } else if (StepSpansTwoRows(c, 0, 0)) {
+        passes |= (static_cast<uint32_t>(Holds<FirstStairCell(kVDiagTopRight)>(u, l, d)) |
+                   static_cast<uint32_t>(Holds<FirstStairCell(kVDiagBottomLeft)>(u, l, d)) << 1 |
+                   static_cast<uint32_t>(Holds<FirstStairCell(kVDiagTopLeft)>(u, l, d)) << 2 |
+                   static_cast<uint32_t>(Holds<FirstStairCell(kVDiagBottomRight)>(u, l, d)) << 3) *
+                  kFirstWalker;
+    }
     return passes;
 }
 
@@ -258,7 +228,7 @@ inline uint32_t RightStepWords(uint32_t u, uint32_t l, uint32_t d) {
 // second stair cell holds.
 inline uint32_t ResolveRightStep(uint32_t words, const EdgeMap& map, int32_t x, int32_t y) {
     uint32_t passes = words & kPassBits;
-    if (words & kTwoUpCandidate && y > 2 && (map.Near(x + 1, y - 2) & D) != 0) passes |= kEnclosedPass;
+    if (words & kTwoUpCandidate && y > 2 && Has(map, x + 1, y - 2, EdgeDown)) passes |= kEnclosedPass;
     if ((words & kFirstWalker && SecondStairCell<kVDiagTopRight>(map, x, y)) ||
         (words & kFirstWalker << 1 && SecondStairCell<kVDiagBottomLeft>(map, x, y)) ||
         (words & kFirstWalker << 2 && SecondStairCell<kVDiagTopLeft>(map, x, y)) ||

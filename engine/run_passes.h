@@ -62,15 +62,13 @@ void BlendRunDown(const F& f, int32_t x, int32_t y, RampT ramp) {
 // step softness) wins; only without one is the thin line of the same
 // direction tried (full ramp of Softness).
 //
-// @run_reject: every walk of a run measure, step or thin, starts on the
-// boundary beside the step (for RunLeft part A the top side of column x - 1,
-// part B its bottom side; the thin line needs both). Without a flag there
-// the measures give 0, so the steps skip them: on a straight boundary, most
-// of a frame's flagged cells, that saves four measures per cell.
+// Each pass first asks whether its measures can count anything at all
+// (LeftRunCanStart and the like, engine/run_walks.h): on a straight
+// boundary, most of a frame's flagged cells, that saves four measures.
 
 template <class F>
 void LeftRunPass(const F& f, int32_t x, int32_t y, PixelState& state) {
-    if (!HasD<-1, -1>(f, x, y) && !HasD<-1, 0>(f, x, y)) return;  // @run_reject
+    if (!walks::LeftRunCanStart(f, x, y)) return;
     const MeasuredRun run = walks::MeasureLeftRun(x, y, f.softness, f);
     if (run.length > 0) {
         BlendRunLeft(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
@@ -84,7 +82,7 @@ void LeftRunPass(const F& f, int32_t x, int32_t y, PixelState& state) {
 
 template <class F>
 void RightRunPass(const F& f, int32_t x, int32_t y, PixelState& state) {
-    if (!HasD<1, -1>(f, x, y) && !HasD<1, 0>(f, x, y)) return;  // @run_reject
+    if (!walks::RightRunCanStart(f, x, y)) return;
     const MeasuredRun run = walks::MeasureRightRun(x, y, f.softness, f);
     if (run.length > 0) {
         BlendRunRight(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
@@ -99,7 +97,7 @@ void RightRunPass(const F& f, int32_t x, int32_t y, PixelState& state) {
 // The top row has no run upward (MeasureUpRun gives length 0 there).
 template <class F>
 void UpRunPass(const F& f, int32_t x, int32_t y, PixelState& state) {
-    if (!HasR<-1, -1>(f, x, y) && !HasR<0, -1>(f, x, y)) return;  // @run_reject
+    if (!walks::UpRunCanStart(f, x, y)) return;
     const MeasuredRun run = walks::MeasureUpRun(x, y, f.softness, f);
     if (run.length > 0) {
         BlendRunUp(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
@@ -111,7 +109,7 @@ void UpRunPass(const F& f, int32_t x, int32_t y, PixelState& state) {
 
 template <class F>
 void DownRunPass(const F& f, int32_t x, int32_t y, PixelState& state) {
-    if (!HasR<-1, 1>(f, x, y) && !HasR<0, 1>(f, x, y)) return;  // @run_reject
+    if (!walks::DownRunCanStart(f, x, y)) return;
     const MeasuredRun run = walks::MeasureDownRun(x, y, f.softness, f);
     if (run.length > 0) {
         BlendRunDown(f, x, y, F::Px::HalfRamp(run.softness, run.length, f.bias));
@@ -125,7 +123,8 @@ void DownRunPass(const F& f, int32_t x, int32_t y, PixelState& state) {
 // falling diagonal flags beside it is set.
 template <class F>
 bool DiagonalCrossesStep(const F& f, int32_t x, int32_t y) {
-    return (HasDU<0, 0>(f, x, y) || HasDU<0, -1>(f, x, y)) && (HasDD<0, 0>(f, x, y) || HasDD<0, -1>(f, x, y));
+    return (At<0, 0>(f, x, y, EdgeDiagUp) || At<0, -1>(f, x, y, EdgeDiagUp)) &&
+           (At<0, 0>(f, x, y, EdgeDiagDown) || At<0, -1>(f, x, y, EdgeDiagDown));
 }
 
 // Pass 3's fallback: a light exchange of colour across a vertical step that

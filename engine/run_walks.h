@@ -13,22 +13,10 @@
 
 #include "engine/edge_map.h"
 #include "engine/final_rows.h"
+#include "engine/flag_reads.h"
 #include "engine/run_measures.h"
 
 namespace lunsen::walks {
-
-// Cell (c, r) read directly (EdgeMap::Near). The walks below name rows
-// -1 .. H and columns -1 .. W + 1 only (a walk from a cell of the image stops
-// on a guard cell at the latest), all inside the map's storage, whose guard
-// cells are zero; so no row check is needed. IsIsolatedBlock, which can name
-// row -2, reads through EdgeMap::Cell instead.
-inline uint8_t Near(const EdgeMap& m, int32_t c, int32_t r) { return m.Near(c, r); }
-
-// R, D, DD and DU of cell (c, r).
-inline bool R(const EdgeMap& m, int32_t c, int32_t r) { return (Near(m, c, r) & EdgeRight) != 0; }
-inline bool D(const EdgeMap& m, int32_t c, int32_t r) { return (Near(m, c, r) & EdgeDown) != 0; }
-inline bool DD(const EdgeMap& m, int32_t c, int32_t r) { return (Near(m, c, r) & EdgeDiagDown) != 0; }
-inline bool DU(const EdgeMap& m, int32_t c, int32_t r) { return (Near(m, c, r) & EdgeDiagUp) != 0; }
 
 // The walks below take a reader: the map itself, or a frame of the pixel
 // pipeline (engine/frame.h), whose tests at offsets fixed in the code, At,
@@ -53,6 +41,11 @@ void Reach(const F& f, int32_t row) {
 struct FarReader {
     const EdgeMap& map;
     FinalRows* rows;
+
+    template <int DX, int DY>
+    bool At(int32_t x, int32_t y, uint8_t flag) const {
+        return lunsen::At<DX, DY>(map, x, y, flag);
+    }
 };
 inline const EdgeMap& FarOf(const EdgeMap& m) { return m; }
 template <class F>
@@ -61,32 +54,52 @@ FarReader FarOf(const F& f) {
 }
 inline const EdgeMap& MapOf(const FarReader& m) { return m.map; }
 
-// Flag of cell (x + DX, y + DY), (x, y) being the cell the walk starts at.
-template <int DX, int DY>
-bool At(const EdgeMap& m, int32_t x, int32_t y, uint8_t flag) {
-    return (Near(m, x + DX, y + DY) & flag) != 0;
-}
-template <int DX, int DY>
-bool At(const FarReader& m, int32_t x, int32_t y, uint8_t flag) {
-    return At<DX, DY>(m.map, x, y, flag);
-}
-template <int DX, int DY, class F>
-bool At(const F& f, int32_t x, int32_t y, uint8_t flag) {
-    return f.template At<DX, DY>(x, y, flag);
-}
-
 // A horizontal boundary goes on above pixel (c, r): the cell above has a
 // boundary below it and none on its right.
 inline bool TopSideGoesOn(const EdgeMap& m, int32_t c, int32_t r) {
-    const uint8_t u = Near(m, c, r - 1);
-    return (u & EdgeRight) == 0 && (u & EdgeDown) != 0;
+    return Has(m, c, r - 1, EdgeDown) && !Has(m, c, r - 1, EdgeRight);
 }
 
 // A vertical boundary goes on left of pixel (c, r): the left neighbour has a
 // boundary on its right and none below it.
 inline bool LeftSideGoesOn(const EdgeMap& m, int32_t c, int32_t r) {
-    const uint8_t u = Near(m, c - 1, r);
-    return (u & EdgeDown) == 0 && (u & EdgeRight) != 0;
+    return Has(m, c - 1, r, EdgeRight) && !Has(m, c - 1, r, EdgeDown);
+}
+
+// Whether a run measure can count anything: each of its walks, step or
+// thin, starts on the boundary beside the step, part A on one side of it
+// and part B on the other (the thin line needs both); without the first
+// cell of either, RunLeft and ThinRunLeft give 0, and likewise for the other
+// three directions. At an EdgeRight cell, part A's first cell is the top
+// side of column x - 1 with no diagonal block above the step, part B's the
+// bottom side with none under it; a step straight on at (x - 1, y) closes
+// both. The run passes test this before measuring (most cells of a straight
+// boundary fail it), and the quiet-cell test derives its run masks from it.
+template <class M>
+bool LeftRunCanStart(const M& m, int32_t x, int32_t y) {
+    return ((At<-1, -1>(m, x, y, EdgeDown) && !At<-1, -1>(m, x, y, EdgeRight) && !At<0, -1>(m, x, y, EdgeDiagDown)) ||
+            (At<-1, 0>(m, x, y, EdgeDown) && !At<-1, 1>(m, x, y, EdgeRight) && !At<0, 0>(m, x, y, EdgeDiagUp))) &&
+           !At<-1, 0>(m, x, y, EdgeRight);
+}
+template <class M>
+bool RightRunCanStart(const M& m, int32_t x, int32_t y) {
+    return ((At<1, -1>(m, x, y, EdgeDown) && !At<1, -1>(m, x, y, EdgeRight) && !At<0, -1>(m, x, y, EdgeDiagUp)) ||
+            (At<1, 0>(m, x, y, EdgeDown) && !At<1, 1>(m, x, y, EdgeRight) && !At<0, 0>(m, x, y, EdgeDiagDown))) &&
+           !At<1, 0>(m, x, y, EdgeRight);
+}
+// At an EdgeDown cell: the left side of row y - 1 (part A) or its right
+// side (part B), for the run up; rows y + 1 for the run down.
+template <class M>
+bool UpRunCanStart(const M& m, int32_t x, int32_t y) {
+    return ((At<-1, -1>(m, x, y, EdgeRight) && !At<-1, -1>(m, x, y, EdgeDown) && !At<-1, 0>(m, x, y, EdgeDiagDown)) ||
+            (At<0, -1>(m, x, y, EdgeRight) && !At<1, -1>(m, x, y, EdgeDown) && !At<0, 0>(m, x, y, EdgeDiagUp))) &&
+           !At<0, -1>(m, x, y, EdgeDown);
+}
+template <class M>
+bool DownRunCanStart(const M& m, int32_t x, int32_t y) {
+    return ((At<-1, 1>(m, x, y, EdgeRight) && !At<-1, 1>(m, x, y, EdgeDown) && !At<-1, 0>(m, x, y, EdgeDiagUp)) ||
+            (At<0, 1>(m, x, y, EdgeRight) && !At<1, 1>(m, x, y, EdgeDown) && !At<0, 0>(m, x, y, EdgeDiagDown))) &&
+           !At<0, 1>(m, x, y, EdgeDown);
 }
 
 // The step is the vertical boundary right of (x, y). Part A walks the top side
@@ -109,7 +122,7 @@ int32_t RunLeft(int32_t x, int32_t y, const M& m) {
                 if (!TopSideGoesOn(map, c, y)) break;  // crossing edge or end of boundary
                 ++i;
                 --c;
-                if (R(map, c, y)) {  // closed by a step at the far end
+                if (Has(map, c, y, EdgeRight)) {  // closed by a step at the far end
                     closed = true;
                     break;
                 }
@@ -125,10 +138,10 @@ int32_t RunLeft(int32_t x, int32_t y, const M& m) {
     int32_t j = 0;
     if (!At<-1, 0>(m, x, y, EdgeRight)) {
         for (int32_t c = x - 1;;) {
-            if (R(map, c, y + 1) || !D(map, c, y)) break;  // crossing edge or end
+            if (Has(map, c, y + 1, EdgeRight) || !Has(map, c, y, EdgeDown)) break;  // crossing edge or end
             ++j;
             --c;
-            if (R(map, c, y)) break;  // far end
+            if (Has(map, c, y, EdgeRight)) break;  // far end
         }
     }
     if (j > 2 && !At<1, -1>(m, x, y, EdgeDown)) j = 0;
@@ -150,7 +163,7 @@ int32_t RunRight(int32_t x, int32_t y, const M& m) {
                 if (!TopSideGoesOn(map, c, y)) break;  // crossing edge or end of boundary
                 ++i;
                 ++c;
-                if (R(map, c, y)) {  // closed at the far end
+                if (Has(map, c, y, EdgeRight)) {  // closed at the far end
                     closed = true;
                     break;
                 }
@@ -166,10 +179,10 @@ int32_t RunRight(int32_t x, int32_t y, const M& m) {
     int32_t j = 0;
     if (!At<1, 0>(m, x, y, EdgeRight)) {
         for (int32_t c = x + 1;;) {
-            if (R(map, c, y + 1) || !D(map, c, y)) break;  // crossing edge or end
+            if (Has(map, c, y + 1, EdgeRight) || !Has(map, c, y, EdgeDown)) break;  // crossing edge or end
             ++j;
             ++c;
-            if (R(map, c, y)) break;  // far end
+            if (Has(map, c, y, EdgeRight)) break;  // far end
         }
     }
     if (j > 2 && !At<0, -1>(m, x, y, EdgeDown)) j = 0;
@@ -191,7 +204,7 @@ int32_t RunUp(int32_t x, int32_t y, const M& m) {
                 if (!LeftSideGoesOn(map, x, r)) break;  // crossing edge or end of boundary
                 ++i;
                 --r;
-                if (D(map, x, r)) {  // closed at the far end
+                if (Has(map, x, r, EdgeDown)) {  // closed at the far end
                     closed = true;
                     break;
                 }
@@ -207,10 +220,10 @@ int32_t RunUp(int32_t x, int32_t y, const M& m) {
     int32_t j = 0;
     if (!At<0, -1>(m, x, y, EdgeDown)) {
         for (int32_t r = y - 1;;) {
-            if (D(map, x + 1, r) || !R(map, x, r)) break;  // crossing edge or end
+            if (Has(map, x + 1, r, EdgeDown) || !Has(map, x, r, EdgeRight)) break;  // crossing edge or end
             ++j;
             --r;
-            if (D(map, x, r)) break;  // far end
+            if (Has(map, x, r, EdgeDown)) break;  // far end
         }
     }
     if (j > 2 && !At<-1, 1>(m, x, y, EdgeRight)) j = 0;
@@ -232,7 +245,7 @@ int32_t RunDown(int32_t x, int32_t y, const M& m) {
                 if (!LeftSideGoesOn(map, x, r)) break;  // crossing edge or end of boundary
                 ++i;
                 ++r;
-                if (D(map, x, r)) {  // closed at the far end
+                if (Has(map, x, r, EdgeDown)) {  // closed at the far end
                     closed = true;
                     break;
                 }
@@ -249,10 +262,10 @@ int32_t RunDown(int32_t x, int32_t y, const M& m) {
     if (!At<0, 1>(m, x, y, EdgeDown)) {
         for (int32_t r = y + 1;;) {
             walks::Reach(m, r + 1);
-            if (D(map, x + 1, r) || !R(map, x, r)) break;  // crossing edge or end
+            if (Has(map, x + 1, r, EdgeDown) || !Has(map, x, r, EdgeRight)) break;  // crossing edge or end
             ++j;
             ++r;
-            if (D(map, x, r)) break;  // far end
+            if (Has(map, x, r, EdgeDown)) break;  // far end
         }
     }
     if (j > 2 && !At<-1, 0>(m, x, y, EdgeRight)) j = 0;
@@ -276,11 +289,11 @@ int32_t ThinRunLeft(int32_t x, int32_t y, const M& m) {
     }
     int32_t n = 0;
     for (int32_t c = x - 1;;) {
-        if (!TopSideGoesOn(map, c, y)) break;          // no boundary above
-        if (R(map, c, y + 1) || !D(map, c, y)) break;  // none below, or crossed
+        if (!TopSideGoesOn(map, c, y)) break;                                   // no boundary above
+        if (Has(map, c, y + 1, EdgeRight) || !Has(map, c, y, EdgeDown)) break;  // none below, or crossed
         ++n;
         --c;
-        if (R(map, c, y)) break;  // the line's far end
+        if (Has(map, c, y, EdgeRight)) break;  // the line's far end
     }
     return walks::CompressRun(n);
 }
@@ -295,10 +308,10 @@ int32_t ThinRunRight(int32_t x, int32_t y, const M& m) {
     int32_t n = 0;
     for (int32_t c = x + 1;;) {
         if (!TopSideGoesOn(map, c, y)) break;
-        if (R(map, c, y + 1) || !D(map, c, y)) break;
+        if (Has(map, c, y + 1, EdgeRight) || !Has(map, c, y, EdgeDown)) break;
         ++n;
         ++c;
-        if (R(map, c, y)) break;
+        if (Has(map, c, y, EdgeRight)) break;
     }
     return walks::CompressRun(n);
 }
@@ -314,11 +327,11 @@ int32_t ThinRunUp(int32_t x, int32_t y, const M& m) {
     }
     int32_t n = 0;
     for (int32_t r = y - 1;;) {
-        if (!LeftSideGoesOn(map, x, r)) break;         // no boundary on the left
-        if (D(map, x + 1, r) || !R(map, x, r)) break;  // none on the right, or crossed
+        if (!LeftSideGoesOn(map, x, r)) break;                                  // no boundary on the left
+        if (Has(map, x + 1, r, EdgeDown) || !Has(map, x, r, EdgeRight)) break;  // none on the right, or crossed
         ++n;
         --r;
-        if (D(map, x, r)) break;  // the line's far end
+        if (Has(map, x, r, EdgeDown)) break;  // the line's far end
     }
     return walks::CompressRun(n);
 }
@@ -334,10 +347,10 @@ int32_t ThinRunDown(int32_t x, int32_t y, const M& m) {
     for (int32_t r = y + 1;;) {
         walks::Reach(m, r + 1);
         if (!LeftSideGoesOn(map, x, r)) break;
-        if (D(map, x + 1, r) || !R(map, x, r)) break;
+        if (Has(map, x + 1, r, EdgeDown) || !Has(map, x, r, EdgeRight)) break;
         ++n;
         ++r;
-        if (D(map, x, r)) break;
+        if (Has(map, x, r, EdgeDown)) break;
     }
     return walks::CompressRun(n);
 }
@@ -345,38 +358,36 @@ int32_t ThinRunDown(int32_t x, int32_t y, const M& m) {
 // A 2 x 2 island next to the step: a uniform block whose border differs from
 // all eight outer neighbours.
 inline bool IsIsolatedBlock(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, const EdgeMap& map) {
-    // Rows outside the image, -2 among them, read as clear.
-    const auto R = [&map](int32_t c, int32_t r) { return (map.Cell(c, r) & EdgeRight) != 0; };
-    const auto D = [&map](int32_t c, int32_t r) { return (map.Cell(c, r) & EdgeDown) != 0; };
-    // Find the block's top-left corner (bx, by) from the step's own flags.
+    // Rows outside the image, -2 among them, read as clear (HasFar). First
+    // the block's top-left corner (bx, by), from the step's own flags.
     bool a = false;
     bool b = false;
     int32_t bx = 0;
     int32_t by = 0;
     switch (kind) {
     case RunKindLeft:
-        a = D(x, y);
-        b = y > 0 && D(x, y - 1);
+        a = HasFar(map, x, y, EdgeDown);
+        b = y > 0 && HasFar(map, x, y - 1, EdgeDown);
         bx = x - 1;
         by = a ? y - 1 : y;
         break;
     case RunKindRight:
         if (x >= width - 1) return false;
-        a = D(x + 1, y);
-        b = y > 0 && D(x + 1, y - 1);
+        a = HasFar(map, x + 1, y, EdgeDown);
+        b = y > 0 && HasFar(map, x + 1, y - 1, EdgeDown);
         bx = x + 1;
         by = a ? y - 1 : y;
         break;
     case RunKindUp:
-        a = R(x, y);
-        b = x > 0 && R(x - 1, y);
+        a = HasFar(map, x, y, EdgeRight);
+        b = x > 0 && HasFar(map, x - 1, y, EdgeRight);
         bx = a ? x - 1 : x;
         by = y - 1;
         break;
     case RunKindDown:
         if (y >= height - 1) return false;
-        a = R(x, y + 1);
-        b = x > 0 && R(x - 1, y + 1);
+        a = HasFar(map, x, y + 1, EdgeRight);
+        b = x > 0 && HasFar(map, x - 1, y + 1, EdgeRight);
         bx = a ? x - 1 : x;
         by = y + 1;
         break;
@@ -388,10 +399,13 @@ inline bool IsIsolatedBlock(int32_t kind, int32_t x, int32_t y, int32_t width, i
     //        D   D            row by - 1
     //     R  .   .  R         row by
     //     R  .   .  R         row by + 1 (D under both)
-    const bool border = R(bx - 1, by) && R(bx - 1, by + 1) && R(bx + 1, by) && R(bx + 1, by + 1) && D(bx, by - 1) &&
-                        D(bx + 1, by - 1) && D(bx, by + 1) && D(bx + 1, by + 1);
+    const bool border = HasFar(map, bx - 1, by, EdgeRight) && HasFar(map, bx - 1, by + 1, EdgeRight) &&
+                        HasFar(map, bx + 1, by, EdgeRight) && HasFar(map, bx + 1, by + 1, EdgeRight) &&
+                        HasFar(map, bx, by - 1, EdgeDown) && HasFar(map, bx + 1, by - 1, EdgeDown) &&
+                        HasFar(map, bx, by + 1, EdgeDown) && HasFar(map, bx + 1, by + 1, EdgeDown);
     // ... and open inside.
-    const bool inside = !R(bx, by) && !R(bx, by + 1) && !D(bx, by) && !D(bx + 1, by);
+    const bool inside = !HasFar(map, bx, by, EdgeRight) && !HasFar(map, bx, by + 1, EdgeRight) &&
+                        !HasFar(map, bx, by, EdgeDown) && !HasFar(map, bx + 1, by, EdgeDown);
     return border && inside;
 }
 

@@ -51,7 +51,7 @@ TYPED_TEST(Passes, LeftRunRampsTheBumpsRightPixels) {
     using Px = TypeParam;
     PassRig<Px> rig(kBump, Ground());
     const auto& f = rig.frame();
-    ASSERT_TRUE(f.Has(6, 1, EdgeRight));
+    ASSERT_TRUE(Has(f.map, 6, 1, EdgeRight));
     const MeasuredRun run = MeasureLeftRun(6, 1, 70, f.map);
     ASSERT_EQ(run.length, 3);
     ASSERT_EQ(run.softness, 50);
@@ -166,7 +166,7 @@ const std::vector<std::string> kStairUp{
 TEST(Diagonals8, ThreeMoveStaircaseAtSoftnessSeventy) {
     PassRig<Pixel8> rig(kStairUp, Ground());
     const auto& f = rig.frame();
-    ASSERT_TRUE(f.Has(2, 5, EdgeRight) && f.Has(2, 6, EdgeRight));
+    ASSERT_TRUE(Has(f.map, 2, 5, EdgeRight) && Has(f.map, 2, 6, EdgeRight));
     // Mark the stair pixels in the output, so that the self-restore shows.
     for (auto [c, r] : {std::pair{3, 4}, std::pair{4, 3}, std::pair{3, 5}, std::pair{4, 4}})
         rig.Out(c, r) = PF_Pixel{255, 128, 128, 128};

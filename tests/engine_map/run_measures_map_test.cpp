@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine/run_measures.h"
+#include "engine/run_walks.h"
 #include "picture_map.h"
 
 namespace lunsen::test {
@@ -118,6 +119,51 @@ TEST(RunMeasuresOnRandomMaps, ReadOnlyTheMapStorage) {
                 EXPECT_GE(total, 0);
             }
         }
+    }
+}
+
+// Where none of a measure's walks can start (the test the run passes make
+// before measuring, and the quiet-cell test's run masks), the step and thin
+// measures count nothing; where one can, they do count in some cells, so
+// the test is not vacuous.
+TEST(RunMeasuresOnRandomMaps, CountNothingWhereNoWalkCanStart) {
+    struct Direction {
+        const char* name;
+        bool (*canStart)(const EdgeMap&, int32_t, int32_t);
+        int32_t (*step)(int32_t, int32_t, const EdgeMap&);
+        int32_t (*thin)(int32_t, int32_t, const EdgeMap&);
+    };
+    const Direction directions[] = {
+        {"left", walks::LeftRunCanStart<EdgeMap>, RunLeft, ThinRunLeft},
+        {"right", walks::RightRunCanStart<EdgeMap>, RunRight, ThinRunRight},
+        {"up", walks::UpRunCanStart<EdgeMap>, RunUp, ThinRunUp},
+        {"down", walks::DownRunCanStart<EdgeMap>, RunDown, ThinRunDown},
+    };
+    std::mt19937 random(17);
+    for (const Direction& d : directions) {
+        int64_t counted = 0, stopped = 0;
+        for (int round = 0; round < 60; ++round) {
+            for (int density : {15, 40, 70}) {
+                const int32_t width = 1 + static_cast<int32_t>(random() % 12);
+                const int32_t height = 1 + static_cast<int32_t>(random() % 12);
+                TestMap map(width, height);
+                FillRandom(map.Map(), random, density);
+                const EdgeMap& m = map.Map();
+                for (int32_t y = 0; y < height; ++y) {
+                    for (int32_t x = 0; x < width; ++x) {
+                        if (d.canStart(m, x, y)) {
+                            counted += d.step(x, y, m) > 0 || d.thin(x, y, m) > 0;
+                            continue;
+                        }
+                        ++stopped;
+                        ASSERT_EQ(d.step(x, y, m), 0) << d.name << " run at " << x << "," << y;
+                        ASSERT_EQ(d.thin(x, y, m), 0) << d.name << " thin line at " << x << "," << y;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(counted, 100) << d.name;
+        EXPECT_GT(stopped, 1000) << d.name;
     }
 }
 
