@@ -8,7 +8,7 @@
 //         x | S #  #         the pixel under each S takes up to a third of
 //         x | # # #          S's colour; S itself is pulled back to its own
 //
-// Both weights of a walker share one step over the n moves walked:
+// Both weights of a walker share one drop over the n moves walked:
 // 3276700 / (S * n), or 50 / (S * n) in float.
 #pragma once
 #include <cstdint>
@@ -59,9 +59,9 @@ bool DiagonalWalk(const F& f, int32_t x, int32_t y) {
     if (i <= 0) return false;  // fewer than two moves: not a staircase
     const int32_t n = i + 1;
 
-    const auto step = Px::WalkerStep(f.softness, n);
-    auto first = DiagonalRamp(Px::kThird, step, f.bias);
-    auto second = DiagonalRamp(Px::kSelfRestore, step, f.bias);
+    const auto drop = Px::WalkerDrop(f.softness, n);
+    auto first = DiagonalRamp(Px::kThird, drop, f.bias);
+    auto second = DiagonalRamp(Px::kSelfRestore, drop, f.bias);
     for (int32_t k = 0; k < n; ++k) {
         const int32_t pc = c0 + k * G.move.dx;
         const int32_t pr = r0 + k * G.move.dy;

@@ -1,5 +1,5 @@
 // The 8-bit edge-flag sweep with AVX2 vectors: the SSE2 sweep's tests on
-// eight pixels per vector, so two groups of four cells per step. Each group
+// eight pixels per vector, so two groups of four cells at a time. Each group
 // keeps its own gate, so the map is the one the SSE2 sweep and the
 // one-test-at-a-time sweep fill. Only the functions below are compiled for
 // AVX2 (by attribute, not for the whole file), so nothing this file shares
@@ -81,7 +81,7 @@ struct Octet {
     }
 };
 
-// Sixteen pixels a step, with one branch for the commonest case, a span
+// Sixteen pixels at a time, with one branch for the commonest case, a span
 // where every pixel of both rows is the same; eight at the end of a row,
 // where up to three groups are left (measured: 0.7 % more instructions on a
 // flat 4K frame when those take the portable test). The row after b, read

@@ -1,14 +1,14 @@
 // The edge-flag sweep's one row loop, over the group kernel of an
 // instruction set. A group kernel fills the cells of whole groups of four,
-// `kCells` (a multiple of 4) cells a step:
+// `kCells` (a multiple of 4) cells at a time:
 //
 //   void operator()(const Pixel* a, const Pixel* b, const Pixel* next, uint8_t* cells) const
 //
 // fills cells 0 .. kCells - 1 of a row from pixels 0 .. kCells of that row
 // (a) and the one below (b), storing only what it finds (the cells are
 // zero); `next` is the row below b at the same column, for prefetching.
-// A kernel with a wide step may also supply a narrower one, `Tail`, of
-// `kTailCells` cells, for the groups its step leaves at the end of a row.
+// A kernel that takes many cells at a time may also supply a narrower one,
+// `Tail`, of `kTailCells` cells, for the groups it leaves at the end of a row.
 // The groups left after that, the columns after the last group and the last
 // row take the portable tests
 // (engine/edge_sweep_cells.h). The per-set kernels are in
@@ -41,7 +41,7 @@ struct DifferOf<PF_PixelFloat> {
     using Type = DifferFloat;
 };
 
-// One group of four a step, one test at a time.
+// One group of four at a time, one test at a time.
 template <class Pixel>
 struct PortableGroups {
     static constexpr int32_t kCells = 4;

@@ -154,7 +154,7 @@ inline __m128 TransparentVs(const FourFloat& p, __m128 threshold) {
     return _mm_cmplt_ps(_mm_sub_ps(threshold, sum), _mm_setzero_ps());
 }
 
-// Lane k: whether pixels a[k] and b[k] differ, step for step as the scalar
+// Lane k: whether pixels a[k] and b[k] differ, exactly as the scalar
 // test: bitwise-equal pixels never differ; two transparent pixels never
 // differ; one transparent pixel against the other's signed sum; otherwise
 // T less the absolute channel differences, red, green, blue, alpha in turn,

@@ -36,10 +36,10 @@ struct Frame {
     KeyRule<Px, K> key;
 
     // The input pixel as a pass may mix it in.
-    Pixel Source(int32_t x, int32_t y) const { return key.ApplyKey(input.At(x, y)); }
+    Pixel Source(int32_t x, int32_t y) const { return key.ApplyKey(input.PixelAt(x, y)); }
     Pixel& Out(int32_t x, int32_t y) const {
         rows->CheckOutputRow(y);
-        return output.At(x, y);
+        return output.PixelAt(x, y);
     }
     void Blend(int32_t x, int32_t y, const Pixel& source, Weight w) const { Px::Blend(Out(x, y), source, w); }
     // Restore: the output pixel moves part of the way back to its own source.

@@ -66,7 +66,7 @@ LUNSEN_FLATTEN void PixelPasses(const F& frame, int32_t x, int32_t y, uint8_t fl
     const auto named = [passes](uint32_t pass) { return kEvery || (passes & pass) != 0; };
     const bool right = (flags & EdgeRight) != 0;
     const bool down = (flags & EdgeDown) != 0;
-    if (!right && !down) return;  // diagonal flags alone run no step
+    if (!right && !down) return;  // diagonal flags alone run no pass
     PixelState state;
     if (right) {
         if (named(kLeftRunPass)) LeftRunPass(f, x, y, state);

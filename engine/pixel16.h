@@ -34,7 +34,7 @@ struct Pixel16 {
     static Weight HalfSoftWeight(int32_t S) { return Pixel8::HalfSoftWeight(S); }
     static Ramp HalfRamp(int32_t J, int32_t n, int32_t bias) { return lunsen::HalfRamp(J, n, bias); }
     static Ramp FullRamp(int32_t S, int32_t n, int32_t thinBias) { return lunsen::FullRamp(S, n, thinBias); }
-    static Weight WalkerStep(int32_t S, int32_t n) { return IntegerStep(S, n); }
+    static Weight WalkerDrop(int32_t S, int32_t n) { return IntegerDrop(S, n); }
 
     static void Blend(Pixel& d, const Pixel& s, Weight w) { BlendPixel16(d, s, w); }
 

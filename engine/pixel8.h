@@ -37,7 +37,7 @@ struct Pixel8 {
 
     static Ramp HalfRamp(int32_t J, int32_t n, int32_t bias) { return lunsen::HalfRamp(J, n, bias); }
     static Ramp FullRamp(int32_t S, int32_t n, int32_t thinBias) { return lunsen::FullRamp(S, n, thinBias); }
-    static Weight WalkerStep(int32_t S, int32_t n) { return IntegerStep(S, n); }
+    static Weight WalkerDrop(int32_t S, int32_t n) { return IntegerDrop(S, n); }
 
     static void Blend(Pixel& d, const Pixel& s, Weight w) { BlendPixel(d, s, w); }
 

@@ -35,7 +35,7 @@ struct PixelFloat {
 
     static Ramp HalfRamp(int32_t J, int32_t n, int32_t bias) { return FloatHalfRamp(J, n, bias); }
     static Ramp FullRamp(int32_t S, int32_t n, int32_t thinBias) { return FloatFullRamp(S, n, thinBias); }
-    static Weight WalkerStep(int32_t S, int32_t n) { return FloatStep(S, n); }
+    static Weight WalkerDrop(int32_t S, int32_t n) { return FloatDrop(S, n); }
 
     static void Blend(Pixel& d, const Pixel& s, Weight w) { BlendPixelFloat(d, s, w); }
 

@@ -53,10 +53,10 @@ inline void PrefetchPixels(const Pixel* first, int32_t count) {
 template <class F>
 void PrefetchGroup(const F& f, int32_t x16, int32_t y) {
     const int32_t below = y + 1 < f.height ? y + 1 : y;
-    PrefetchPixels(&f.input.At(x16, y), 16);
-    PrefetchPixels(&f.output.At(x16, y), 16);
-    PrefetchPixels(&f.input.At(x16, below), 16);
-    PrefetchPixels(&f.output.At(x16, below), 16);
+    PrefetchPixels(&f.input.PixelAt(x16, y), 16);
+    PrefetchPixels(&f.output.PixelAt(x16, y), 16);
+    PrefetchPixels(&f.input.PixelAt(x16, below), 16);
+    PrefetchPixels(&f.output.PixelAt(x16, below), 16);
 }
 
 // Every group of sixteen among the 64 cells from x64 on in row y that has a

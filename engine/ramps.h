@@ -7,7 +7,7 @@
 //         |   '.       each pixel takes the ramp's value at its middle;
 //         |     '.     the last one the area of the triangle left over
 //       0 +--------'-> pixels from the step
-//          <step>
+//          <drop>
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -26,7 +26,7 @@ struct Ramp {
     bool done;
     int32_t scale;      // the starting weight, also the normaliser of the bias
     int32_t remaining;  // weight left at the near edge of the next pixel
-    int32_t step;       // weight lost per pixel
+    int32_t drop;       // weight lost per pixel
     int32_t bias;       // 0: linear
 };
 
@@ -34,61 +34,61 @@ struct FloatRamp {
     bool done;
     float scale;
     float remaining;
-    float step;
+    float drop;
     int32_t bias;
 };
 
-// The divisor of a ramp step, softness (at least 1) times a length in pixels.
+// The divisor of a ramp's drop, softness (at least 1) times a length in pixels.
 // Formed in 64 bits: no length in a frame makes it overflow there.
-inline int64_t StepDivisor(int32_t softness, int32_t pixels) {
+inline int64_t DropDivisor(int32_t softness, int32_t pixels) {
     return static_cast<int64_t>(std::max(softness, 1)) * pixels;
 }
 
 // 3276700 is 32767 * 100: a ramp of softness J falls from 0x7fff to zero over
 // (n + 1) * J / 100 pixels.
-inline int32_t IntegerStep(int32_t softness, int32_t pixels) {
-    return static_cast<int32_t>(3276700 / StepDivisor(softness, pixels));
+inline int32_t IntegerDrop(int32_t softness, int32_t pixels) {
+    return static_cast<int32_t>(3276700 / DropDivisor(softness, pixels));
 }
-inline float FloatStep(int32_t softness, int32_t pixels) {
-    return 50.0f / static_cast<float>(StepDivisor(softness, pixels));
+inline float FloatDrop(int32_t softness, int32_t pixels) {
+    return 50.0f / static_cast<float>(DropDivisor(softness, pixels));
 }
 
 // A step run of length n with step softness J: from one half to zero.
 inline Ramp HalfRamp(int32_t J, int32_t n, int32_t bias) {
-    return Ramp{false, 0x7fff, 0x7fff, IntegerStep(J, n + 1), bias};
+    return Ramp{false, 0x7fff, 0x7fff, IntegerDrop(J, n + 1), bias};
 }
 inline FloatRamp FloatHalfRamp(int32_t J, int32_t n, int32_t bias) {
-    return FloatRamp{false, 0.5f, 0.5f, FloatStep(J, n + 1), bias};
+    return FloatRamp{false, 0.5f, 0.5f, FloatDrop(J, n + 1), bias};
 }
 
 // A thin line of compressed length n: from full weight at the tip, with the
-// step doubled (the quotient, not the dividend) so it ends as soon as a half
+// drop doubled (the quotient, not the dividend) so it ends as soon as a half
 // ramp of softness S would.
 inline Ramp FullRamp(int32_t S, int32_t n, int32_t thinBias) {
-    return Ramp{false, 0xffff, 0xffff, 2 * IntegerStep(S, n + 1), thinBias};
+    return Ramp{false, 0xffff, 0xffff, 2 * IntegerDrop(S, n + 1), thinBias};
 }
 inline FloatRamp FloatFullRamp(int32_t S, int32_t n, int32_t thinBias) {
-    return FloatRamp{false, 1.0f, 1.0f, 2.0f * FloatStep(S, n + 1), thinBias};
+    return FloatRamp{false, 1.0f, 1.0f, 2.0f * FloatDrop(S, n + 1), thinBias};
 }
 
 // A diagonal walker's ramp from `start` (one third, or one half for the
-// self-restore weight); both of a walker's ramps share one step over its n moves.
-inline Ramp DiagonalRamp(int32_t start, int32_t step, int32_t bias) { return Ramp{false, start, start, step, bias}; }
-inline FloatRamp DiagonalRamp(float start, float step, int32_t bias) {
-    return FloatRamp{false, start, start, step, bias};
+// self-restore weight); both of a walker's ramps share one drop over its n moves.
+inline Ramp DiagonalRamp(int32_t start, int32_t drop, int32_t bias) { return Ramp{false, start, start, drop, bias}; }
+inline FloatRamp DiagonalRamp(float start, float drop, int32_t bias) {
+    return FloatRamp{false, start, start, drop, bias};
 }
 
-// The weight of the next pixel. A step of 0 (a run too long for the integer
-// step) keeps the starting weight to the image border and never divides.
+// The weight of the next pixel. A drop of 0 (a run too long for the integer
+// drop) keeps the starting weight to the image border and never divides.
 inline int32_t NextWeight(Ramp& r) {
     int32_t w = r.remaining;
-    r.remaining = w - r.step;
+    r.remaining = w - r.drop;
     if (r.remaining > 0) {
-        w -= r.step >> 1;  // the ramp's value at the middle of the pixel
+        w -= r.drop >> 1;  // the ramp's value at the middle of the pixel
     } else {
         r.done = true;
         // The area of the triangle left; w * w exceeds int32 for w > 46340.
-        w = static_cast<int32_t>(static_cast<int64_t>(w) * w / (2 * static_cast<int64_t>(r.step)));
+        w = static_cast<int32_t>(static_cast<int64_t>(w) * w / (2 * static_cast<int64_t>(r.drop)));
     }
     if (r.bias != 0) {
         const float scale = static_cast<float>(r.scale);
@@ -99,13 +99,13 @@ inline int32_t NextWeight(Ramp& r) {
 
 inline float NextWeight(FloatRamp& r) {
     const float w = r.remaining;
-    r.remaining = w - r.step;
+    r.remaining = w - r.drop;
     float weight;
     if (r.remaining > 0.0f) {
-        weight = w - 0.5f * r.step;
+        weight = w - 0.5f * r.drop;
     } else {
         r.done = true;
-        weight = w * w / (2.0f * r.step);
+        weight = w * w / (2.0f * r.drop);
     }
     if (r.bias != 0) weight = BiasCurve(weight / r.scale, r.bias) * r.scale;
     return weight;

@@ -18,7 +18,7 @@ struct WorldView {
         : data(static_cast<uint8_t*>(world.data)), rowbytes(world.rowbytes), width(world.width), height(world.height) {}
 
     Pixel* Row(int32_t y) const { return reinterpret_cast<Pixel*>(data + static_cast<intptr_t>(y) * rowbytes); }
-    Pixel& At(int32_t x, int32_t y) const { return Row(y)[x]; }
+    Pixel& PixelAt(int32_t x, int32_t y) const { return Row(y)[x]; }
 };
 
 }  // namespace lunsen

@@ -26,20 +26,20 @@ TEST(HalfRamp, SoftnessFiftyOverThreePixels) {
     // Softness 70, I = O = 3: J = 70 * 100 / 140 = 50, pass 3276700 / 200.
     const Ramp ramp = HalfRamp(50, 3, 0);
     EXPECT_EQ(ramp.scale, 0x7fff);
-    EXPECT_EQ(ramp.step, 16383);
+    EXPECT_EQ(ramp.drop, 16383);
     EXPECT_EQ(Drain(ramp), (IntWeights{24576, 8193, 0}));
 }
 
 TEST(HalfRamp, SoftnessClampedToOne) {
     // A negative step softness (O > 2I) counts as 1.
-    EXPECT_EQ(HalfRamp(-5, 2, 0).step, 3276700 / 3);
-    EXPECT_EQ(HalfRamp(0, 2, 0).step, 3276700 / 3);
+    EXPECT_EQ(HalfRamp(-5, 2, 0).drop, 3276700 / 3);
+    EXPECT_EQ(HalfRamp(0, 2, 0).drop, 3276700 / 3);
 }
 
 TEST(HalfRamp, StepZeroKeepsTheStartingWeight) {
-    // A run so long that the integer step is 0 never reaches its last pixel.
+    // A run so long that the integer drop is 0 never reaches its last pixel.
     Ramp ramp = HalfRamp(142, 23075, 0);
-    EXPECT_EQ(ramp.step, 0);
+    EXPECT_EQ(ramp.drop, 0);
     for (int i = 0; i < 1000; ++i) EXPECT_EQ(NextWeight(ramp), 0x7fff);
     EXPECT_FALSE(ramp.done);
 }
@@ -47,14 +47,14 @@ TEST(HalfRamp, StepZeroKeepsTheStartingWeight) {
 TEST(FullRamp, SoftnessSeventyOverThreePixels) {
     const Ramp ramp = FullRamp(70, 3, 0);
     EXPECT_EQ(ramp.scale, 0xffff);
-    EXPECT_EQ(ramp.step, 23404);  // the quotient doubled: 2 * (3276700 / 280)
+    EXPECT_EQ(ramp.drop, 23404);  // the quotient doubled: 2 * (3276700 / 280)
     EXPECT_EQ(Drain(ramp), (IntWeights{53833, 30429, 7492}));
 }
 
 TEST(FullRamp, TipAreaNeedsSixtyFourBits) {
     // Pass 66870 exceeds the starting weight: one pixel at 65535^2 / 133740.
     const Ramp ramp = FullRamp(49, 1, 0);
-    EXPECT_EQ(ramp.step, 66870);
+    EXPECT_EQ(ramp.drop, 66870);
     EXPECT_EQ(Drain(ramp), (IntWeights{32113}));
 }
 
@@ -86,21 +86,21 @@ TEST(BiasCurve, KeepsEndsAndMirrors) {
     EXPECT_GT(BiasCurve(0.3f, -40), 0.3f);
 }
 
-// Both weights of a walker share one step; only the first ends the loop.
+// Both weights of a walker share one drop; only the first ends the loop.
 TEST(DiagonalRamp, ThreeMovesAtSoftnessSeventy) {
-    const int32_t step = Pixel8::WalkerStep(70, 3);
-    EXPECT_EQ(step, 15603);
-    Ramp first = DiagonalRamp(Pixel8::kThird, step, 0);
-    Ramp second = DiagonalRamp(Pixel8::kSelfRestore, step, 0);
+    const int32_t drop = Pixel8::WalkerDrop(70, 3);
+    EXPECT_EQ(drop, 15603);
+    Ramp first = DiagonalRamp(Pixel8::kThird, drop, 0);
+    Ramp second = DiagonalRamp(Pixel8::kSelfRestore, drop, 0);
     EXPECT_EQ(NextWeight(first), 14043);
     EXPECT_EQ(NextWeight(second), 24966);
 }
 
 TEST(DiagonalRamp, TwoMovesAtSoftnessHundred) {
-    const int32_t step = Pixel8::WalkerStep(100, 2);
-    EXPECT_EQ(step, 16383);
-    Ramp first = DiagonalRamp(Pixel8::kThird, step, 0);
-    Ramp second = DiagonalRamp(Pixel8::kSelfRestore, step, 0);
+    const int32_t drop = Pixel8::WalkerDrop(100, 2);
+    EXPECT_EQ(drop, 16383);
+    Ramp first = DiagonalRamp(Pixel8::kThird, drop, 0);
+    Ramp second = DiagonalRamp(Pixel8::kSelfRestore, drop, 0);
     EXPECT_EQ(NextWeight(first), 13653);
     EXPECT_EQ(NextWeight(second), 24576);
     EXPECT_FALSE(first.done);
@@ -109,9 +109,9 @@ TEST(DiagonalRamp, TwoMovesAtSoftnessHundred) {
 }
 
 TEST(DiagonalRamp, BiasNormalisesByEachRampsOwnStart) {
-    const int32_t step = Pixel8::WalkerStep(70, 3);
-    Ramp first = DiagonalRamp(Pixel8::kThird, step, 100);
-    Ramp second = DiagonalRamp(Pixel8::kSelfRestore, step, 100);
+    const int32_t drop = Pixel8::WalkerDrop(70, 3);
+    Ramp first = DiagonalRamp(Pixel8::kThird, drop, 100);
+    Ramp second = DiagonalRamp(Pixel8::kSelfRestore, drop, 100);
     const float t1 = 14043.0f / 21844.0f;
     const float t2 = 24966.0f / 32767.0f;
     EXPECT_EQ(NextWeight(first), static_cast<int32_t>(t1 * t1 * t1 * 100.0f / 100.0f * 21844.0f));
@@ -120,29 +120,29 @@ TEST(DiagonalRamp, BiasNormalisesByEachRampsOwnStart) {
 
 TEST(FloatRamps, HalfRampEndsWhenNothingRemains) {
     const FloatRamp ramp = FloatHalfRamp(50, 3, 0);
-    EXPECT_EQ(ramp.step, 0.25f);
+    EXPECT_EQ(ramp.drop, 0.25f);
     // Exactly 0 remains after two pixels; the integer ramp blends a third at 0.
     EXPECT_EQ(Drain(ramp), (FloatWeights{0.375f, 0.125f}));
 }
 
 TEST(FloatRamps, FullRamp) {
     const FloatRamp ramp = FloatFullRamp(70, 3, 0);
-    EXPECT_EQ(ramp.step, 0.35714287f);
+    EXPECT_EQ(ramp.drop, 0.35714287f);
     EXPECT_EQ(Drain(ramp), (FloatWeights{0.82142854f, 0.4642857f, 0.1142857f}));
 }
 
 TEST(FloatRamps, LongRunStillFalls) {
-    // Where the integer step is 0 the float step is not.
+    // Where the integer drop is 0 the float drop is not.
     const FloatRamp ramp = FloatHalfRamp(142, 23075, 0);
-    EXPECT_GT(ramp.step, 0.0f);
-    EXPECT_EQ(HalfRamp(142, 23075, 0).step, 0);
+    EXPECT_GT(ramp.drop, 0.0f);
+    EXPECT_EQ(HalfRamp(142, 23075, 0).drop, 0);
 }
 
 TEST(FloatRamps, WalkerTwoMovesAtSoftnessHundred) {
-    const float step = PixelFloat::WalkerStep(100, 2);
-    EXPECT_EQ(step, 0.25f);
-    FloatRamp first = DiagonalRamp(PixelFloat::kThird, step, 0);
-    FloatRamp second = DiagonalRamp(PixelFloat::kSelfRestore, step, 0);
+    const float drop = PixelFloat::WalkerDrop(100, 2);
+    EXPECT_EQ(drop, 0.25f);
+    FloatRamp first = DiagonalRamp(PixelFloat::kThird, drop, 0);
+    FloatRamp second = DiagonalRamp(PixelFloat::kSelfRestore, drop, 0);
     EXPECT_EQ(NextWeight(first), 0.20833334f);
     EXPECT_EQ(NextWeight(second), 0.375f);
     EXPECT_FALSE(first.done);
@@ -153,9 +153,9 @@ TEST(FloatRamps, WalkerTwoMovesAtSoftnessHundred) {
 
 TEST(FloatRamps, WalkerBiasForms) {
     // First weight: BiasCurve(w / (1/3)) * (1/3); second: BiasCurve(2v) * 0.5.
-    const float step = PixelFloat::WalkerStep(100, 2);
-    FloatRamp first = DiagonalRamp(PixelFloat::kThird, step, 60);
-    FloatRamp second = DiagonalRamp(PixelFloat::kSelfRestore, step, 60);
+    const float drop = PixelFloat::WalkerDrop(100, 2);
+    FloatRamp first = DiagonalRamp(PixelFloat::kThird, drop, 60);
+    FloatRamp second = DiagonalRamp(PixelFloat::kSelfRestore, drop, 60);
     EXPECT_EQ(NextWeight(first), BiasCurve(0.20833334f / 0.33333334f, 60) * 0.33333334f);
     EXPECT_EQ(NextWeight(second), BiasCurve(2.0f * 0.375f, 60) * 0.5f);
 }

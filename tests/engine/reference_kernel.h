@@ -157,9 +157,9 @@ private:
     // pulls the source back to itself.
     void WalkBlend(int32_t c0, int32_t r0, int32_t mx, int32_t my, int32_t n, int32_t sdx, int32_t sdy, int32_t tdx,
                    int32_t tdy, bool second) {
-        const auto step = Px::WalkerStep(S_, n);
-        auto first = DiagonalRamp(Px::kThird, step, B_);
-        auto other = DiagonalRamp(Px::kSelfRestore, step, B_);
+        const auto drop = Px::WalkerDrop(S_, n);
+        auto first = DiagonalRamp(Px::kThird, drop, B_);
+        auto other = DiagonalRamp(Px::kSelfRestore, drop, B_);
         for (int32_t k = 0; k < n; ++k) {
             const int32_t c = c0 + k * mx, r = r0 + k * my;
             const Pixel s = Src(c + sdx, r + sdy);
