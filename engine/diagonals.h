@@ -2,7 +2,7 @@
 // either end of a boundary segment two pixels long. Reads the map (the walk)
 // and the input (sources); writes the output along the walked staircase only.
 //
-//   VDiagTopRight at (x, y), the vertical boundary | spanning rows y, y + 1:
+//   kVDiagTopRight at (x, y), the vertical boundary | spanning rows y, y + 1:
 //                 . . S
 //               . S #        S: stair cells, each carrying EdgeDown
 //         x | S #  #         the pixel under each S takes up to a third of
@@ -103,15 +103,21 @@ inline constexpr WalkGeometry kHDiagRightDown{
     .start = {0, 1}, .turn = EdgeRight, .stop = EdgeDiagDown, .stop1 = {0, 0}, .stop2 = {0, -1},
     .move = {1, 1}, .source = {1, 0}, .target = {0, 0}, .selfRestore = false};
 
-template <class F> bool VDiagTopRight(const F& f, int32_t x, int32_t y) { return DiagonalWalk<kVDiagTopRight>(f, x, y); }
-template <class F> bool VDiagBottomLeft(const F& f, int32_t x, int32_t y) { return DiagonalWalk<kVDiagBottomLeft>(f, x, y); }
-template <class F> bool VDiagTopLeft(const F& f, int32_t x, int32_t y) { return DiagonalWalk<kVDiagTopLeft>(f, x, y); }
-template <class F> bool VDiagBottomRight(const F& f, int32_t x, int32_t y) { return DiagonalWalk<kVDiagBottomRight>(f, x, y); }
-template <class F> bool HDiagRightUp(const F& f, int32_t x, int32_t y) { return DiagonalWalk<kHDiagRightUp>(f, x, y); }
-template <class F> bool HDiagLeftDown(const F& f, int32_t x, int32_t y) { return DiagonalWalk<kHDiagLeftDown>(f, x, y); }
-template <class F> bool HDiagLeftUp(const F& f, int32_t x, int32_t y) { return DiagonalWalk<kHDiagLeftUp>(f, x, y); }
-template <class F> bool HDiagRightDown(const F& f, int32_t x, int32_t y) { return DiagonalWalk<kHDiagRightDown>(f, x, y); }
 // clang-format on
+
+// The walkers of a pass, in the order they run.
+template <WalkGeometry... G>
+struct Walkers {
+    // Runs every walker; true if any blended.
+    template <class F>
+    static bool Run(const F& f, int32_t x, int32_t y) {
+        bool blended = false;
+        ((blended |= DiagonalWalk<G>(f, x, y)), ...);
+        return blended;
+    }
+};
+using VerticalWalkers = Walkers<kVDiagTopRight, kVDiagBottomLeft, kVDiagTopLeft, kVDiagBottomRight>;
+using HorizontalWalkers = Walkers<kHDiagRightUp, kHDiagLeftDown, kHDiagLeftUp, kHDiagRightDown>;
 
 // At an EdgeRight cell: the vertical boundary between columns x and x + 1
 // spans rows y and y + 1 with no horizontal boundary between them on either
@@ -131,23 +137,13 @@ bool StepSpansTwoColumns(const F& f, int32_t x, int32_t y) {
 // Pass 3, at an EdgeRight cell. All four walkers run; true if any blended.
 template <class F>
 bool VerticalEdgeDiagonals(const F& f, int32_t x, int32_t y) {
-    if (!StepSpansTwoRows(f, x, y)) return false;
-    bool blended = VDiagTopRight(f, x, y);
-    blended |= VDiagBottomLeft(f, x, y);
-    blended |= VDiagTopLeft(f, x, y);
-    blended |= VDiagBottomRight(f, x, y);
-    return blended;
+    return StepSpansTwoRows(f, x, y) && VerticalWalkers::Run(f, x, y);
 }
 
 // Pass 7, at an EdgeDown cell.
 template <class F>
 bool HorizontalEdgeDiagonals(const F& f, int32_t x, int32_t y) {
-    if (!StepSpansTwoColumns(f, x, y)) return false;
-    bool blended = HDiagRightUp(f, x, y);
-    blended |= HDiagLeftDown(f, x, y);
-    blended |= HDiagLeftUp(f, x, y);
-    blended |= HDiagRightDown(f, x, y);
-    return blended;
+    return StepSpansTwoColumns(f, x, y) && HorizontalWalkers::Run(f, x, y);
 }
 
 }  // namespace lunsen

@@ -139,6 +139,15 @@ constexpr bool AnyPatternHolds(uint32_t u, uint32_t l, uint32_t d) {
     return AnyPatternHolds<kPatterns>(u, l, d, std::make_index_sequence<kPatterns.size()>());
 }
 
+// What the three map words alone say about a cell with one step flag: the
+// passes (bits of PipelinePass) that may blend, and the further cells still to be
+// read before the rest can be named (the walkers' second stair cells, one
+// cell of row y - 2). Packed in one word: passes in bits 0 .. 9, those
+// candidates from kFirstWalker up.
+constexpr uint32_t kFirstWalker = 1u << 16;  // walker k of a pass: kFirstWalker << k (k < 4)
+constexpr uint32_t kTwoUpCandidate = 1u << 20;
+constexpr uint32_t kPassBits = kEveryPass;
+
 // The walker G's second stair cell, from a start cell that holds: it carries
 // the turn flag and neither of its stop cells the stop flag. Rows outside
 // the image read as clear (the cells lie two rows away at most).
@@ -149,19 +158,27 @@ bool SecondStairCell(const EdgeMap& map, int32_t x, int32_t y) {
            !HasFar(map, c + G.stop2.dx, r + G.stop2.dy, G.stop);
 }
 
-// What the three map words alone say about a cell with one step flag: the
-// passes (bits of PipelinePass) that may blend, and the further cells still to be
-// read before the rest can be named (the walkers' second stair cells, one
-// cell of row y - 2). Packed in one word: passes in bits 0 .. 9, those
-// candidates from kFirstWalker up.
-constexpr uint32_t kFirstWalker = 1u << 16;  // walker k: kFirstWalker << k
-constexpr uint32_t kTwoUpCandidate = 1u << 20;
-constexpr uint32_t kPassBits = kEveryPass;
+// A pass's walkers whose first stair cell holds in the words: walker k of
+// the list as bit kFirstWalker << k.
+template <WalkGeometry... G>
+uint32_t FirstStairCandidates(Walkers<G...>, uint32_t u, uint32_t l, uint32_t d) {
+    uint32_t bits = 0, k = 0;
+    ((bits |= static_cast<uint32_t>(Holds<FirstStairCell(G)>(u, l, d)) << k++), ...);
+    return bits * kFirstWalker;
+}
+
+// Whether one of those candidates' second stair cell holds, in list order.
+template <WalkGeometry... G>
+bool AnySecondStairCell(Walkers<G...>, uint32_t words, const EdgeMap& map, int32_t x, int32_t y) {
+    uint32_t k = 0;
+    bool any = false;
+    ((any = any || ((words & kFirstWalker << k) != 0 && SecondStairCell<G>(map, x, y)), ++k), ...);
+    return any;
+}
 
 // The passes that may blend at an EdgeDown cell without EdgeRight, from the
 // words u, l, d: rows y - 1, y, y + 1. Only met neighbourhoods are tested
 // (PassMemo keeps the answers), so the passes' tests run here as they are.
-// Candidate walkers: 0 left-down, 1 left-up, 2 right-down.
 inline uint32_t DownStepWords(uint32_t u, uint32_t l, uint32_t d) {
     const WordCells c{u, l, d};
     uint32_t passes = 0;
@@ -173,12 +190,7 @@ inline uint32_t DownStepWords(uint32_t u, uint32_t l, uint32_t d) {
     passes |= Pass(QualifiesForAverage(c, 0, 0) || Holds<WordsOf(kStepCornerPatterns[3])>(u, l, d), kEnclosedPass);
     // Pass 7: its span, and a walker's first stair cell; the second is read
     // later.
-    if (StepSpansTwoColumns(c, 0, 0)) {
-        passes |= (static_cast<uint32_t>(Holds<FirstStairCell(kHDiagLeftDown)>(u, l, d)) |
-                   static_cast<uint32_t>(Holds<FirstStairCell(kHDiagLeftUp)>(u, l, d)) << 1 |
-                   static_cast<uint32_t>(Holds<FirstStairCell(kHDiagRightDown)>(u, l, d)) << 2) *
-                  kFirstWalker;
-    }
+    if (StepSpansTwoColumns(c, 0, 0)) passes |= FirstStairCandidates(HorizontalWalkers{}, u, l, d);
     return passes;
 }
 
@@ -186,17 +198,13 @@ inline uint32_t DownStepWords(uint32_t u, uint32_t l, uint32_t d) {
 // stair cell holds.
 inline uint32_t ResolveDownStep(uint32_t words, const EdgeMap& map, int32_t x, int32_t y) {
     uint32_t passes = words & kPassBits;
-    if ((words & kFirstWalker && SecondStairCell<kHDiagLeftDown>(map, x, y)) ||
-        (words & kFirstWalker << 1 && SecondStairCell<kHDiagLeftUp>(map, x, y)) ||
-        (words & kFirstWalker << 2 && SecondStairCell<kHDiagRightDown>(map, x, y)))
-        passes |= kHorizontalDiagonalsPass;
+    if (AnySecondStairCell(HorizontalWalkers{}, words, map, x, y)) passes |= kHorizontalDiagonalsPass;
     return passes;
 }
 
 // The passes that may blend at an EdgeRight cell without EdgeDown, tested
-// as above. Candidate walkers: 0 top-right, 1 bottom-left, 2 top-left, 3
-// bottom-right; the first step-corner arrangement also needs a boundary
-// under (x + 1, y - 2), read later.
+// as above. The first step-corner arrangement also needs a boundary under
+// (x + 1, y - 2), read later.
 inline uint32_t RightStepWords(uint32_t u, uint32_t l, uint32_t d) {
     const WordCells c{u, l, d};
     uint32_t passes = 0;
@@ -214,11 +222,7 @@ inline uint32_t RightStepWords(uint32_t u, uint32_t l, uint32_t d) {
     if (!DiagonalCrossesStep(c, 0, 0)) {
         passes |= kVerticalDiagonalsPass;
     } else if (StepSpansTwoRows(c, 0, 0)) {
-        passes |= (static_cast<uint32_t>(Holds<FirstStairCell(kVDiagTopRight)>(u, l, d)) |
-                   static_cast<uint32_t>(Holds<FirstStairCell(kVDiagBottomLeft)>(u, l, d)) << 1 |
-                   static_cast<uint32_t>(Holds<FirstStairCell(kVDiagTopLeft)>(u, l, d)) << 2 |
-                   static_cast<uint32_t>(Holds<FirstStairCell(kVDiagBottomRight)>(u, l, d)) << 3) *
-                  kFirstWalker;
+        passes |= FirstStairCandidates(VerticalWalkers{}, u, l, d);
     }
     return passes;
 }
@@ -229,11 +233,7 @@ inline uint32_t RightStepWords(uint32_t u, uint32_t l, uint32_t d) {
 inline uint32_t ResolveRightStep(uint32_t words, const EdgeMap& map, int32_t x, int32_t y) {
     uint32_t passes = words & kPassBits;
     if (words & kTwoUpCandidate && y > 2 && Has(map, x + 1, y - 2, EdgeDown)) passes |= kEnclosedPass;
-    if ((words & kFirstWalker && SecondStairCell<kVDiagTopRight>(map, x, y)) ||
-        (words & kFirstWalker << 1 && SecondStairCell<kVDiagBottomLeft>(map, x, y)) ||
-        (words & kFirstWalker << 2 && SecondStairCell<kVDiagTopLeft>(map, x, y)) ||
-        (words & kFirstWalker << 3 && SecondStairCell<kVDiagBottomRight>(map, x, y)))
-        passes |= kVerticalDiagonalsPass;
+    if (AnySecondStairCell(VerticalWalkers{}, words, map, x, y)) passes |= kVerticalDiagonalsPass;
     return passes;
 }
 

@@ -171,7 +171,7 @@ TEST(Diagonals8, ThreeMoveStaircaseAtSoftnessSeventy) {
     for (auto [c, r] : {std::pair{3, 4}, std::pair{4, 3}, std::pair{3, 5}, std::pair{4, 4}})
         rig.Out(c, r) = PF_Pixel{255, 128, 128, 128};
     const auto before = rig.Output();
-    EXPECT_TRUE(VDiagTopRight(f, 2, 5));
+    EXPECT_TRUE(DiagonalWalk<kVDiagTopRight>(f, 2, 5));
     auto expected = before;
     auto at = [](int c, int r) { return static_cast<size_t>(r) * 10 + c; };
     // pass 15603: first weights 14043 then 1248 (the last), second 24966, 9363.
@@ -187,7 +187,7 @@ TEST(Diagonals8, OneMoveIsNoStaircase) {
                          "###.......", "###......."},
                         Ground());
     const auto before = rig.Output();
-    EXPECT_FALSE(VDiagTopRight(rig.frame(), 2, 5));
+    EXPECT_FALSE(DiagonalWalk<kVDiagTopRight>(rig.frame(), 2, 5));
     EXPECT_EQ(rig.Output(), before);
 }
 
@@ -198,7 +198,7 @@ TEST(Diagonals8, TwoMovesAtSoftnessHundred) {
     const auto& f = rig.frame();
     for (auto [c, r] : {std::pair{3, 4}, std::pair{4, 3}}) rig.Out(c, r) = PF_Pixel{255, 128, 128, 128};
     const auto before = rig.Output();
-    EXPECT_TRUE(VDiagTopRight(f, 2, 5));
+    EXPECT_TRUE(DiagonalWalk<kVDiagTopRight>(f, 2, 5));
     auto expected = before;
     auto at = [](int c, int r) { return static_cast<size_t>(r) * 10 + c; };
     // n = 2, pass 16383: 13653 and 24576, then 910 (the last) and 8193.
@@ -215,7 +215,7 @@ TEST(DiagonalsFloat, TwoMovesAtSoftnessHundred) {
                             Ground(), 100);
     const auto& f = rig.frame();
     const auto before = rig.Output();
-    EXPECT_TRUE(VDiagTopRight(f, 2, 5));
+    EXPECT_TRUE(DiagonalWalk<kVDiagTopRight>(f, 2, 5));
     auto expected = before;
     auto at = [](int c, int r) { return static_cast<size_t>(r) * 10 + c; };
     expected[at(3, 5)] = Blended<PixelFloat>(before[at(3, 5)], rig.In(3, 4), 0.20833334f);
@@ -230,7 +230,7 @@ TEST(DiagonalsFloat, TwoMovesAtSoftnessHundred) {
 TEST(Diagonals8, LoopBoundedByTheMovesWalked) {
     PassRig<Pixel8> rig(kStairUp, Ground(), 1000);
     const auto before = rig.Output();
-    EXPECT_TRUE(VDiagTopRight(rig.frame(), 2, 5));
+    EXPECT_TRUE(DiagonalWalk<kVDiagTopRight>(rig.frame(), 2, 5));
     int changed = 0;
     for (size_t i = 0; i < before.size(); ++i) changed += !(rig.Output()[i] == before[i]);
     auto at = [](int c, int r) { return static_cast<size_t>(r) * 10 + c; };
@@ -257,13 +257,13 @@ TYPED_TEST(Passes, StaircasesAtBothEnds) {
     using Px = TypeParam;
     {
         PassRig<Px> rig(kStairBothEnds, Ground());
-        EXPECT_TRUE(VDiagTopRight(rig.frame(), 3, 3));
+        EXPECT_TRUE(DiagonalWalk<kVDiagTopRight>(rig.frame(), 3, 3));
     }
     {
         PassRig<Px> rig(kStairBothEnds, Ground());
-        EXPECT_TRUE(VDiagBottomLeft(rig.frame(), 3, 3));
-        EXPECT_FALSE(VDiagTopLeft(rig.frame(), 3, 3));
-        EXPECT_FALSE(VDiagBottomRight(rig.frame(), 3, 3));
+        EXPECT_TRUE(DiagonalWalk<kVDiagBottomLeft>(rig.frame(), 3, 3));
+        EXPECT_FALSE(DiagonalWalk<kVDiagTopLeft>(rig.frame(), 3, 3));
+        EXPECT_FALSE(DiagonalWalk<kVDiagBottomRight>(rig.frame(), 3, 3));
     }
     PassRig<Px> rig(kStairBothEnds, Ground());
     EXPECT_TRUE(VerticalEdgeDiagonals(rig.frame(), 3, 3));
