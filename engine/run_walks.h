@@ -1,12 +1,12 @@
-// The run measures as inline functions, so the pixel pipeline expands them in
-// place; engine/run_measures.cpp gives them their out-of-line names. How far
-// a boundary leaves a one-pixel step, read from the edge-flag map alone.
+// The run measures, as inline functions the pixel pipeline expands in place:
+// how far a boundary leaves a one-pixel step, read from the edge-flag map
+// alone.
 // Every walk follows flags, and the map's guard cells carry none, so each
 // walk ends on a guard cell at the latest: column -1 or row -1 going left or
 // up, column W or row H going right or down. Walks going down make each row
 // final before they read it (Reach). Calls inside are
-// qualified, so the out-of-line names of engine/run_measures.h are never
-// picked instead.
+// qualified, so plain names of the same measures (the tests have some) are
+// never picked instead.
 #pragma once
 #include <algorithm>
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "engine/pipeline.h"
 #include "engine/run_passes.h"
 #include "pass_rig.h"
+#include "tests/engine_map/run_measure_names.h"
 
 namespace lunsen::test {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine/color_key.h"
 #include "engine/edge_sweep.h"
-#include "engine/run_measures.h"
+#include "tests/engine_map/run_measure_names.h"
 
 namespace lunsen::test {
 

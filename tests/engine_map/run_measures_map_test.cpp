@@ -6,8 +6,8 @@
 
 #include <random>
 
-#include "engine/run_measures.h"
 #include "engine/run_walks.h"
+#include "run_measure_names.h"
 #include "picture_map.h"
 
 namespace lunsen::test {

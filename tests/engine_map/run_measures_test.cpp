@@ -3,7 +3,7 @@
 // reach the image border.
 #include <gtest/gtest.h>
 
-#include "engine/run_measures.h"
+#include "tests/engine_map/run_measure_names.h"
 #include "picture_map.h"
 
 namespace lunsen {
