@@ -32,6 +32,7 @@
 #include "engine/edge_map.h"
 #include "engine/enclosed.h"
 #include "engine/flag_reads.h"
+#include "engine/inlining.h"
 #include "engine/run_passes.h"
 #include "engine/run_walks.h"
 
@@ -169,7 +170,7 @@ uint32_t FirstStairCandidates(Walkers<G...>, uint32_t u, uint32_t l, uint32_t d)
 
 // Whether one of those candidates' second stair cell holds, in list order.
 template <WalkGeometry... G>
-bool AnySecondStairCell(Walkers<G...>, uint32_t words, const EdgeMap& map, int32_t x, int32_t y) {
+LUNSEN_ALWAYS_INLINE bool AnySecondStairCell(Walkers<G...>, uint32_t words, const EdgeMap& map, int32_t x, int32_t y) {
     uint32_t k = 0;
     bool any = false;
     ((any = any || ((words & kFirstWalker << k) != 0 && SecondStairCell<G>(map, x, y)), ++k), ...);
