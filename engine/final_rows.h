@@ -41,11 +41,12 @@ public:
         return map;
     }
     // Aborts if output row y is not final yet: a blend below the frontier
-    // would be swept (or, keyed, overwritten by the keyed copy) afterwards.
+    // would be swept (or, keyed, overwritten by the keyed copy) afterwards,
+    // and a read would see the row before its keyed copy.
     void CheckOutputRow(int32_t y) const {
         if (y < ready_) return;
         std::fprintf(stderr,
-                     "lunsen: output row %d written before it is final (rows 0 .. %d are): "
+                     "lunsen: output row %d used before it is final (rows 0 .. %d are): "
                      "a pass going down must Reach the row first\n",
                      y, ready_ - 1);
         std::abort();
