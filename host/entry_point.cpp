@@ -31,6 +31,7 @@ PF_Err RouteCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_Par
     case PF_Cmd_QUERY_DYNAMIC_FLAGS: return QueryDynamicFlags();
     case PF_Cmd_SMART_PRE_RENDER: return SmartPreRender(in_data, extra);
     case PF_Cmd_SMART_RENDER: return SmartRender(in_data, out_data, extra);
+    case PF_Cmd_GET_FLATTENED_SEQUENCE_DATA: return GetFlattenedSequenceData(in_data, out_data);
     default: return PF_Err_NONE;
     }
 }

@@ -1,5 +1,5 @@
 // PF_Cmd_RENDER: the parameter array and the output world come with the
-// command. Premiere Pro's classic path passes the frame through unchanged.
+// command. In Premiere Pro the frame passes through unchanged.
 #include "host/dispatch_kernel.h"
 #include "host/render_entry.h"
 #include "hostbase/suite_cache.h"
@@ -29,9 +29,10 @@ PF_Err ClassicRender(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* out
     SuiteCache suites(in_data);
     PF_EffectWorld* input = &params[0]->u.ld;
     if (in_data->appl_id == PF_APPL_ID_PREMIERE) {
-        const auto* transform = suites.Get<PF_WorldTransformSuite1>(
-            kPFWorldTransformSuite, kPFWorldTransformSuiteVersion1);
-        return transform->copy(in_data->effect_ref, input, output, nullptr, nullptr);
+        // Premiere Pro has no "PF World Transform Suite"; its utility
+        // callbacks' copy is the equivalent it offers.
+        if (!in_data->utils || !in_data->utils->copy) return PF_Err_BAD_CALLBACK_PARAM;
+        return in_data->utils->copy(in_data->effect_ref, input, output, nullptr, nullptr);
     }
 
     RenderJob job = FactoryRenderJob(in_data);

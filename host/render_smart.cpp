@@ -1,6 +1,7 @@
-// The smart pair. Pre-render asks for exactly the area asked of the effect
-// and hands the frame's parameter values to render in a host handle; render
-// checks the worlds out, asks for their pixel format and runs the kernel.
+// The smart pair. Pre-render asks for the whole layer, whatever area is asked
+// of the effect, and hands the frame's parameter values to render in a host
+// handle; render checks the worlds out, asks for their pixel format and runs
+// the kernel.
 #include <algorithm>
 #include <exception>
 
@@ -27,6 +28,37 @@ void MergeRect(PF_LRect& output, const PF_LRect& input) {
         output.right = std::max(output.right, input.right);
         output.bottom = std::max(output.bottom, input.bottom);
     }
+}
+
+bool Contains(const PF_LRect& outer, const PF_LRect& inner) {
+    return IsEmpty(inner) || (outer.left <= inner.left && outer.top <= inner.top &&
+                              inner.right <= outer.right && inner.bottom <= outer.bottom);
+}
+
+// Checkout ids: the layer's pixels, and the bounds-only checkout before it.
+constexpr A_long kLayerCheckout = 0;
+constexpr A_long kExtentCheckout = 1;
+
+// A stair run is measured along its whole length, so a pixel's result can
+// depend on pixels far beyond any area around it: every request is answered
+// from the whole layer. A checkout with an empty rectangle gives the layer's
+// extent (its maximum result) without rendering anything; the layer is then
+// checked out over all of it. An empty request, the host asking only for the
+// bounds, goes to the host as it came.
+PF_Err CheckoutWholeLayer(const PF_InData* in_data, const PF_PreRenderCallbacks* cb,
+                          PF_RenderRequest request, PF_CheckoutResult* result) {
+    auto checkout = [&](A_long id, const PF_RenderRequest& req, PF_CheckoutResult* out) {
+        return cb->checkout_layer(in_data->effect_ref, 0, id, &req, in_data->current_time,
+                                  in_data->time_step, in_data->time_scale, out);
+    };
+    if (!IsEmpty(request.rect)) {
+        PF_RenderRequest bounds = request;
+        bounds.rect = PF_LRect{0, 0, 0, 0};
+        PF_CheckoutResult extent{};
+        if (PF_Err err = checkout(kExtentCheckout, bounds, &extent)) return err;
+        request.rect = extent.max_result_rect;
+    }
+    return checkout(kLayerCheckout, request, result);
 }
 
 const PF_HandleSuite1* HandleSuite(SuiteCache& suites) {
@@ -88,12 +120,13 @@ PF_Err SmartPreRender(PF_InData* in_data, void* extra_data) {
     block->basic = in_data->pica_basicP;
 
     PF_CheckoutResult result{};
-    const PF_Err err = extra->cb->checkout_layer(in_data->effect_ref, 0, 0, &request,
-                                                 in_data->current_time, in_data->time_step,
-                                                 in_data->time_scale, &result);
+    const PF_Err err = CheckoutWholeLayer(in_data, extra->cb, request, &result);
     if (err == PF_Err_NONE) {
         MergeRect(output->result_rect, result.result_rect);
         MergeRect(output->max_result_rect, result.max_result_rect);
+        // The host then hands render an output world of the whole result.
+        if (!Contains(request.rect, output->result_rect))
+            output->flags |= PF_RenderOutputFlag_RETURNS_EXTRA_PIXELS;
     }
     handles->host_unlock_handle(handle);
     return err;
@@ -114,7 +147,7 @@ PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, void* extra_data) {
     handles->host_unlock_handle(handle);
 
     PF_SmartRenderCallbacks* cb = extra->cb;
-    PF_Err err = cb->checkout_layer_pixels(in_data->effect_ref, 0, &job.input);
+    PF_Err err = cb->checkout_layer_pixels(in_data->effect_ref, kLayerCheckout, &job.input);
     const bool input_checked_out = err == PF_Err_NONE;
     if (!err) err = cb->checkout_output(in_data->effect_ref, &job.output);
     if (!err) {
@@ -131,7 +164,7 @@ PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, void* extra_data) {
     }
     // What was checked out goes back, whatever failed after it.
     if (input_checked_out) {
-        const PF_Err checkin = cb->checkin_layer_pixels(in_data->effect_ref, 0);
+        const PF_Err checkin = cb->checkin_layer_pixels(in_data->effect_ref, kLayerCheckout);
         if (!err) err = checkin;
     }
     return err;

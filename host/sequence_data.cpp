@@ -132,6 +132,24 @@ PF_Err SequenceFlatten(PF_InData* in_data, PF_OutData* out_data) {
     return PF_Err_NONE;
 }
 
+// The copy holds what a flatten would save (the render engine saves what it
+// loaded, any other host 1), so a project comes out the same whichever of the
+// two commands the host sends; the instance's handle is only read.
+PF_Err GetFlattenedSequenceData(PF_InData* in_data, PF_OutData* out_data) {
+    SuiteCache suites(in_data);
+    PF_Handle current = in_data->sequence_data;
+    if (!current) return PF_Err_INTERNAL_STRUCT_DAMAGED;
+
+    const PF_HandleSuite1* handles = HandleSuite(suites);
+    HandleLock lock(handles, current);
+    if (!lock) return PF_Err_INTERNAL_STRUCT_DAMAGED;
+    const SequenceFlag saved = HostIsRenderEngine(suites, in_data) ? lock.Read() : kFlagValue;
+    PF_Handle flat = nullptr;
+    if (PF_Err err = NewFlagHandle(handles, saved, &flat)) return err;
+    out_data->sequence_data = flat;
+    return PF_Err_NONE;
+}
+
 PF_Err SequenceSetdown(PF_InData* in_data) {
     if (!in_data->sequence_data) return PF_Err_NONE;
     SuiteCache suites(in_data);

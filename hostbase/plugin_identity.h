@@ -22,10 +22,20 @@ inline constexpr A_u_long kPluginVersion = (kVersionMajor << 19) | (kVersionMino
 inline constexpr A_long kGlobalOutFlags =
     PF_OutFlag_SEQUENCE_DATA_NEEDS_FLATTENING | PF_OutFlag_I_DO_DIALOG |
     PF_OutFlag_DEEP_COLOR_AWARE | PF_OutFlag_SEND_UPDATE_PARAMS_UI;
+// I_AM_THREADSAFE is what older hosts read; After Effects 2022 and later
+// render frames in parallel (Multi-Frame Rendering) only for effects that set
+// SUPPORTS_THREADED_RENDERING, and want SUPPORTS_GET_FLATTENED_SEQUENCE_DATA
+// beside it from an effect whose sequence data needs flattening.
 inline constexpr A_long kGlobalOutFlags2 =
     PF_OutFlag2_SUPPORTS_QUERY_DYNAMIC_FLAGS | PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG |
     PF_OutFlag2_I_AM_THREADSAFE | PF_OutFlag2_SUPPORTS_SMART_RENDER |
-    PF_OutFlag2_FLOAT_COLOR_AWARE;
-static_assert(kGlobalOutFlags == 0x06000030 && kGlobalOutFlags2 == 0x00001419);
+    PF_OutFlag2_FLOAT_COLOR_AWARE | PF_OutFlag2_SUPPORTS_GET_FLATTENED_SEQUENCE_DATA |
+    PF_OutFlag2_SUPPORTS_THREADED_RENDERING;
+static_assert(kGlobalOutFlags == 0x06000030 && kGlobalOutFlags2 == 0x08801419);
+
+// The effect API version the plug-in is written against, as the PiPL states
+// it. After Effects 2022 and later use Multi-Frame Rendering only for effects
+// that declare at least 13.25 here.
+inline constexpr A_u_short kEffectSpecMajor = 13, kEffectSpecMinor = 25;
 
 }  // namespace lunsen

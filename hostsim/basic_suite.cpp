@@ -21,8 +21,8 @@ SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
         SuiteFault fault = SuiteFault::None;
         if (auto it = impl.suiteFaults.find({name, version}); it != impl.suiteFaults.end())
             fault = it->second;
-        const void* table = FindSuiteTable(name, version);
-        if (!table && impl.acceptAnySuite) table = AnySuiteTable();
+        const void* table = ProfileServesSuite(impl.profile, name) ? FindSuiteTable(name, version) : nullptr;
+        if (!table && impl.acceptAnySuite && ProfileServesSuite(impl.profile, name)) table = AnySuiteTable();
         if (!table || fault == SuiteFault::Refuse) return kSuiteRefusedError;
         // A pointer handed out counts as an acquisition even when the call
         // also reports an error.
@@ -104,6 +104,14 @@ const void* FindSuiteTable(const std::string& name, A_long version) {
     for (const Served& s : kServed)
         if (s.version == version && name == s.name) return s.table;
     return nullptr;
+}
+
+bool ProfileServesSuite(const HostProfile& profile, const std::string& name) {
+    if (profile.afterEffectsSuites) return true;
+    // "Unsupported Features" (Premiere Pro): AEGP support, "PF World
+    // Transform Suite", "PF AE Channel Suite".
+    return name.rfind("AEGP ", 0) != 0 && name != kPFWorldTransformSuite &&
+           name != "PF AE Channel Suite";
 }
 
 const void* AnySuiteTable() {

@@ -1,4 +1,6 @@
 // hostsim::Host: the records, the command calls and the instance lifecycle.
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
@@ -21,6 +23,13 @@ constexpr size_t kParamCapacity = 64;
 struct UserChangedParamExtra {
     PF_ParamIndex param_index;
 };
+
+bool IsRenderCommand(PF_Cmd cmd) {
+    return cmd == PF_Cmd_RENDER || cmd == PF_Cmd_SMART_PRE_RENDER || cmd == PF_Cmd_SMART_RENDER;
+}
+
+// How long gathered render commands wait for the others before going in.
+constexpr auto kGatherTimeout = std::chrono::seconds(5);
 
 }  // namespace
 
@@ -62,19 +71,94 @@ std::optional<Depth> Host::Impl::DepthOf(const PF_EffectWorld* world) const {
     if (world->data) {
         if (auto it = worlds.find(world->data); it != worlds.end()) return it->second.depth;
     }
+    // The part of a layer a smart checkout handed out.
+    if (const SmartFrame* frame = CurrentFrame(); frame && frame->layer) {
+        for (const auto& [id, view] : frame->views)
+            if (world == &view || (world->data && world->data == view.data)) return frame->layer->depth();
+    }
     return RegisteredWorldDepth(world);
 }
+
+bool Host::Impl::Serialises(PF_Cmd cmd) const {
+    if (profile.oneCommandAtATime) return true;
+    if (!IsRenderCommand(cmd)) return false;
+    return !(profile.MultiFrameRendering() &&
+             (effectFlags2.load() & PF_OutFlag2_SUPPORTS_THREADED_RENDERING));
+}
+
+namespace {
+
+// Counts a render command inside the effect for one scope; while renders are
+// being gathered, waits for the others first.
+class RenderInside {
+public:
+    explicit RenderInside(Host::Impl& impl) : impl_(impl) {
+        const int inside = ++impl_.rendersInside;
+        int max = impl_.maxRendersInside.load();
+        while (inside > max && !impl_.maxRendersInside.compare_exchange_weak(max, inside)) {
+        }
+        std::unique_lock lock(impl_.gatherMutex);
+        if (impl_.gatherThreads == 0) return;
+        const int threads = impl_.gatherThreads;
+        impl_.gathered.notify_all();
+        if (!impl_.gathered.wait_for(lock, kGatherTimeout, [&] {
+                return impl_.gatherThreads == 0 || impl_.maxRendersInside.load() >= threads;
+            }))
+            impl_.gatherThreads = 0;  // they are not coming: stop gathering
+        if (impl_.maxRendersInside.load() >= threads) impl_.gatherThreads = 0;
+    }
+    ~RenderInside() { --impl_.rendersInside; }
+    RenderInside(const RenderInside&) = delete;
+    RenderInside& operator=(const RenderInside&) = delete;
+
+private:
+    Host::Impl& impl_;
+};
+
+}  // namespace
 
 PF_Err Host::Impl::Send(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
                         PF_ParamDef** call_params, PF_LayerDef* output, void* extra,
                         SmartFrame* frame) {
     if (!host.entry_) return PF_Err_INVALID_CALLBACK;
+    std::unique_lock<std::mutex> one_at_a_time;
+    if (Serialises(cmd)) one_at_a_time = std::unique_lock(instanceMutex);
+    std::optional<RenderInside> inside;
+    if (IsRenderCommand(cmd)) inside.emplace(*this);
+
+    // Under Multi-Frame Rendering sequence data is read-only in render
+    // ("Multi-Frame Rendering in AE", Sequence Data): the host checks that
+    // the effect left it as it was.
+    const bool read_only_sequence =
+        IsRenderCommand(cmd) && profile.MultiFrameRendering() && in_data && in_data->sequence_data;
+    std::vector<uint8_t> sequence_before;
+    if (read_only_sequence) {
+        std::lock_guard lock(mutex);
+        if (auto it = handles.find(in_data->sequence_data); it != handles.end()) {
+            const auto* bytes = static_cast<const uint8_t*>(it->second->block);
+            sequence_before.assign(bytes, bytes + it->second->size);
+        }
+    }
+
     CurrentScope scope(this, frame, cmd);
     if (relay) relay(cmd, in_data, extra);
-    return host.entry_(cmd, in_data, out_data, call_params, output, extra);
+    const PF_Err err = host.entry_(cmd, in_data, out_data, call_params, output, extra);
+
+    if (cmd == PF_Cmd_GLOBAL_SETUP && err == PF_Err_NONE && out_data)
+        effectFlags2 = out_data->out_flags2;
+    if (read_only_sequence) {
+        std::lock_guard lock(mutex);
+        const auto it = handles.find(in_data->sequence_data);
+        const auto* bytes =
+            it == handles.end() ? nullptr : static_cast<const uint8_t*>(it->second->block);
+        if (!bytes || it->second->size != sequence_before.size() ||
+            !std::equal(sequence_before.begin(), sequence_before.end(), bytes))
+            Misuse("sequence data changed during a render command under Multi-Frame Rendering");
+    }
+    return err;
 }
 
-Host::Host(PF_EntryPointFunc entry)
+Host::Host(PF_EntryPointFunc entry, HostProfile profile)
     : impl_(std::make_unique<Impl>(*this, params_, ui_updates_)), entry_(entry) {
     params_.reserve(kParamCapacity);
     params_.push_back(InputLayerParam());
@@ -82,8 +166,6 @@ Host::Host(PF_EntryPointFunc entry)
     FillInteractCallbacks(in_data_.inter);
     in_data_.utils = &impl_->utils;
     in_data_.effect_ref = impl_->effectRef();
-    in_data_.version = PF_SpecVersion{13, 2};
-    in_data_.appl_id = PF_APPL_ID_AFTER_EFFECTS;
     in_data_.num_params = 1;
     in_data_.current_time = 0;
     in_data_.time_step = 1;
@@ -93,16 +175,42 @@ Host::Host(PF_EntryPointFunc entry)
     in_data_.downsample_x = in_data_.downsample_y = PF_RationalScale{1, 1};
     in_data_.pixel_aspect_ratio = PF_RationalScale{1, 1};
     in_data_.pica_basicP = &impl_->basic;
+    setProfile(profile);
 }
 
 Host::~Host() = default;
 
+void Host::setProfile(const HostProfile& profile) {
+    impl_->profile = profile;
+    in_data_.appl_id = profile.applId;
+    in_data_.version = profile.version;
+}
+
+const HostProfile& Host::profile() const { return impl_->profile; }
+
+bool Host::threadSafetyWarning() const {
+    return impl_->profile.MultiFrameRendering() &&
+           !(impl_->effectFlags2.load() & PF_OutFlag2_SUPPORTS_THREADED_RENDERING);
+}
+
+int Host::maxConcurrentRenders() const { return impl_->maxRendersInside.load(); }
+
+void Host::gatherRenders(int threads) {
+    std::lock_guard lock(impl_->gatherMutex);
+    impl_->gatherThreads = threads;
+    impl_->maxRendersInside = 0;
+}
+
 // ---- identity ---------------------------------------------------------------
 
-void Host::setApplId(A_long appl_id) { in_data_.appl_id = appl_id; }
+void Host::setApplId(A_long appl_id) {
+    in_data_.appl_id = appl_id;
+    impl_->profile.applId = appl_id;
+}
 
 void Host::setVersion(int major, int minor) {
     in_data_.version = PF_SpecVersion{static_cast<A_short>(major), static_cast<A_short>(minor)};
+    impl_->profile.version = in_data_.version;
 }
 
 void Host::setPluginPath(const std::string& path) {
@@ -204,6 +312,22 @@ PF_Err Host::sequenceSetdown() {
 PF_Err Host::about() {
     resetOutData();
     return call(PF_Cmd_ABOUT);
+}
+
+PF_Err Host::getFlattenedSequenceData(PF_Handle& flat) {
+    flat = nullptr;
+    if (!impl_->profile.getFlattenedSequenceData)
+        throw std::logic_error("hostsim: " + impl_->profile.name +
+                               " does not send PF_Cmd_GET_FLATTENED_SEQUENCE_DATA");
+    if (!(impl_->effectFlags2.load() & PF_OutFlag2_SUPPORTS_GET_FLATTENED_SEQUENCE_DATA))
+        throw std::logic_error("hostsim: the effect did not declare "
+                               "PF_OutFlag2_SUPPORTS_GET_FLATTENED_SEQUENCE_DATA");
+    resetOutData();
+    const PF_Err err = call(PF_Cmd_GET_FLATTENED_SEQUENCE_DATA);
+    // The copy is the host's now; the instance keeps its own data.
+    if (err == PF_Err_NONE) flat = out_data_.sequence_data;
+    out_data_.sequence_data = nullptr;
+    return err;
 }
 
 PF_Err Host::doDialog() {

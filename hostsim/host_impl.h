@@ -3,6 +3,8 @@
 // touch any bookkeeping; no callback lets an exception reach the plug-in.
 #pragma once
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -30,11 +32,17 @@ inline constexpr uint8_t kFreshMemoryByte = 0xCD;
 // The per-call state of one smart pre-render / render pair (or of one
 // smartPreRender alone): which layers were checked out, and the worlds.
 struct SmartFrame {
+    // With a layer, checkouts follow the request as After Effects answers
+    // them; without one, every checkout gets `layerResult`.
+    World* layer = nullptr;
     PF_CheckoutResult layerResult{};
     PF_EffectWorld* input = nullptr;
     PF_EffectWorld* output = nullptr;
     std::vector<A_long> checkoutIds;             // from checkout_layer
+    std::map<A_long, PF_LRect> checkoutRects;    // checkout id -> its result rectangle
     std::map<A_long, int> pixelsCheckedOut;      // checkout id -> open checkouts
+    // The part of the layer each checkout's pixels show, by checkout id.
+    std::map<A_long, PF_EffectWorld> views;
 };
 
 struct HandleBlock {
@@ -62,6 +70,7 @@ struct Host::Impl {
     ~Impl();
 
     Host& host;
+    HostProfile profile;
     std::vector<PF_ParamDef>& params;
     std::vector<std::pair<int, PF_ParamUIFlags>>& uiUpdates;
 
@@ -107,6 +116,17 @@ struct Host::Impl {
     // misuse
     std::vector<std::string> misuse;
 
+    // threads: the effect's out_flags2 from GLOBAL_SETUP, the lock that lets
+    // one command (or one render) in at a time where the host does so, and
+    // the count of render commands inside the effect.
+    std::atomic<A_long> effectFlags2{0};
+    std::mutex instanceMutex;
+    std::atomic<int> rendersInside{0};
+    std::atomic<int> maxRendersInside{0};
+    std::mutex gatherMutex;
+    std::condition_variable gathered;
+    int gatherThreads = 0;
+
     std::array<Fault, kCallbackKinds> callbackFaults{};
 
     PF_ProgPtr effectRef() const { return reinterpret_cast<PF_ProgPtr>(const_cast<Impl*>(this)); }
@@ -119,6 +139,10 @@ struct Host::Impl {
     // The effect_ref the plug-in passed is this host's; otherwise a misuse.
     bool OwnRef(PF_ProgPtr ref, const char* callback);
     std::optional<Depth> DepthOf(const PF_EffectWorld* world) const;
+    // Render threads enter the effect one at a time: every command in
+    // Premiere Pro, and render commands in After Effects unless Multi-Frame
+    // Rendering is on for an effect that declared it can.
+    bool Serialises(PF_Cmd cmd) const;
     HandleBlock* FindHandle(PF_Handle h, const char* callback);
     PF_Handle AllocateHandle(size_t size, bool fill);
 
@@ -170,6 +194,21 @@ void UnregisterWorld(const World* world);
 std::optional<Depth> RegisteredWorldDepth(const PF_EffectWorld* def);
 
 inline int BytesPerPixel(Depth depth) { return static_cast<int>(depth) / 2; }
+
+// Rows of worlds this host makes are padded past the pixels (to 16 bytes,
+// plus 16), so code that assumes rowbytes == width * bytes per pixel reads
+// wrong rows.
+inline int PaddedRowbytes(int width, Depth depth) {
+    const long long tight = static_cast<long long>(width) * BytesPerPixel(depth);
+    return static_cast<int>((tight + 15) / 16 * 16 + 16);
+}
+
+// Whether a host of `profile` serves the suite of that name at all.
+bool ProfileServesSuite(const HostProfile& profile, const std::string& name);
+
+// The world copy both the transform suite and the utility callbacks offer.
+PF_Err CopyWorld(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r,
+                 PF_Rect* dst_r, Callback which);
 PF_PixelFormat PixelFormatOf(Depth depth);
 
 // The callback tables, shared by every host.

@@ -3,7 +3,8 @@
 // parameter array, the worlds and the handles, counts every suite acquire and
 // release and every handle and world, and can be told to fail any of them.
 //
-// One Host drives one effect instance. Its callbacks find their Host through a
+// One Host drives one effect instance, behaving as the host of its profile
+// (hostsim/host_profile.h): After Effects by default, or Premiere Pro. Its callbacks find their Host through a
 // thread-local "current host" set for the duration of each call(), so several
 // Hosts may run on different threads at once (each thread its own Host); a
 // Host's own bookkeeping is also guarded by a mutex. render(), smartRender()
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/host_profile.h"
 #include "sdk/pf_entry.h"
 
 namespace hostsim {
@@ -45,6 +47,11 @@ public:
     int height() const { return def_.height; }
     int rowbytes() const { return def_.rowbytes; }
     int bytesPerPixel() const { return static_cast<int>(depth_) / 2; }  // 4, 8, 16
+    // Where the world's top-left pixel lies in its layer (smart checkouts).
+    void setOrigin(int x, int y) {
+        def_.origin_x = x;
+        def_.origin_y = y;
+    }
     PF_EffectWorld* def() { return &def_; }
     const PF_EffectWorld* def() const { return &def_; }
     uint8_t* row(int y) { return bytes_.data() + static_cast<size_t>(y) * def_.rowbytes; }
@@ -69,7 +76,7 @@ private:
 // Callbacks that can be told to fail.
 enum class Callback {
     AddParam, CheckoutParam, CheckinParam, GetPlatformData, GetPixelData8, GetPixelData16,
-    WorldCopy, NewWorld, DisposeWorld, GetPixelFormat, UpdateParamUI, IsRenderEngine,
+    WorldCopy, UtilCopy, NewWorld, DisposeWorld, GetPixelFormat, UpdateParamUI, IsRenderEngine,
     CheckoutLayer, CheckoutLayerPixels, CheckoutOutput, CheckinLayerPixels, AnsiSprintf,
 };
 
@@ -120,15 +127,26 @@ private:
     std::string path_;
 };
 
+// One smart render of an area of a layer, as After Effects runs it.
+struct AreaRender {
+    PF_Err err = PF_Err_NONE;
+    // The output world the host handed to PF_Cmd_SMART_RENDER, placed in the
+    // layer by its origin; null when the host rendered nothing (an empty
+    // result, or a failed pre-render).
+    std::unique_ptr<World> output;
+};
+
 class Host {
 public:
-    // An After Effects host ('FXTC') at effect API 13.2 by default.
-    explicit Host(PF_EntryPointFunc entry);
+    explicit Host(PF_EntryPointFunc entry, HostProfile profile = AfterEffects());
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
     // ---- identity -------------------------------------------------------
+    // Becomes the host of `profile`: its appl_id, version and behaviour.
+    void setProfile(const HostProfile& profile);
+    const HostProfile& profile() const;
     void setApplId(A_long appl_id);                // PF_APPL_ID_AFTER_EFFECTS / PF_APPL_ID_PREMIERE
     void setVersion(int major, int minor);
     void setPluginPath(const std::string& path);   // what get_platform_data(2) answers
@@ -156,6 +174,9 @@ public:
     PF_Err sequenceFlatten();    // the flat handle replaces the instance's data
     PF_Err sequenceSetdown();
     PF_Err about();
+    // PF_Cmd_GET_FLATTENED_SEQUENCE_DATA; the copy the plug-in returns is the
+    // host's, in `flat` (null when none came back).
+    PF_Err getFlattenedSequenceData(PF_Handle& flat);
     PF_Err doDialog();
     PF_Err userChangedParam(int index);
     PF_Err updateParamsUI();
@@ -164,6 +185,14 @@ public:
     // PF_Cmd_SMART_PRE_RENDER for the whole frame, then PF_Cmd_SMART_RENDER,
     // then the pre-render data deletion the plug-in registered (if any).
     PF_Err smartRender(World& input, World& output);
+    // One frame as the profile's host renders it: the smart pair in After
+    // Effects, PF_Cmd_RENDER in Premiere Pro.
+    PF_Err renderFrame(World& input, World& output);
+    // The smart pair for `request` (layer coordinates: any rectangle, empty,
+    // or reaching outside) of the layer `layer`, with checkouts sized and
+    // placed as After Effects sizes them, and an output world of the host's
+    // own making.
+    AreaRender smartRenderArea(World& layer, const PF_LRect& request);
     // Pre-render alone, with a request and a checkout result the test chooses.
     PF_Err smartPreRender(const PF_RenderRequest& request, const PF_CheckoutResult& layer_result,
                           PF_PreRenderOutput& output);
@@ -178,6 +207,18 @@ public:
     void setColor(A_long id, uint8_t r, uint8_t g, uint8_t b);
     // Every PF_UpdateParamUI call: (index, ui_flags sent).
     std::vector<std::pair<int, PF_ParamUIFlags>>& uiUpdates() { return ui_updates_; }
+
+    // ---- threads ------------------------------------------------------------
+    // Whether After Effects shows its warning beside the effect: Multi-Frame
+    // Rendering is on and the effect did not declare threaded rendering at
+    // GLOBAL_SETUP, so its render threads enter it one at a time.
+    bool threadSafetyWarning() const;
+    // The most render commands that were inside the effect at once.
+    int maxConcurrentRenders() const;
+    // The next render commands wait, before entering the effect, until
+    // `threads` of them are inside it at once (or a few seconds pass), so a
+    // test sees whether the host lets them in together.
+    void gatherRenders(int threads);
 
     // ---- accounting -------------------------------------------------------
     SuiteCount suiteCount(const std::string& name, A_long version) const;
@@ -203,7 +244,7 @@ public:
     // checkout, add_param outside PARAMS_SETUP. Each is logged in words.
     int badCalls() const;
     std::vector<std::string> misuseLog() const;
-    int worldCopies() const;          // "PF World Transform Suite" copies done
+    int worldCopies() const;          // world copies done (transform suite or utility callbacks)
     int paramCheckouts() const;       // checkout_param calls that succeeded
     int paramCheckins() const;
     std::vector<ParamCheckout> paramCheckoutLog() const;

@@ -4,6 +4,7 @@
 // render through one shared host at once; the out record is stored back into
 // the host's when the call ends.
 #include <algorithm>
+#include <stdexcept>
 
 #include "hostsim/host_call.h"
 
@@ -14,22 +15,59 @@ constexpr PF_ChannelMask kAllChannels = 0xF;  // alpha, red, green, blue
 
 PF_Rect FrameRect(const World& world) { return PF_Rect{0, 0, world.width(), world.height()}; }
 
-PF_CheckoutResult WholeLayer(const World& input) {
+bool IsEmptyRect(const PF_LRect& r) { return !(r.left < r.right && r.top < r.bottom); }
+
+PF_LRect Intersection(const PF_LRect& a, const PF_LRect& b) {
+    const PF_LRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                     std::min(a.bottom, b.bottom)};
+    return IsEmptyRect(r) ? PF_LRect{0, 0, 0, 0} : r;
+}
+
+bool SameRect(const PF_LRect& a, const PF_LRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// "SmartFX", PF_CheckoutResult: the result is the request clipped to the
+// layer's pixels (empty for an empty request), the maximum result the whole
+// layer, whatever was asked.
+PF_CheckoutResult LayerAnswer(const World& layer, const PF_RenderRequest& request) {
     PF_CheckoutResult result{};
-    result.result_rect = FrameRect(input);
-    result.max_result_rect = FrameRect(input);
+    result.result_rect = Intersection(request.rect, FrameRect(layer));
+    result.max_result_rect = FrameRect(layer);
     result.par = PF_RationalScale{1, 1};
-    result.ref_width = input.width();
-    result.ref_height = input.height();
+    result.ref_width = layer.width();
+    result.ref_height = layer.height();
     return result;
 }
 
-PF_InData FrameInData(const PF_InData& host_in, int width, int height) {
+// The pixels of one checkout: the layer's own world when it covers the whole
+// layer, otherwise a world over that part of the layer's pixels, with the
+// layer's rowbytes and its origin in the layer ("PF_EffectWorld / PF_LayerDef":
+// an effect may get a subregion of a larger world).
+PF_EffectWorld LayerView(World& layer, const PF_LRect& rect) {
+    PF_EffectWorld view = *layer.def();
+    const PF_LRect r = IsEmptyRect(rect) ? PF_LRect{0, 0, 0, 0} : rect;
+    view.data = layer.row(r.top) + static_cast<ptrdiff_t>(r.left) * layer.bytesPerPixel();
+    view.width = r.right - r.left;
+    view.height = r.bottom - r.top;
+    view.extent_hint = PF_Rect{0, 0, view.width, view.height};
+    view.origin_x = r.left;
+    view.origin_y = r.top;
+    return view;
+}
+
+
+PF_InData FrameInData(const PF_InData& host_in, const HostProfile& profile, int width, int height) {
     PF_InData in = host_in;
     in.width = width;
     in.height = height;
-    in.extent_hint = PF_Rect{0, 0, width, height};
+    in.extent_hint = profile.extentHint ? PF_Rect{0, 0, width, height} : PF_Rect{0, 0, 0, 0};
     return in;
+}
+
+void RequireSmartRender(const HostProfile& profile) {
+    if (!profile.smartRender)
+        throw std::logic_error("hostsim: " + profile.name + " sends no smart render commands");
 }
 
 // Looks up the calling host and this call's smart frame; logs a misuse when
@@ -59,7 +97,8 @@ PF_Err CheckoutLayer(PF_ProgPtr effect_ref, A_long index, A_long checkout_id,
         if (!impl || !req || !result) return PF_Err_BAD_CALLBACK_PARAM;
         if (index != 0) return PF_Err_INVALID_INDEX;  // the effect has one layer, its input
         frame->checkoutIds.push_back(checkout_id);
-        *result = frame->layerResult;
+        *result = frame->layer ? LayerAnswer(*frame->layer, *req) : frame->layerResult;
+        frame->checkoutRects[checkout_id] = result->result_rect;
         return PF_Err_NONE;
     });
 }
@@ -77,6 +116,13 @@ PF_Err CheckoutLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id, PF_EffectW
             return PF_Err_BAD_CALLBACK_PARAM;
         }
         *pixels = frame->input;
+        if (frame->layer) {
+            const PF_LRect rect = frame->checkoutRects[checkout_id];
+            if (!SameRect(rect, FrameRect(*frame->layer))) {
+                frame->views[checkout_id] = LayerView(*frame->layer, rect);
+                *pixels = &frame->views[checkout_id];
+            }
+        }
         ++frame->pixelsCheckedOut[checkout_id];
         ++impl->checkedOutLayers;
         return PF_Err_NONE;
@@ -110,7 +156,10 @@ PF_Err CheckoutOutput(PF_ProgPtr effect_ref, PF_EffectWorld** output) {
 }
 
 PF_Err Host::render(World& input, World& output) {
-    PF_InData in = FrameInData(in_data_, input.width(), input.height());
+    if (!impl_->profile.deepWorlds && (input.depth() != Depth::k8 || output.depth() != Depth::k8))
+        throw std::invalid_argument("hostsim: " + impl_->profile.name +
+                                    " hands effects 8-bit worlds only");
+    PF_InData in = FrameInData(in_data_, impl_->profile, input.width(), input.height());
     PF_OutData out{};
     std::vector<PF_ParamDef> params;
     {
@@ -146,6 +195,7 @@ PF_PreRenderInput PreRenderInput(const PF_RenderRequest& request, Depth depth) {
 
 PF_Err Host::smartPreRender(const PF_RenderRequest& request, const PF_CheckoutResult& layer_result,
                             PF_PreRenderOutput& output) {
+    RequireSmartRender(impl_->profile);
     SmartFrame frame;
     frame.layerResult = layer_result;
     PF_InData in = in_data_;
@@ -161,29 +211,35 @@ PF_Err Host::smartPreRender(const PF_RenderRequest& request, const PF_CheckoutRe
     return err;
 }
 
-PF_Err Host::smartRender(World& input, World& output) {
+namespace {
+
+// One smart pre-render / render pair for `request_rect` of `layer`. The
+// output world comes from `output_for`, given what pre-render returned; when
+// it gives none, the host renders nothing ("SmartFX": render may never be
+// called). `out` ends as the out record of the last command sent.
+template <class OutputFor>
+PF_Err SmartPair(Host::Impl& impl, PF_InData in, World& layer, const PF_LRect& request_rect,
+                 OutputFor&& output_for, PF_OutData& out) {
     SmartFrame frame;
-    frame.layerResult = WholeLayer(input);
-    frame.input = input.def();
-    frame.output = output.def();
-    PF_InData in = FrameInData(in_data_, input.width(), input.height());
-    PF_OutData out{};
+    frame.layer = &layer;
+    frame.input = layer.def();
+    out = PF_OutData{};
 
     PF_RenderRequest request{};
-    request.rect = FrameRect(input);
+    request.rect = request_rect;
     request.channel_mask = kAllChannels;
-    PF_PreRenderInput pre_input = PreRenderInput(request, input.depth());
+    PF_PreRenderInput pre_input = PreRenderInput(request, layer.depth());
     PF_PreRenderOutput pre_output{};
     PF_PreRenderCallbacks pre_callbacks{CheckoutLayer, GuidMixIn};
     PF_PreRenderExtra pre_extra{&pre_input, &pre_output, &pre_callbacks};
-    PF_Err err = impl_->Send(PF_Cmd_SMART_PRE_RENDER, &in, &out, nullptr, nullptr, &pre_extra,
-                             &frame);
+    PF_Err err = impl.Send(PF_Cmd_SMART_PRE_RENDER, &in, &out, nullptr, nullptr, &pre_extra, &frame);
     {
-        std::lock_guard lock(impl_->mutex);
-        impl_->lastPreRenderOutput = pre_output;
+        std::lock_guard lock(impl.mutex);
+        impl.lastPreRenderOutput = pre_output;
     }
 
-    if (err == PF_Err_NONE) {
+    if (err == PF_Err_NONE) frame.output = output_for(pre_output);
+    if (err == PF_Err_NONE && frame.output) {
         out = PF_OutData{};
         PF_SmartRenderInput render_input{};
         render_input.output_request = pre_input.output_request;
@@ -192,8 +248,7 @@ PF_Err Host::smartRender(World& input, World& output) {
         PF_SmartRenderCallbacks render_callbacks{CheckoutLayerPixels, CheckinLayerPixels,
                                                  CheckoutOutput};
         PF_SmartRenderExtra render_extra{&render_input, &render_callbacks};
-        err = impl_->Send(PF_Cmd_SMART_RENDER, &in, &out, nullptr, nullptr, &render_extra,
-                          &frame);
+        err = impl.Send(PF_Cmd_SMART_RENDER, &in, &out, nullptr, nullptr, &render_extra, &frame);
     }
 
     // The host is done with the pre-render data once the frame is rendered
@@ -201,15 +256,58 @@ PF_Err Host::smartRender(World& input, World& output) {
     // back into this host.
     if (pre_output.delete_pre_render_data_func) {
         {
-            CurrentScope scope(impl_.get(), nullptr, -1);
+            CurrentScope scope(&impl, nullptr, -1);
             pre_output.delete_pre_render_data_func(pre_output.pre_render_data);
         }
-        std::lock_guard lock(impl_->mutex);
-        ++impl_->preRenderDeletions;
+        std::lock_guard lock(impl.mutex);
+        ++impl.preRenderDeletions;
     }
+    return err;
+}
+
+}  // namespace
+
+PF_Err Host::smartRender(World& input, World& output) {
+    RequireSmartRender(impl_->profile);
+    PF_OutData out{};
+    const PF_Err err = SmartPair(
+        *impl_, FrameInData(in_data_, impl_->profile, input.width(), input.height()), input,
+        FrameRect(input), [&](const PF_PreRenderOutput&) { return output.def(); }, out);
     std::lock_guard lock(impl_->mutex);
     out_data_ = out;
     return err;
+}
+
+AreaRender Host::smartRenderArea(World& layer, const PF_LRect& request) {
+    RequireSmartRender(impl_->profile);
+    AreaRender area;
+    // "SmartFX", result_rect: the output is the result clipped to the
+    // request, unless the effect said it returns extra pixels; the host
+    // allocates the output world for that rectangle, placed by its origin.
+    auto output_for = [&](const PF_PreRenderOutput& pre) -> PF_EffectWorld* {
+        const PF_LRect rect = (pre.flags & PF_RenderOutputFlag_RETURNS_EXTRA_PIXELS)
+                                  ? pre.result_rect
+                                  : Intersection(pre.result_rect, request);
+        if (IsEmptyRect(rect)) return nullptr;
+        const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+        area.output = std::make_unique<World>(layer.depth(), width, height,
+                                              PaddedRowbytes(width, layer.depth()));
+        std::fill(area.output->bytes().begin(), area.output->bytes().end(), kFreshMemoryByte);
+        area.output->setOrigin(rect.left, rect.top);
+        return area.output->def();
+    };
+    PF_OutData out{};
+    area.err = SmartPair(*impl_,
+                         FrameInData(in_data_, impl_->profile, layer.width(), layer.height()),
+                         layer, request, output_for, out);
+    if (area.err != PF_Err_NONE) area.output.reset();
+    std::lock_guard lock(impl_->mutex);
+    out_data_ = out;
+    return area;
+}
+
+PF_Err Host::renderFrame(World& input, World& output) {
+    return impl_->profile.smartRender ? smartRender(input, output) : render(input, output);
 }
 
 }  // namespace hostsim

@@ -1,5 +1,5 @@
-// in_data->utils: the handle calls, the ANSI pair, the platform data and the
-// per-depth pixel queries.
+// in_data->utils: the world copy, the handle calls, the ANSI pair, the
+// platform data and the per-depth pixel queries.
 #include <algorithm>
 #include <cstring>
 
@@ -46,12 +46,24 @@ PF_Err GetPixelData8(PF_EffectWorld* world, void* pixels, PF_Pixel8** answer) {
 }
 
 PF_Err GetPixelData16(PF_EffectWorld* world, void* pixels, PF_Pixel16** answer) {
+    if (Host::Impl* impl = CurrentImpl(); impl && !impl->profile.pixelData16) {
+        // "Unsupported Features": Premiere Pro has no PF_GET_PIXEL_DATA16.
+        std::lock_guard lock(impl->mutex);
+        impl->Misuse("get_pixel_data16: " + impl->profile.name + " does not provide it");
+        return PF_Err_INVALID_CALLBACK;
+    }
     return GetPixelData(world, pixels, answer, Depth::k16, Callback::GetPixelData16);
+}
+
+PF_Err UtilCopy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r,
+                PF_Rect* dst_r) {
+    return CopyWorld(effect_ref, src, dst, src_r, dst_r, Callback::UtilCopy);
 }
 
 }  // namespace
 
 void FillUtilCallbacks(PF_UtilCallbacks& utils) {
+    utils.copy = UtilCopy;
     utils.host_new_handle = HostNewHandle;
     utils.host_lock_handle = HostLockHandle;
     utils.host_unlock_handle = HostUnlockHandle;

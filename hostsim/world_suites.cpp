@@ -13,13 +13,6 @@ namespace {
 // as kFreshMemoryByte, as uncleared host memory would.
 constexpr PF_NewWorldFlags kNewWorldClearPixels = 0x1;
 
-// Rows of host-made worlds are padded past the pixels (to 16 bytes, plus 16),
-// so code that assumes rowbytes == width * bytes per pixel reads wrong rows.
-int PaddedRowbytes(int width, Depth depth) {
-    const long long tight = static_cast<long long>(width) * BytesPerPixel(depth);
-    return static_cast<int>((tight + 15) / 16 * 16 + 16);
-}
-
 PF_Err MakeWorld(PF_ProgPtr effect_ref, A_long width, A_long height, Depth depth, bool clear,
                  PF_EffectWorld* world, Callback which, const char* callback) {
     return HostCall(which, [&](Host::Impl& impl) -> PF_Err {
@@ -96,11 +89,18 @@ PF_Err GetPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format) {
     });
 }
 
+PF_Err TransformCopy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst,
+                     PF_Rect* src_r, PF_Rect* dst_r) {
+    return CopyWorld(effect_ref, src, dst, src_r, dst_r, Callback::WorldCopy);
+}
+
+}  // namespace
+
 // Copies src_r of src (the whole frame when null) to dst with its top-left at
 // dst_r's (the origin when null), clipped to both worlds; no scaling.
-PF_Err Copy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r,
-            PF_Rect* dst_r) {
-    return HostCall(Callback::WorldCopy, [&](Host::Impl& impl) -> PF_Err {
+PF_Err CopyWorld(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r,
+                 PF_Rect* dst_r, Callback which) {
+    return HostCall(which, [&](Host::Impl& impl) -> PF_Err {
         if (!impl.OwnRef(effect_ref, "copy")) return PF_Err_BAD_CALLBACK_PARAM;
         const std::optional<Depth> src_depth = impl.DepthOf(src);
         const std::optional<Depth> dst_depth = impl.DepthOf(dst);
@@ -149,12 +149,10 @@ PF_Err Copy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_
     });
 }
 
-}  // namespace
-
 const PF_WorldSuite1 kWorldSuite1{NewWorld1, DisposeWorld};
 const PF_WorldSuite2 kWorldSuite2{NewWorld2, DisposeWorld, GetPixelFormat};
 const PF_WorldTransformSuite1 kWorldTransformSuite1 =
-    WithTraps(PF_WorldTransformSuite1{nullptr, nullptr, nullptr, Copy, nullptr, nullptr, nullptr},
+    WithTraps(PF_WorldTransformSuite1{nullptr, nullptr, nullptr, TransformCopy, nullptr, nullptr, nullptr},
               SlotOwner::WorldTransformSuite);
 
 }  // namespace hostsim

@@ -83,7 +83,7 @@ inline std::vector<uint8_t> BuildPiplBytes() {
     PutProperty(out, "catg", PascalString("KORVA"));
     PutProperty(out, "8664", CString("EntryPointFunc"));
     PutProperty(out, "ePVR", TwoWords16(2, 0));
-    PutProperty(out, "eSVR", TwoWords16(13, 0));
+    PutProperty(out, "eSVR", TwoWords16(kEffectSpecMajor, kEffectSpecMinor));
     PutProperty(out, "eVER", Word32(kPluginVersion));
     std::vector<uint8_t> info;
     Put16(info, 0);

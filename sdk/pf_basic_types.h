@@ -86,6 +86,8 @@ enum {
     PF_Cmd_ARBITRARY_CALLBACK = 22,
     PF_Cmd_SMART_PRE_RENDER = 23,
     PF_Cmd_SMART_RENDER = 24,
+    // 25 to 27 are the host's private commands.
+    PF_Cmd_GET_FLATTENED_SEQUENCE_DATA = 28,
 };
 
 enum {
@@ -112,6 +114,8 @@ enum {
     PF_OutFlag2_I_AM_THREADSAFE = 0x10,
     PF_OutFlag2_SUPPORTS_SMART_RENDER = 0x400,
     PF_OutFlag2_FLOAT_COLOR_AWARE = 0x1000,
+    PF_OutFlag2_SUPPORTS_GET_FLATTENED_SEQUENCE_DATA = 0x00800000,
+    PF_OutFlag2_SUPPORTS_THREADED_RENDERING = 0x08000000,
 };
 
 // Application ids, as multi-character constants ('FXTC', 'PrMr').

@@ -38,9 +38,12 @@ typedef struct {
 
 typedef struct _PF_UtilCallbacks {
     void* sampling[5];   // begin_sampling, subpixel_sample, area_sample, (deprecated), end_sampling
-    void* world_ops[13];  // composite_rect, blend, convolve, copy, fill, gaussian_kernel, iterate,
-                          // premultiply, premultiply_color, new_world, dispose_world,
-                          // iterate_origin, iterate_lut
+    void* world_ops[3];   // composite_rect, blend, convolve
+    // Blits src_r of src to dst_r of dst (null rectangles: the whole worlds).
+    PF_Err (*copy)(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r,
+                   PF_Rect* dst_r);
+    void* more_world_ops[9];  // fill, gaussian_kernel, iterate, premultiply, premultiply_color,
+                              // new_world, dispose_world, iterate_origin, iterate_lut
     void* transfer_rect;
     void* transform_world;
     PF_Handle (*host_new_handle)(A_u_longlong size);
@@ -132,6 +135,7 @@ static_assert(offsetof(PF_ANSICallbacks, sprintf) == 120);
 static_assert(offsetof(PF_ANSICallbacks, strcpy) == 128);
 
 static_assert(sizeof(PF_UtilCallbacks) == 552);
+static_assert(offsetof(PF_UtilCallbacks, copy) == 64);
 static_assert(offsetof(PF_UtilCallbacks, host_new_handle) == 160);
 static_assert(offsetof(PF_UtilCallbacks, host_lock_handle) == 168);
 static_assert(offsetof(PF_UtilCallbacks, host_unlock_handle) == 176);

@@ -51,6 +51,12 @@ static_assert(sizeof(PF_PreRenderInput) == 64);
 static_assert(offsetof(PF_PreRenderInput, bitdepth) == 44);
 static_assert(offsetof(PF_PreRenderInput, gpu_data) == 48);
 
+// PF_PreRenderOutput flags.
+enum {
+    // The result rectangle may reach beyond the request.
+    PF_RenderOutputFlag_RETURNS_EXTRA_PIXELS = 0x1,
+};
+
 // Called by the host once it no longer needs the pre-render data.
 typedef void (*PF_DeletePreRenderDataFunc)(void* pre_render_data);
 

@@ -74,18 +74,18 @@ static_assert(offsetof(PF_WorldSuite2, PF_GetPixelFormat) == 16);
 // The older table (version 1 of the suite) is served under version number 2.
 #define kPFParamUtilsSuiteVersion1 2
 #define kPFParamUtilsSuiteVersion3 3
-// Both tables have ten slots and start with the only one used here.
+// Both tables have nine slots and start with the only one used here.
 typedef struct {
     PF_Err (*PF_UpdateParamUI)(PF_ProgPtr effect_ref, PF_ParamIndex param_index,
                                const PF_ParamDef* defP);
-    void* more[9];
+    void* more[8];
 } PF_ParamUtilsSuite1;
 typedef struct {
     PF_Err (*PF_UpdateParamUI)(PF_ProgPtr effect_ref, PF_ParamIndex param_index,
                                const PF_ParamDef* defP);
-    void* more[9];
+    void* more[8];
 } PF_ParamUtilsSuite3;
-static_assert(sizeof(PF_ParamUtilsSuite1) == 80 && sizeof(PF_ParamUtilsSuite3) == 80);
+static_assert(sizeof(PF_ParamUtilsSuite1) == 72 && sizeof(PF_ParamUtilsSuite3) == 72);
 static_assert(offsetof(PF_ParamUtilsSuite1, PF_UpdateParamUI) == 0);
 static_assert(offsetof(PF_ParamUtilsSuite3, PF_UpdateParamUI) == 0);
 
