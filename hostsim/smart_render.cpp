@@ -118,7 +118,9 @@ PF_Err CheckoutLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id, PF_EffectW
         *pixels = frame->input;
         if (frame->layer) {
             const PF_LRect rect = frame->checkoutRects[checkout_id];
-            if (!SameRect(rect, FrameRect(*frame->layer))) {
+            const PF_LRect whole = FrameRect(*frame->layer);
+            // A layer without pixels is handed out as it is.
+            if (!IsEmptyRect(whole) && !SameRect(rect, whole)) {
                 frame->views[checkout_id] = LayerView(*frame->layer, rect);
                 *pixels = &frame->views[checkout_id];
             }

@@ -87,8 +87,9 @@ inline std::map<std::string, std::string> StoredKeys(const int (&v)[10]) {
 struct EffectHost {
     explicit EffectHost(const TempDir& dir, int major = 13, int minor = 2,
                         A_long appl_id = PF_APPL_ID_AFTER_EFFECTS)
-        : host(&EntryPointFunc), ini(dir.path() / "lunsen.ini") {
-        host.setApplId(appl_id);
+        : host(&EntryPointFunc,
+               appl_id == PF_APPL_ID_PREMIERE ? hostsim::PremierePro() : hostsim::AfterEffects()),
+          ini(dir.path() / "lunsen.ini") {
         host.setVersion(major, minor);
         host.setPluginPath((dir.path() / "lunsen.aex").string());
         setupResult = host.globalSetup();

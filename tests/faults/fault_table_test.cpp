@@ -89,6 +89,7 @@ constexpr CallbackName kCallbacks[] = {
     {Callback::GetPixelData8, "GetPixelData8"},
     {Callback::GetPixelData16, "GetPixelData16"},
     {Callback::WorldCopy, "WorldCopy"},
+    {Callback::UtilCopy, "UtilCopy"},
     {Callback::NewWorld, "NewWorld"},
     {Callback::DisposeWorld, "DisposeWorld"},
     {Callback::GetPixelFormat, "GetPixelFormat"},
@@ -415,7 +416,7 @@ std::vector<Scenario> Scenarios() {
             if (err != PF_Err_NONE) return;
             EXPECT_EQ(h.outData().my_version, 544261);
             EXPECT_EQ(h.outData().out_flags, 0x06000030);
-            EXPECT_EQ(h.outData().out_flags2, 0x00001419);
+            EXPECT_EQ(h.outData().out_flags2, 0x08801419);
         };
         all.push_back(s);
     }
@@ -485,7 +486,7 @@ std::vector<Scenario> Scenarios() {
     for (const bool premiere : {false, true}) {
         Scenario s{premiere ? "SequenceFlattenPremiere" : "SequenceFlatten", PF_Cmd_SEQUENCE_FLATTEN,
                    [premiere](Host& h) {
-                       if (premiere) h.setApplId(PF_APPL_ID_PREMIERE);
+                       if (premiere) h.setProfile(hostsim::PremierePro());
                        WithSequenceData(h, {7, 0, 0, 0});
                    },
                    [](Host& h, Frame*) { return h.sequenceFlatten(); }};
@@ -536,15 +537,14 @@ std::vector<Scenario> Scenarios() {
     {
         Scenario s{"RenderPremiere", PF_Cmd_RENDER,
                    [](Host& h) {
-                       h.setApplId(PF_APPL_ID_PREMIERE);
+                       h.setProfile(hostsim::PremierePro());
                        SetUpInstance(h);
                    },
                    [](Host& h, Frame* f) { return h.render(f->input, f->output); }};
         s.depth = Depth::k8;
-        s.normal = {PF_Err_NONE, O::Copy};  // Premiere's classic path is a copy
-        s.suites = {{kPFWorldTransformSuite, kPFWorldTransformSuiteVersion1, Held::Cache,
-                     {PF_Err_BAD_CALLBACK_PARAM, O::Untouched}}};
-        s.callbacks = {{Callback::WorldCopy, 1, Passed(O::Untouched)}};
+        // Premiere's frame passes through, copied by the utility callbacks.
+        s.normal = {PF_Err_NONE, O::Copy};
+        s.callbacks = {{Callback::UtilCopy, 1, Passed(O::Untouched)}};
         all.push_back(s);
     }
     for (const PF_Cmd cmd : {PF_Cmd_USER_CHANGED_PARAM, PF_Cmd_UPDATE_PARAMS_UI}) {
@@ -587,7 +587,7 @@ std::vector<Scenario> Scenarios() {
         // the host holds the factory values, so the frame is the same.
         s.callbacks = {{Callback::CheckoutParam, 8, Ignored(O::Rendered)},
                        {Callback::CheckinParam, 8, Ignored(O::Rendered)},
-                       {Callback::CheckoutLayer, 1, Passed(O::Untouched)}};
+                       {Callback::CheckoutLayer, 2, Passed(O::Untouched)}};  // the extent, then the layer
         all.push_back(s);
     }
     all.push_back(SmartRender("SmartRender8", Depth::k8, false));

@@ -151,12 +151,12 @@ void ExpectGlobalSetup(PF_EntryPointFunc entry) {
     PF_OutData expected = host.outData();
     expected.my_version = 544261;
     expected.out_flags = 0x06000030;
-    expected.out_flags2 = 0x00001419;
+    expected.out_flags2 = 0x08801419;
     ASSERT_EQ(host.call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
     EXPECT_EQ(host.outData().my_version, 544261u);
     EXPECT_EQ(host.outData().my_version, 0x00084E05u);
     EXPECT_EQ(host.outData().out_flags, 0x06000030);
-    EXPECT_EQ(host.outData().out_flags2, 0x00001419);
+    EXPECT_EQ(host.outData().out_flags2, 0x08801419);
     EXPECT_EQ(BytesOf(host.outData()), BytesOf(expected));
     EXPECT_TRUE(host.requestLog().empty());
     EXPECT_TRUE(host.releaseLog().empty());

@@ -164,7 +164,7 @@ TEST(SequenceFlatten, TheRenderEngineSavesWhatItLoaded) {
 
 TEST(SequenceFlatten, PremiereIsNeverTheRenderEngine) {
     HostWithIni h;
-    h.host.setApplId(PF_APPL_ID_PREMIERE);
+    h.host.setProfile(hostsim::PremierePro());
     h.host.setRenderEngine(true);
     h.host.inData().sequence_data = h.host.newHandleWithBytes({7, 0, 0, 5});
     ASSERT_EQ(h.host.sequenceFlatten(), PF_Err_NONE);
@@ -223,7 +223,7 @@ TEST(HostIsRenderEngine, OnlyAfterEffectsIsAsked) {
     EXPECT_TRUE(HostIsRenderEngine(&h.host.inData()));
     h.host.setRenderEngine(false);
     EXPECT_FALSE(HostIsRenderEngine(&h.host.inData()));
-    h.host.setApplId(PF_APPL_ID_PREMIERE);
+    h.host.setProfile(hostsim::PremierePro());
     h.host.setRenderEngine(true);
     const auto asked = h.host.requestLog().size();
     EXPECT_FALSE(HostIsRenderEngine(&h.host.inData()));

@@ -116,38 +116,42 @@ TEST(ClassicRenderValues, SoftnessZeroCopiesTheInput) {
     EXPECT_EQ(output.pixelBytes(), input.pixelBytes());
 }
 
-TEST(ClassicRenderPremiere, CopiesTheInputWhateverTheParameters) {
-    for (Depth depth : {Depth::k8, Depth::k16, Depth::k32}) {
-        RenderHost h;
-        h.host.setApplId(PF_APPL_ID_PREMIERE);
-        h.host.setSlider(2, 100);
-        h.host.setCheckbox(3, true);
-        World input(depth, 13, 11);
-        World output(depth, 13, 11);
-        DrawStaircase(input);
-        ASSERT_EQ(h.host.render(input, output), PF_Err_NONE);
-        EXPECT_EQ(output.pixelBytes(), input.pixelBytes());
-        EXPECT_EQ(h.host.worldCopies(), 1);
-        EXPECT_EQ(h.host.suiteCount("PF World Transform Suite", 1).acquired, 1);
-        EXPECT_TRUE(h.host.allSuitesReleased());
-    }
+// Premiere Pro hands the effect 8-bit worlds and PF_Cmd_RENDER only, and has
+// no "PF World Transform Suite": the frame passes through, copied by the
+// utility callbacks.
+TEST(ClassicRenderPremiere, PassesTheFrameThroughWhateverTheParameters) {
+    RenderHost h;
+    h.host.setProfile(hostsim::PremierePro());
+    h.host.setSlider(2, 100);
+    h.host.setCheckbox(3, true);
+    World input(Depth::k8, 13, 11);
+    World output(Depth::k8, 13, 11);
+    DrawStaircase(input);
+    ASSERT_EQ(h.host.renderFrame(input, output), PF_Err_NONE);
+    EXPECT_EQ(output.pixelBytes(), input.pixelBytes());
+    EXPECT_EQ(h.host.worldCopies(), 1);
+    EXPECT_EQ(h.host.totalAcquires(), 0);
+    EXPECT_TRUE(h.host.requestLog().empty()) << "no suite is asked for";
+    EXPECT_EQ(h.host.badCalls(), 0) << ::testing::PrintToString(h.host.misuseLog());
 }
 
 TEST(ClassicRenderPremiere, ACopyFailureIsTheResult) {
     RenderHost h;
-    h.host.setApplId(PF_APPL_ID_PREMIERE);
-    h.host.failCallback(hostsim::Callback::WorldCopy, 0x1234);
+    h.host.setProfile(hostsim::PremierePro());
+    h.host.failCallback(hostsim::Callback::UtilCopy, 0x1234);
     World input(Depth::k8, 4, 4);
     World output(Depth::k8, 4, 4);
     EXPECT_EQ(h.host.render(input, output), 0x1234);
 }
 
-TEST(ClassicRenderPremiere, ARefusedCopySuiteIs516) {
+TEST(ClassicRenderPremiere, AMissingCopyCallbackIs516) {
     RenderHost h;
-    h.host.setApplId(PF_APPL_ID_PREMIERE);
-    h.host.refuseSuite("PF World Transform Suite", 1);
+    h.host.setProfile(hostsim::PremierePro());
     World input(Depth::k8, 4, 4);
     World output(Depth::k8, 4, 4);
+    PF_UtilCallbacks utils = *h.host.inData().utils;
+    utils.copy = nullptr;
+    h.host.relayRecords([&utils](PF_Cmd, PF_InData*& in_data, void*&) { in_data->utils = &utils; });
     EXPECT_EQ(h.host.render(input, output), PF_Err_BAD_CALLBACK_PARAM);
 }
 

@@ -20,6 +20,10 @@ using testing::RenderHost;
 
 // ---- smart pre-render ----------------------------------------------------------
 
+bool SameRect(const PF_LRect& a, const PF_LRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 PF_RenderRequest OddRequest() {
     PF_RenderRequest request{};
     request.rect = PF_LRect{-3, 5, 700, 480};
@@ -33,22 +37,58 @@ PF_RenderRequest OddRequest() {
     return request;
 }
 
-TEST(SmartPreRender, AsksForExactlyTheAreaAskedOfIt) {
+// The request as the effect passes it on: everything the host asked for, the
+// rectangle replaced.
+PF_RenderRequest WithRect(PF_RenderRequest request, const PF_LRect& rect) {
+    request.rect = rect;
+    return request;
+}
+
+TEST(SmartPreRender, AsksForTheWholeLayerWhateverAreaIsAskedOfIt) {
     RenderHost h;
     h.host.setTime(48, 2, 24);
     const PF_RenderRequest request = OddRequest();
+    PF_CheckoutResult layer{};
+    layer.result_rect = PF_LRect{-10, -4, 800, 600};
+    layer.max_result_rect = PF_LRect{-10, -4, 800, 600};
     PF_PreRenderOutput output{};
-    ASSERT_EQ(h.host.smartPreRender(request, PF_CheckoutResult{}, output), PF_Err_NONE);
+    ASSERT_EQ(h.host.smartPreRender(request, layer, output), PF_Err_NONE);
+    // First the layer's extent, with an empty rectangle, then all of it.
+    const auto checkouts = h.host.layerCheckouts();
+    ASSERT_EQ(checkouts.size(), 2u);
+    const PF_RenderRequest bounds = WithRect(request, PF_LRect{0, 0, 0, 0});
+    const PF_RenderRequest whole = WithRect(request, layer.max_result_rect);
+    EXPECT_EQ(std::memcmp(&checkouts[0].request, &bounds, sizeof bounds), 0);
+    EXPECT_EQ(std::memcmp(&checkouts[1].request, &whole, sizeof whole), 0);
+    EXPECT_EQ(checkouts[0].checkoutId, 1);
+    EXPECT_EQ(checkouts[1].checkoutId, 0);
+    for (const auto& c : checkouts) {
+        EXPECT_EQ(c.index, 0);
+        EXPECT_EQ(c.whatTime, 48);
+        EXPECT_EQ(c.timeStep, 2);
+        EXPECT_EQ(c.timeScale, 24u);
+    }
+    // The result reaches past the request, and says so.
+    EXPECT_TRUE(SameRect(output.result_rect, layer.result_rect));
+    EXPECT_EQ(output.flags, PF_RenderOutputFlag_RETURNS_EXTRA_PIXELS);
+    output.delete_pre_render_data_func(output.pre_render_data);
+}
+
+TEST(SmartPreRender, PassesAnEmptyRequestOnAsItCame) {
+    RenderHost h;
+    PF_RenderRequest request = OddRequest();
+    request.rect = PF_LRect{5, 5, 5, 9};
+    PF_CheckoutResult layer{};
+    layer.max_result_rect = PF_LRect{0, 0, 64, 48};
+    PF_PreRenderOutput output{};
+    ASSERT_EQ(h.host.smartPreRender(request, layer, output), PF_Err_NONE);
     const auto checkouts = h.host.layerCheckouts();
     ASSERT_EQ(checkouts.size(), 1u);
     EXPECT_EQ(std::memcmp(&checkouts[0].request, &request, sizeof request), 0);
-    EXPECT_EQ(checkouts[0].index, 0);
     EXPECT_EQ(checkouts[0].checkoutId, 0);
-    EXPECT_EQ(checkouts[0].whatTime, 48);
-    EXPECT_EQ(checkouts[0].timeStep, 2);
-    EXPECT_EQ(checkouts[0].timeScale, 24u);
-    if (output.delete_pre_render_data_func)
-        output.delete_pre_render_data_func(output.pre_render_data);
+    EXPECT_TRUE(SameRect(output.max_result_rect, layer.max_result_rect));
+    EXPECT_EQ(output.flags, 0);
+    output.delete_pre_render_data_func(output.pre_render_data);
 }
 
 struct MergeCase {
@@ -60,9 +100,6 @@ void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
 
 class RectMerge : public ::testing::TestWithParam<MergeCase> {};
 
-bool SameRect(const PF_LRect& a, const PF_LRect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 TEST_P(RectMerge, ResultAndMaximumRectanglesMergeAlike) {
     const MergeCase& c = GetParam();

@@ -144,15 +144,22 @@ TEST(PlatformData, LongPathIsCutToTheCallersBuffer) {
 
 TEST(Identity, DefaultsAndSetters) {
     Host host(hostsim_test::NoopEntry);
+    EXPECT_EQ(host.profile().name, "After Effects");
     EXPECT_EQ(host.inData().appl_id, PF_APPL_ID_AFTER_EFFECTS);
     EXPECT_EQ(host.inData().version.major, 13);
-    EXPECT_EQ(host.inData().version.minor, 2);
+    EXPECT_EQ(host.inData().version.minor, 28);
+    EXPECT_TRUE(host.profile().MultiFrameRendering());
     EXPECT_NE(host.inData().pica_basicP, nullptr);
     EXPECT_NE(host.inData().utils, nullptr);
     host.setApplId(PF_APPL_ID_PREMIERE);
     host.setVersion(12, 11);
     EXPECT_EQ(host.inData().appl_id, PF_APPL_ID_PREMIERE);
     EXPECT_EQ(host.inData().version.minor, 11);
+    host.setProfile(hostsim::PremierePro());
+    EXPECT_EQ(host.inData().appl_id, PF_APPL_ID_PREMIERE);
+    EXPECT_EQ(host.inData().version.major, 13);
+    EXPECT_EQ(host.inData().version.minor, 4);
+    EXPECT_FALSE(host.profile().MultiFrameRendering());
 }
 
 TEST(CurrentHost, IsTheCallingHostInsideACall) {

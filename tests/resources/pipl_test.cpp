@@ -71,11 +71,15 @@ TEST(Pipl, PropertyData) {
         {2, 8, {5, 'K', 'O', 'R', 'V', 'A', 0, 0}},
         {3, 16, {'E', 'n', 't', 'r', 'y', 'P', 'o', 'i', 'n', 't', 'F', 'u', 'n', 'c', 0, 0}},
         {4, 4, {2, 0, 0, 0}},
-        {5, 4, {13, 0, 0, 0}},
+        // Effect API 13.25: the least for which After Effects 2022 and later
+        // render the effect's frames in parallel.
+        {5, 4, {13, 0, 25, 0}},
         {6, 4, {0x05, 0x4E, 0x08, 0x00}},
         {7, 2, {0, 0, 0, 0}},
         {8, 4, {0x30, 0x00, 0x00, 0x06}},
-        {9, 4, {0x19, 0x14, 0x00, 0x00}},
+        // 0x08801419: threaded rendering and flattened sequence data besides
+        // the flags of older hosts.
+        {9, 4, {0x19, 0x14, 0x80, 0x08}},
         {10, 16, {12, 'K', 'O', 'R', 'V', 'A', ' ', 'L', 'U', 'N', 'S', 'E', 'N', 0, 0, 0}},
         {11, 4, {0, 0, 0, 0}},
     };
@@ -89,7 +93,7 @@ TEST(Pipl, PropertyData) {
 TEST(Pipl, VersionAndFlagsAgreeWithGlobalSetup) {
     EXPECT_EQ(lunsen::kPluginVersion, 0x00084E05u);
     EXPECT_EQ(lunsen::kGlobalOutFlags, 0x06000030);
-    EXPECT_EQ(lunsen::kGlobalOutFlags2, 0x00001419);
+    EXPECT_EQ(lunsen::kGlobalOutFlags2, 0x08801419);
 }
 
 TEST(Pipl, CommittedResourceScriptMatches) {

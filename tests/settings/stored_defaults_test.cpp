@@ -89,7 +89,8 @@ class ReadByHost : public ::testing::TestWithParam<HostCase> {};
 
 TEST_P(ReadByHost, LegacyAfterEffectsReadsOnlyTheGrouping) {
     HostWithIni h;
-    h.host.setApplId(GetParam().applId);
+    h.host.setProfile(GetParam().applId == PF_APPL_ID_PREMIERE ? hostsim::PremierePro()
+                                                                : hostsim::AfterEffects());
     h.host.setVersion(GetParam().major, GetParam().minor);
     h.writeIni(kAllTen);
     ParamSnapshot s = FactoryDefaults;

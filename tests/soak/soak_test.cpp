@@ -156,8 +156,8 @@ struct Tally {
 
 class Instance {
 public:
-    Instance(const std::string& plugin_path, A_long appl_id) : host_(CountingEntry) {
-        host_.setApplId(appl_id);
+    Instance(const std::string& plugin_path, const hostsim::HostProfile& profile)
+        : host_(CountingEntry, profile) {
         host_.setPluginPath(plugin_path);
         EXPECT_EQ(host_.globalSetup(), PF_Err_NONE);
         EXPECT_EQ(host_.paramsSetup(), PF_Err_NONE);
@@ -236,7 +236,7 @@ TEST(Soak, AWorkingDayLeavesNothingBehind) {
         pictures.push_back(MakePicture(rng, w, h));
     const Depth depths[] = {Depth::k8, Depth::k16, Depth::k32};
 
-    auto main = std::make_unique<Instance>(folder.pluginPath(), PF_APPL_ID_AFTER_EFFECTS);
+    auto main = std::make_unique<Instance>(folder.pluginPath(), hostsim::AfterEffects());
     // What each (picture, depth, path, values) rendered to the first time.
     std::map<std::tuple<size_t, int, bool, std::vector<A_long>>, uint64_t> seen;
     int repeats = 0, instances = 1;
@@ -276,11 +276,14 @@ TEST(Soak, AWorkingDayLeavesNothingBehind) {
         } else if (roll < 994) {
             // The artist applies the effect to another layer for a while, in
             // After Effects or in Premiere Pro.
-            Instance other(folder.pluginPath(), rng() % 2 ? PF_APPL_ID_AFTER_EFFECTS : PF_APPL_ID_PREMIERE);
+            const bool premiere = rng() % 2;
+            Instance other(folder.pluginPath(), premiere ? hostsim::PremierePro() : hostsim::AfterEffects());
             ++instances;
             for (int i = 0; i < 3; ++i) {
-                const bool smart = i != 1;
-                FrameWorlds frame(pictures[rng() % pictures.size()], depths[rng() % (smart ? 3 : 2)], 0, 8);
+                // Premiere Pro renders 8-bit frames with PF_Cmd_RENDER only.
+                const bool smart = !premiere && i != 1;
+                FrameWorlds frame(pictures[rng() % pictures.size()],
+                                  premiere ? depths[0] : depths[rng() % (smart ? 3 : 2)], 0, 8);
                 ASSERT_EQ(other.Frame(frame, smart), PF_Err_NONE);
                 other.ChangeParameter(rng);
             }
@@ -289,7 +292,7 @@ TEST(Soak, AWorkingDayLeavesNothingBehind) {
         } else {
             // The main instance's layer is deleted and the effect applied again.
             main->Close();
-            main = std::make_unique<Instance>(folder.pluginPath(), PF_APPL_ID_AFTER_EFFECTS);
+            main = std::make_unique<Instance>(folder.pluginPath(), hostsim::AfterEffects());
             ++instances;
         }
     }
@@ -310,7 +313,7 @@ TEST(Soak, FramesOnFourThreadsOfOneInstance) {
     std::mt19937 rng(7);
     std::vector<Picture> pictures;
     for (int i = 0; i < 4; ++i) pictures.push_back(MakePicture(rng, 64, 48));
-    Instance instance(folder.pluginPath(), PF_APPL_ID_AFTER_EFFECTS);
+    Instance instance(folder.pluginPath(), hostsim::AfterEffects());
     instance.host().setCheckbox(3, true);
     instance.host().setColor(4, 255, 255, 255);
     ASSERT_EQ(instance.host().userChangedParam(instance.host().paramIndexById(3)), PF_Err_NONE);

@@ -58,7 +58,7 @@ TEST(WinPipl, EntryPointRunsGlobalSetup) {
     EXPECT_EQ(entry(PF_Cmd_GLOBAL_SETUP, &in, &out, nullptr, nullptr, nullptr), PF_Err_NONE);
     EXPECT_EQ(out.my_version, 544261u);
     EXPECT_EQ(out.out_flags, 0x06000030);
-    EXPECT_EQ(out.out_flags2, 0x00001419);
+    EXPECT_EQ(out.out_flags2, 0x08801419);
 
     in.pica_basicP = nullptr;
     EXPECT_EQ(entry(PF_Cmd_GLOBAL_SETUP, &in, &out, nullptr, nullptr, nullptr),
