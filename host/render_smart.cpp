@@ -35,6 +35,11 @@ bool Contains(const PF_LRect& outer, const PF_LRect& inner) {
                               inner.right <= outer.right && inner.bottom <= outer.bottom);
 }
 
+bool Meet(const PF_LRect& a, const PF_LRect& b) {
+    return !IsEmpty(a) && !IsEmpty(b) && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+           b.top < a.bottom;
+}
+
 // Checkout ids: the layer's pixels, and the bounds-only checkout before it.
 constexpr A_long kLayerCheckout = 0;
 constexpr A_long kExtentCheckout = 1;
@@ -44,7 +49,8 @@ constexpr A_long kExtentCheckout = 1;
 // from the whole layer. A checkout with an empty rectangle gives the layer's
 // extent (its maximum result) without rendering anything; the layer is then
 // checked out over all of it. An empty request, the host asking only for the
-// bounds, goes to the host as it came.
+// bounds, goes to the host as it came; so does, emptied, a request that
+// misses the layer, which needs no pixels at all.
 PF_Err CheckoutWholeLayer(const PF_InData* in_data, const PF_PreRenderCallbacks* cb,
                           PF_RenderRequest request, PF_CheckoutResult* result) {
     auto checkout = [&](A_long id, const PF_RenderRequest& req, PF_CheckoutResult* out) {
@@ -56,7 +62,8 @@ PF_Err CheckoutWholeLayer(const PF_InData* in_data, const PF_PreRenderCallbacks*
         bounds.rect = PF_LRect{0, 0, 0, 0};
         PF_CheckoutResult extent{};
         if (PF_Err err = checkout(kExtentCheckout, bounds, &extent)) return err;
-        request.rect = extent.max_result_rect;
+        request.rect = Meet(request.rect, extent.max_result_rect) ? extent.max_result_rect
+                                                                  : PF_LRect{0, 0, 0, 0};
     }
     return checkout(kLayerCheckout, request, result);
 }

@@ -4,15 +4,18 @@
 // release and every handle and world, and can be told to fail any of them.
 //
 // One Host drives one effect instance, behaving as the host of its profile
-// (hostsim/host_profile.h): After Effects by default, or Premiere Pro. Its callbacks find their Host through a
-// thread-local "current host" set for the duration of each call(), so several
-// Hosts may run on different threads at once (each thread its own Host); a
-// Host's own bookkeeping is also guarded by a mutex. render(), smartRender()
-// and smartPreRender() work on per-call copies of the records, so one Host may
-// also render on several threads at once; the other commands and setters are
-// for one thread at a time. Outside any call (a test handing inData() straight
-// to a handler or a kernel) the callbacks serve the newest live Host created
-// on the calling thread.
+// (hostsim/host_profile.h): After Effects by default, or Premiere Pro. Its
+// callbacks find their Host through a thread-local "current host" set for the
+// duration of each call(), so several Hosts may run on different threads at
+// once (each thread its own Host); a Host's own bookkeeping is also guarded by
+// a mutex. render(), smartRender(), smartRenderArea() and smartPreRender()
+// work on per-call copies of the records, so one Host may be asked for frames
+// on several threads at once; it lets them into the effect together only
+// where its host would (After Effects' Multi-Frame Rendering, for an effect
+// that declared threaded rendering), one at a time otherwise. The other
+// commands and setters are for one thread at a time. Outside any call (a test
+// handing inData() straight to a handler or a kernel) the callbacks serve the
+// newest live Host created on the calling thread.
 //
 // Memory the host hands out starts as 0xCD bytes (new handles, uncleared new
 // worlds), and its new worlds have padded rows, so code that reads memory it
