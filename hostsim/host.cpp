@@ -100,12 +100,14 @@ public:
         std::unique_lock lock(impl_.gatherMutex);
         if (impl_.gatherThreads == 0) return;
         const int threads = impl_.gatherThreads;
+        const auto over = [&] {
+            return impl_.gatherThreads == 0 || impl_.maxRendersInside.load() >= threads;
+        };
+        if (!over()) impl_.gathered.wait_for(lock, kGatherTimeout, over);
+        // All came, or they are not coming: the gathering ends for everyone
+        // waiting, whoever sees it first.
+        impl_.gatherThreads = 0;
         impl_.gathered.notify_all();
-        if (!impl_.gathered.wait_for(lock, kGatherTimeout, [&] {
-                return impl_.gatherThreads == 0 || impl_.maxRendersInside.load() >= threads;
-            }))
-            impl_.gatherThreads = 0;  // they are not coming: stop gathering
-        if (impl_.maxRendersInside.load() >= threads) impl_.gatherThreads = 0;
     }
     ~RenderInside() { --impl_.rendersInside; }
     RenderInside(const RenderInside&) = delete;

@@ -116,34 +116,8 @@ TEST(ClassicRenderValues, SoftnessZeroCopiesTheInput) {
     EXPECT_EQ(output.pixelBytes(), input.pixelBytes());
 }
 
-// Premiere Pro hands the effect 8-bit worlds and PF_Cmd_RENDER only, and has
-// no "PF World Transform Suite": the frame passes through, copied by the
-// utility callbacks.
-TEST(ClassicRenderPremiere, PassesTheFrameThroughWhateverTheParameters) {
-    RenderHost h;
-    h.host.setProfile(hostsim::PremierePro());
-    h.host.setSlider(2, 100);
-    h.host.setCheckbox(3, true);
-    World input(Depth::k8, 13, 11);
-    World output(Depth::k8, 13, 11);
-    DrawStaircase(input);
-    ASSERT_EQ(h.host.renderFrame(input, output), PF_Err_NONE);
-    EXPECT_EQ(output.pixelBytes(), input.pixelBytes());
-    EXPECT_EQ(h.host.worldCopies(), 1);
-    EXPECT_EQ(h.host.totalAcquires(), 0);
-    EXPECT_TRUE(h.host.requestLog().empty()) << "no suite is asked for";
-    EXPECT_EQ(h.host.badCalls(), 0) << ::testing::PrintToString(h.host.misuseLog());
-}
-
-TEST(ClassicRenderPremiere, ACopyFailureIsTheResult) {
-    RenderHost h;
-    h.host.setProfile(hostsim::PremierePro());
-    h.host.failCallback(hostsim::Callback::UtilCopy, 0x1234);
-    World input(Depth::k8, 4, 4);
-    World output(Depth::k8, 4, 4);
-    EXPECT_EQ(h.host.render(input, output), 0x1234);
-}
-
+// Premiere Pro's pass-through (tests/host_render/host_profile_test.cpp has the
+// rest): without a copy callback the frame fails as a refused suite would.
 TEST(ClassicRenderPremiere, AMissingCopyCallbackIs516) {
     RenderHost h;
     h.host.setProfile(hostsim::PremierePro());
