@@ -14,6 +14,7 @@
 #include "cli/render_command.h"
 #include "cli/separate_read.h"
 #include "cli/signal_guard.h"
+#include "cli/stored_defaults.h"
 #include "cli/version_command.h"
 
 namespace lunsen::cli {
@@ -47,12 +48,16 @@ int Dispatch(const std::vector<std::string>& args, TempFiles& temps, const Signa
         RenderOptions options = ParseRenderOptions({args.begin() + 1, args.end()});
         // The effect's ranges and defaults are what the plug-in registers.
         const LoadedPlugin plugin = LoadPlugin(options.plugin);
-        const EffectControls controls = LearnEffectControls(*plugin.library);
+        const EffectControls controls = LearnEffectControls(*plugin.library, options.factoryDefaults);
         if (options.help) {
-            std::fputs(RenderHelp(controls).c_str(), stdout);
+            std::fputs(RenderHelp(controls, options.factoryDefaults).c_str(), stdout);
             return kExitOk;
         }
         ResolveEffectValues(options, controls);
+        // Defaults that the command line does not show change the pixels, so
+        // this is said once, quiet or not.
+        if (const std::string notice = StoredDefaultsNotice(controls.stored()); !notice.empty())
+            std::fprintf(stderr, "%s\n", notice.c_str());
         return RunRender(options, *plugin.library, temps, guard);
     }
     if (!first.empty() && first[0] == '-') throw UsageError("lunsen: unknown option '" + first + "'; see 'lunsen --help'");

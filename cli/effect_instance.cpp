@@ -1,6 +1,7 @@
 #include "cli/effect_instance.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "cli/cli_errors.h"
 
@@ -51,6 +52,12 @@ ParamDefinition DefinitionOf(const PF_ParamDef& def) {
     return d;
 }
 
+// The path the host reports as the plug-in file's: the INI file beside it
+// holds the stored defaults; without a path the plug-in reads none.
+std::string PathForPlugin(const hostsim::PluginLibrary& library, bool factoryDefaults) {
+    return factoryDefaults ? std::string() : library.path();
+}
+
 // A setup command's failure, as the renderer reports it.
 void CheckSetup(hostsim::Host& host, PF_Err err, const char* what) {
     if (err != PF_Err_NONE)
@@ -60,27 +67,70 @@ void CheckSetup(hostsim::Host& host, PF_Err err, const char* what) {
 
 }  // namespace
 
-EffectControls LearnEffectControls(const hostsim::PluginLibrary& library) {
+namespace {
+
+// The parameters the plug-in registers at parameter setup with `plugin_path`
+// as its file (none: it reads no INI file).
+std::vector<ParamDefinition> RegisteredParameters(const hostsim::PluginLibrary& library,
+                                                  const std::string& plugin_path) {
     hostsim::Host host(library.entry());
-    host.setPluginPath(library.path());
+    host.setPluginPath(plugin_path);
     host.keepCallLogs(false);
     CheckSetup(host, host.globalSetup(), "global setup");
     CheckSetup(host, host.paramsSetup(), "parameter setup");
     std::vector<ParamDefinition> definitions;
     for (size_t i = 1; i < host.params().size(); ++i) definitions.push_back(DefinitionOf(host.params()[i]));
-    EffectControls controls(std::move(definitions));
+    return definitions;
+}
+
+// Each default that differs from the factory's, as the option that sets it.
+std::vector<std::string> ChangedDefaults(const EffectValues& used, const EffectValues& factory) {
+    std::vector<std::string> changes;
+    for (const SliderOption& option : kSliderOptions)
+        if (used.*option.field != factory.*option.field)
+            changes.push_back(std::string(option.name) + " " + std::to_string(used.*option.field));
+    const bool colour = used.keyR != factory.keyR || used.keyG != factory.keyG || used.keyB != factory.keyB;
+    if (colour || used.colorkeyEnable != factory.colorkeyEnable)
+        changes.push_back("--key " + std::to_string(used.keyR) + "," + std::to_string(used.keyG) + "," +
+                          std::to_string(used.keyB) + (used.colorkeyEnable ? " (on)" : " (off)"));
+    if (used.colorkeyInvert != factory.colorkeyInvert)
+        changes.push_back(used.colorkeyInvert ? "--invert" : "--invert (off)");
+    return changes;
+}
+
+// The parameters' ids and types are those the options set.
+void CheckParameters(const hostsim::PluginLibrary& library, const EffectControls& controls) {
     try {
-        (void)controls.Defaults();  // every parameter the options set is there
+        (void)controls.Defaults();
     } catch (const std::exception& e) {
         throw InputError("lunsen: " + library.path() + ": the plug-in's parameters are not lunsen's (" +
                          OneLine(e.what()) + ")");
     }
-    return controls;
 }
 
-EffectInstance::EffectInstance(const hostsim::PluginLibrary& library, const EffectValues& values)
+}  // namespace
+
+EffectControls LearnEffectControls(const hostsim::PluginLibrary& library, bool factoryDefaults) {
+    const EffectControls factory(RegisteredParameters(library, std::string()));
+    CheckParameters(library, factory);
+    if (factoryDefaults) return factory;
+    StoredDefaults stored;
+    std::vector<ParamDefinition> definitions = RegisteredParameters(library, library.path());
+    {
+        const EffectControls used(definitions);
+        CheckParameters(library, used);
+        stored.changes = ChangedDefaults(used.Defaults(), factory.Defaults());
+    }
+    // The plug-in keeps its stored defaults in lunsen.ini beside its file.
+    if (stored.changesDefaults())
+        stored.iniPath = (std::filesystem::path(library.path()).parent_path() / "lunsen.ini").string();
+    return EffectControls(std::move(definitions), std::move(stored));
+}
+
+EffectInstance::EffectInstance(const hostsim::PluginLibrary& library, const EffectValues& values,
+                               bool factoryDefaults)
     : host_(library.entry()) {
-    host_.setPluginPath(library.path());
+    host_.setPluginPath(PathForPlugin(library, factoryDefaults));
     host_.keepCallLogs(false);  // a sequence may be millions of frames long
     Check(host_.globalSetup(), "global setup");
     version_ = host_.outData().my_version;

@@ -17,14 +17,18 @@ namespace lunsen::cli {
 std::string DescribePluginError(PF_Err err, const char* message);
 
 // The parameters the plug-in registers at parameter setup, as a host learns
-// them: ids, types, ranges and defaults. Throws InputError when a setup
-// command fails or the parameters are not the ones the options set.
-EffectControls LearnEffectControls(const hostsim::PluginLibrary& library);
+// them: ids, types, ranges and defaults, with what the plug-in took from its
+// INI file for the defaults. With `factoryDefaults` the host gives the
+// plug-in no file path, so it reads no INI file: the defaults are the
+// factory's. Throws InputError when a setup command fails or the parameters
+// are not the ones the options set.
+EffectControls LearnEffectControls(const hostsim::PluginLibrary& library, bool factoryDefaults = false);
 
 class EffectInstance {
 public:
-    // Throws InputError when a setup command fails.
-    EffectInstance(const hostsim::PluginLibrary& library, const EffectValues& values);
+    // Throws InputError when a setup command fails. `factoryDefaults` as for
+    // LearnEffectControls.
+    EffectInstance(const hostsim::PluginLibrary& library, const EffectValues& values, bool factoryDefaults = false);
     ~EffectInstance();
     EffectInstance(const EffectInstance&) = delete;
     EffectInstance& operator=(const EffectInstance&) = delete;

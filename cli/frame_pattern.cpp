@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -50,13 +51,17 @@ std::vector<Match> FindAll(std::string_view path, size_t from) {
     return found;
 }
 
+// The number as printf's "%0*lld" writes it: zeros after the minus sign,
+// which counts towards the width ("-001" for -1 at width 4).
+std::string FormatFrame(long long frame, int width) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%0*lld", width, frame);
+    return text;
+}
+
 }  // namespace
 
-std::string FramePattern::PathOf(long long frame) const {
-    std::string digits = std::to_string(frame);
-    if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
-    return prefix + digits + suffix;
-}
+std::string FramePattern::PathOf(long long frame) const { return prefix + FormatFrame(frame, width) + suffix; }
 
 std::string FramePattern::Spelled() const { return prefix + std::string(width, '#') + suffix; }
 
@@ -87,14 +92,15 @@ std::vector<long long> DiscoverFrames(const FramePattern& pattern) {
         if (name.size() <= head.size() + pattern.suffix.size()) continue;
         if (name.compare(0, head.size(), head) != 0) continue;
         if (name.compare(name.size() - pattern.suffix.size(), pattern.suffix.size(), pattern.suffix) != 0) continue;
-        const std::string_view digits =
+        const std::string_view number =
             std::string_view(name).substr(head.size(), name.size() - head.size() - pattern.suffix.size());
-        if (static_cast<int>(digits.size()) < pattern.width) continue;
-        if (static_cast<int>(digits.size()) > pattern.width && digits[0] == '0') continue;
-        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
         long long frame = 0;
-        const auto [ptr, err] = std::from_chars(digits.data(), digits.data() + digits.size(), frame);
-        if (err != std::errc() || frame > kMaxFrame) continue;
+        const auto [ptr, err] = std::from_chars(number.data(), number.data() + number.size(), frame);
+        if (err != std::errc() || ptr != number.data() + number.size() || frame > kMaxFrame || frame < -kMaxFrame)
+            continue;
+        // Only the spelling the pattern itself writes, so that each frame has
+        // one file: not 007 or 00012 for "####", nor -0001 or -0.
+        if (FormatFrame(frame, pattern.width) != number) continue;
         frames.push_back(frame);
     }
     std::sort(frames.begin(), frames.end());
@@ -104,21 +110,32 @@ std::vector<long long> DiscoverFrames(const FramePattern& pattern) {
 
 FrameRange ParseFrameRange(std::string_view text) {
     const auto bad = [&] {
-        return UsageError("lunsen: --frames must be A-B or A, whole numbers 0 <= A <= B <= " +
-                          std::to_string(kMaxFrame) + " (got '" + std::string(text) + "')");
+        return UsageError("lunsen: --frames must be A-B or A: whole numbers, A <= B, each " +
+                          std::to_string(-kMaxFrame) + ".." + std::to_string(kMaxFrame) +
+                          ", such as 1-240, -5-3 or -5--1 (got '" + std::string(text) + "')");
     };
-    const auto number = [&](std::string_view part) {
-        long long value = -1;
-        const auto [ptr, err] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (part.empty() || err != std::errc() || ptr != part.data() + part.size() || value < 0 ||
-            value > kMaxFrame)
-            throw bad();
+    // The number at the start of `rest` (an optional minus sign, then
+    // digits), taken off it. The digits end at the first other character, so
+    // the dash after them is the one between A and B.
+    const auto number = [&](std::string_view& rest) {
+        size_t end = !rest.empty() && rest[0] == '-' ? 1 : 0;
+        const size_t digits = end;
+        while (end < rest.size() && rest[end] >= '0' && rest[end] <= '9') ++end;
+        long long value = 0;
+        const auto [ptr, err] = std::from_chars(rest.data(), rest.data() + end, value);
+        if (end == digits || err != std::errc() || value > kMaxFrame || value < -kMaxFrame) throw bad();
+        rest.remove_prefix(end);
         return value;
     };
-    const size_t dash = text.find('-');
+    std::string_view rest = text;
     FrameRange range;
-    range.first = number(text.substr(0, dash));
-    range.last = dash == std::string_view::npos ? range.first : number(text.substr(dash + 1));
+    range.first = range.last = number(rest);
+    if (!rest.empty()) {
+        if (rest[0] != '-') throw bad();
+        rest.remove_prefix(1);
+        range.last = number(rest);
+        if (!rest.empty()) throw bad();
+    }
     if (range.last < range.first) throw bad();
     return range;
 }

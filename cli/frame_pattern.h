@@ -1,7 +1,9 @@
 // Frame-number patterns in file names: "shot_####.png" (the number padded to
-// as many digits as there are #) and "shot_%04d.png" (printf style; "%d" is
-// unpadded). Only the file-name part of a path is searched, so folders may
+// as many characters as there are #) and "shot_%04d.png" (printf style; "%d"
+// is unpadded). Only the file-name part of a path is searched, so folders may
 // contain '#' or '%'. Numbers wider than the pattern are written in full.
+// Negative frames are written as printf writes them: the minus sign counts
+// towards the width, so "####" and "%04d" of -1 give "-001".
 #pragma once
 #include <optional>
 #include <string>
@@ -13,7 +15,7 @@ namespace lunsen::cli {
 struct FramePattern {
     std::string prefix;  // everything before the pattern, folders included
     std::string suffix;  // everything after it
-    int width = 1;       // minimum number of digits
+    int width = 1;       // minimum number of characters, a minus sign included
 
     std::string PathOf(long long frame) const;
     // The name of the pattern as given ("####" or "%04d" style), for messages.
@@ -25,8 +27,8 @@ struct FramePattern {
 std::optional<FramePattern> FindFramePattern(std::string_view path);
 
 // The frame numbers of the files in the pattern's folder whose names match
-// it, sorted. Digits must be at least `width` long; longer ones must not start
-// with 0 (so "####" takes 0007 and 12345, not 00012345).
+// it, sorted. A name matches when it is exactly PathOf(its number): "####"
+// takes 0007, 12345 and -001, not 00012345, 007 or -0001.
 std::vector<long long> DiscoverFrames(const FramePattern& pattern);
 
 struct FrameRange {
@@ -34,7 +36,9 @@ struct FrameRange {
     long long last = 0;
 };
 
-// "A-B" or "A", 0 <= A <= B. Throws UsageError naming --frames.
+// "A-B" or "A", A <= B, each a whole number with an optional minus sign:
+// "1-240", "7", "-3", "-5-3" (-5 to 3), "-5--1" (-5 to -1). The dash between
+// A and B is the first '-' after A's digits. Throws UsageError naming --frames.
 FrameRange ParseFrameRange(std::string_view text);
 
 }  // namespace lunsen::cli

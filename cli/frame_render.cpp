@@ -37,9 +37,10 @@ bool AnyPixelRemoved(const Raster<T>& source, const Raster<T>& result) {
     return false;
 }
 
-// Why a keyed render may have removed nothing, and what to try.
-std::string KeyHint(const std::string& input, int depth, int keyThreshold) {
-    std::string text = "lunsen: " + input + ": the key removed no pixel";
+// Why a keyed render may have removed nothing, and what to try. A key that
+// --key did not turn on is named with its origin.
+std::string KeyHint(const std::string& input, const std::string& keyName, int depth, int keyThreshold) {
+    std::string text = "lunsen: " + input + ": " + (keyName == "--key" ? "the key" : keyName) + " removed no pixel";
     if (depth == 8 || keyThreshold > 0)
         return text + " (none lies within --key-threshold " + std::to_string(keyThreshold) + " of the key colour)";
     return text + ": at " + std::to_string(depth) + " bits --key-threshold 0 takes only the key colour exactly, " +
@@ -81,7 +82,7 @@ std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& op
     Raster<T> result(info.width, info.height, source.hasAlpha() || options.effect.colorkeyEnable ? 4 : 3);
     WorldToRaster(output, result);
     if (options.effect.colorkeyEnable && !options.effect.colorkeyInvert && !AnyPixelRemoved(source, result))
-        notes.push_back(KeyHint(task.input, sizeof(T) == 1 ? 8 : sizeof(T) == 2 ? 16 : 32,
+        notes.push_back(KeyHint(task.input, options.keyName, sizeof(T) == 1 ? 8 : sizeof(T) == 2 ? 16 : 32,
                                 options.effect.colorkeyThreshold));
 
     std::optional<AtomicOutput> compareFile;

@@ -3,6 +3,7 @@
 // picture) through temporary files that are renamed into place only when
 // every file of the frame is complete.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ struct FrameTask {
     std::string input;
     std::string output;
     std::string compare;  // empty: no compare picture
-    long long frame = -1;  // the frame number, or -1 for a single picture
+    std::optional<long long> frame;  // the frame number; none for a single picture
 };
 
 // Returns notes (one line each) on what of the input the output could not

@@ -13,8 +13,10 @@ sequences with the lunsen video effect. It loads the effect plug-in
 exactly those the effect gives in a composition.
 
 Commands:
-  render IN OUT   smooth the picture (or sequence) IN into OUT;
-                  see 'lunsen render --help'
+  render IN OUT [--factory-defaults] [OPTIONS]
+                  smooth the picture (or sequence) IN into OUT, with the
+                  defaults stored in lunsen.ini beside the plug-in unless
+                  --factory-defaults; see 'lunsen render --help'
 
 Options:
   -h, --help      show this help and exit
@@ -33,7 +35,7 @@ frame failed, 2 for a wrong command line.
 namespace {
 
 // {OPTION range} and {OPTION default} stand for what the plug-in registers.
-constexpr char kRenderHelpTemplate[] = R"(Usage: lunsen render IN OUT [OPTIONS]
+constexpr char kRenderHelpTemplate[] = R"(Usage: lunsen render IN OUT [--factory-defaults] [OPTIONS]
 
 Smooth the aliased colour edges of the picture IN and write the result to
 OUT. OUT keeps IN's sample depth; its file format follows its extension
@@ -41,7 +43,8 @@ OUT. OUT keeps IN's sample depth; its file format follows its extension
 gray or gray+alpha; gray comes out as RGB(A). With the colour key on, OUT
 gains an alpha channel.
 
-Effect options (ranges and defaults are the plug-in's own):
+Effect options (ranges and defaults are the plug-in's own; the defaults
+{stored defaults}):
   --threshold N       colour difference, {--threshold range}, above which neighbouring
                       pixels form an edge (default {--threshold default})
   --softness N        how far smoothing reaches along an edge, {--softness range};
@@ -58,6 +61,9 @@ Effect options (ranges and defaults are the plug-in's own):
                       the render depth: 0 asks for the exact colour, which
                       16-bit and float files rarely hold; try 1 there
   --invert            keep only the key colour instead; needs --key
+  --factory-defaults  start from the effect's factory defaults, whatever
+                      lunsen.ini beside the plug-in stores (a render farm's
+                      choice: the command line alone decides the pixels)
 
 Pixel options:
   --depth 8|16|32     render in 8-bit, 16-bit or 32-bit float (default: as
@@ -72,9 +78,11 @@ Pixel options:
 
 Sequences:
   IN and OUT may hold a frame-number pattern: '#' repeated (f_####.png is
-  f_0001.png, f_0002.png, ...) or printf style %d / %04d. Quote it for the
-  shell.
-  --frames A-B        render frames A to B (or the one frame A); without it,
+  f_0001.png, f_0002.png, ..., and f_-001.png for -1) or printf style %d /
+  %04d. Quote it for the shell. An IN that names an existing file is that
+  one file, '#' and '%' included.
+  --frames A-B        render frames A to B (or the one frame A); a negative
+                      number takes a minus sign: -5--1, -5-3; without it,
                       every file matching IN is rendered
   --jobs N            frames rendered at once, 1..1024 (default: one per
                       processor this process may use)
@@ -113,11 +121,20 @@ std::string KeyDefault(const EffectValues& d) {
     return "off by default; the key colour is " + colour + " until given";
 }
 
+// Where the defaults come from besides the plug-in's factory values.
+std::string StoredDefaultsText(const StoredDefaults& stored, bool factoryDefaults) {
+    if (factoryDefaults) return "are its factory defaults, as --factory-defaults asks";
+    if (stored.changesDefaults()) return "include those stored in " + stored.iniPath + "; see --factory-defaults";
+    return "include any stored with the effect's Options dialog in lunsen.ini beside\nthe plug-in; see "
+           "--factory-defaults";
+}
+
 }  // namespace
 
-std::string RenderHelp(const EffectControls& controls) {
+std::string RenderHelp(const EffectControls& controls, bool factoryDefaults) {
     const EffectValues defaults = controls.Defaults();
-    std::map<std::string, std::string> values{{"{--key default}", KeyDefault(defaults)}};
+    std::map<std::string, std::string> values{{"{--key default}", KeyDefault(defaults)},
+                                              {"{stored defaults}", StoredDefaultsText(controls.stored(), factoryDefaults)}};
     for (const SliderOption& option : kSliderOptions) {
         const ParamDefinition& slider = controls.Get(option.id, PF_Param_SLIDER);
         const std::string name = option.name;

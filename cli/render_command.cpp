@@ -17,16 +17,37 @@
 
 namespace lunsen::cli {
 
+namespace {
+
+// Whether IN is one picture whatever its name holds: without --frames, an IN
+// that names an existing file is that file, so "take#2.png" is not a pattern.
+bool InputIsOneFile(const RenderOptions& options) { return !options.frames && IsRegularFile(options.input); }
+
+// Whether the file name holds '#' or a printf form, well formed or not.
+bool NameLooksLikePattern(const std::string& path) {
+    try {
+        return FindFramePattern(path).has_value();
+    } catch (const UsageError&) {
+        return true;
+    }
+}
+
+}  // namespace
+
 std::vector<FrameTask> PlanFrames(const RenderOptions& options) {
-    const std::optional<FramePattern> in = FindFramePattern(options.input);
-    const std::optional<FramePattern> out = FindFramePattern(options.output);
+    const bool oneFile = InputIsOneFile(options);
+    const std::optional<FramePattern> in = oneFile ? std::nullopt : FindFramePattern(options.input);
     if (!in) {
-        if (out)
+        // One picture: OUT and --compare are file names as they stand. Only
+        // when IN's name holds no pattern at all is a pattern in OUT taken for
+        // a mistake; after "take#2.png" a '#' in OUT is more likely IN's name.
+        if (!(oneFile && NameLooksLikePattern(options.input)) && FindFramePattern(options.output))
             throw UsageError("lunsen: OUT " + options.output + " has a frame pattern but IN " + options.input +
                              " does not");
         if (options.frames) throw UsageError("lunsen: --frames needs a frame pattern in IN (such as f_####.png)");
-        return {FrameTask{options.input, options.output, options.compare}};
+        return {FrameTask{options.input, options.output, options.compare, std::nullopt}};
     }
+    const std::optional<FramePattern> out = FindFramePattern(options.output);
     if (!out)
         throw UsageError("lunsen: IN " + options.input + " is a sequence; OUT needs a frame pattern too");
     std::optional<FramePattern> compare;
@@ -56,7 +77,7 @@ std::vector<FrameTask> PlanFrames(const RenderOptions& options) {
 namespace {
 
 std::string FrameName(const FrameTask& task) {
-    return task.frame < 0 ? "the picture" : "frame " + std::to_string(task.frame);
+    return task.frame ? "frame " + std::to_string(*task.frame) : "the picture";
 }
 
 // No planned file may be one of the run's inputs, nor be written twice:
@@ -98,7 +119,8 @@ std::set<std::string> CheckPlan(const std::vector<FrameTask>& tasks, const Rende
         throw UsageError("lunsen: " + options.compare + ": no known image format for this file name extension");
     if (options.effect.colorkeyEnable && !OutputHoldsAlpha(options.output))
         throw UsageError("lunsen: OUT " + options.output + ": " + OutputFormatName(options.output) +
-                         " files hold no alpha channel, which --key needs; choose PNG, TIFF or EXR");
+                         " files hold no alpha channel, which " + options.keyName +
+                         " needs; choose PNG, TIFF or EXR");
     CheckNoOverlap(tasks);
     std::set<std::string> folders;
     for (const FrameTask& task : tasks) {
@@ -125,7 +147,7 @@ std::vector<FrameTask> ReportMissingInputs(const std::vector<FrameTask>& tasks, 
             continue;
         }
         size_t end = i + 1;
-        while (end < tasks.size() && tasks[end].frame == tasks[end - 1].frame + 1 && !Exists(tasks[end].input)) ++end;
+        while (end < tasks.size() && tasks[end].frame == *tasks[end - 1].frame + 1 && !Exists(tasks[end].input)) ++end;
         const int count = static_cast<int>(end - i);
         if (count == 1)
             meter.FrameFailed("lunsen: " + tasks[i].input + ": no such file");
@@ -138,6 +160,23 @@ std::vector<FrameTask> ReportMissingInputs(const std::vector<FrameTask>& tasks, 
     return present;
 }
 
+// An IN that is an existing file but also reads as a pattern that matches
+// files: the file is rendered, and a line says how to get the sequence.
+void NoteSequenceBesideFile(const RenderOptions& options, ProgressMeter& meter) {
+    std::optional<FramePattern> pattern;
+    try {
+        pattern = FindFramePattern(options.input);
+    } catch (const UsageError&) {
+        return;  // no well-formed pattern, so no sequence either
+    }
+    if (!pattern) return;
+    const std::vector<long long> frames = DiscoverFrames(*pattern);
+    if (frames.empty()) return;
+    meter.Note("lunsen: " + options.input + " is an existing file, rendered as one picture; to render the frames " +
+               "that match it as a pattern, give --frames " + std::to_string(frames.front()) + "-" +
+               std::to_string(frames.back()));
+}
+
 }  // namespace
 
 int RunRender(const RenderOptions& given, const hostsim::PluginLibrary& library, TempFiles& temps,
@@ -148,9 +187,10 @@ int RunRender(const RenderOptions& given, const hostsim::PluginLibrary& library,
     // Temporary files that killed runs left in these folders go now.
     for (const std::string& folder : CheckPlan(tasks, options)) RemoveStaleTempFiles(folder);
 
-    const bool sequence = FindFramePattern(options.input).has_value();
+    const bool sequence = tasks.front().frame.has_value();
     const int jobs = options.jobs > 0 ? options.jobs : DefaultJobs();
     ProgressMeter meter(stderr, static_cast<int>(tasks.size()), sequence && !options.quiet, ::isatty(STDERR_FILENO));
+    if (!sequence) NoteSequenceBesideFile(options, meter);
     const std::vector<FrameTask> present = sequence ? ReportMissingInputs(tasks, meter) : tasks;
     const bool missing = present.size() < tasks.size();
     const RunResult result = RunFrames(present, options, library, jobs, temps, meter);

@@ -15,8 +15,10 @@ namespace lunsen::cli {
 // Most frames one run takes, so that a mistyped --frames cannot exhaust memory.
 inline constexpr long long kMaxFrames = 1'000'000;
 
-// The frames of the run, with IN, OUT and --compare patterns expanded. Throws
-// UsageError or InputError.
+// The frames of the run, with IN, OUT and --compare patterns expanded.
+// Without --frames, an IN that names an existing file is that one picture,
+// whatever its name holds, and OUT and --compare are then plain file names
+// too. Throws UsageError or InputError.
 std::vector<FrameTask> PlanFrames(const RenderOptions& options);
 
 // Refuses what cannot work before any frame is read: an output (or compare

@@ -77,8 +77,8 @@ const char* TypeName(PF_ParamType type) {
 
 }  // namespace
 
-EffectControls::EffectControls(std::vector<ParamDefinition> definitions)
-    : definitions_(std::move(definitions)) {}
+EffectControls::EffectControls(std::vector<ParamDefinition> definitions, StoredDefaults stored)
+    : definitions_(std::move(definitions)), stored_(std::move(stored)) {}
 
 const ParamDefinition& EffectControls::Get(ParamId id, PF_ParamType type) const {
     for (const ParamDefinition& d : definitions_)
@@ -98,11 +98,12 @@ EffectValues EffectControls::Defaults() const {
 
 void ResolveEffectValues(RenderOptions& options, const EffectControls& controls) {
     EffectValues effect = controls.Defaults();
-    bool invertGiven = false, keyThresholdGiven = false;
+    bool keyGiven = false, invertGiven = false, keyThresholdGiven = false;
     for (const auto& [name, text] : options.effectArgs) {
         if (name == "--key") {
             ParseKeyColor(text, effect);
             effect.colorkeyEnable = true;
+            keyGiven = true;
         } else if (name == "--invert") {
             effect.colorkeyInvert = true;
             invertGiven = true;
@@ -120,6 +121,13 @@ void ResolveEffectValues(RenderOptions& options, const EffectControls& controls)
     if (keyThresholdGiven && !effect.colorkeyEnable)
         throw UsageError("lunsen: --key-threshold applies to the colour key; give the key with --key");
     options.effect = effect;
+    // A key that no --key turned on is named with its origin, so that a
+    // message about it does not send the reader looking for a --key.
+    const StoredDefaults& stored = controls.stored();
+    if (!keyGiven && effect.colorkeyEnable)
+        options.keyName = stored.changesDefaults() ? "the colour key (on in the stored defaults in " +
+                                                         stored.iniPath + "; --factory-defaults renders without them)"
+                                                   : "the colour key (on in the plug-in's defaults)";
 }
 
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
@@ -156,6 +164,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
         {"--invert", [&] { options.effectArgs.emplace_back("--invert", ""); }},
         {"--straight", [&] { straight = true; }},
         {"--premultiplied", [&] { premultiplied = true; }},
+        {"--factory-defaults", [&] { options.factoryDefaults = true; }},
         {"--quiet", [&] { options.quiet = true; }},
         {"-q", [&] { options.quiet = true; }},
         {"--help", [&] { options.help = true; }},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/frame_pattern.h"
+#include "cli/stored_defaults.h"
 #include "sdk/pf_params.h"
 
 namespace lunsen::cli {
@@ -63,18 +64,23 @@ struct ParamDefinition {
     std::array<int, 3> colour;  // the colour's default: red, green, blue
 };
 
-// The plug-in's parameters the options set.
+// The plug-in's parameters the options set, and what its INI file did to
+// their defaults.
 class EffectControls {
 public:
-    explicit EffectControls(std::vector<ParamDefinition> definitions);
+    explicit EffectControls(std::vector<ParamDefinition> definitions, StoredDefaults stored = {});
     // The parameter with this id and type; throws InputError when the
     // plug-in has none.
     const ParamDefinition& Get(ParamId id, PF_ParamType type) const;
     // The values a new instance of the effect starts with.
     EffectValues Defaults() const;
+    // What the plug-in took from its INI file for these defaults (nothing
+    // when it read none).
+    const StoredDefaults& stored() const { return stored_; }
 
 private:
     std::vector<ParamDefinition> definitions_;
+    StoredDefaults stored_;
 };
 
 struct RenderOptions {
@@ -84,6 +90,12 @@ struct RenderOptions {
     // set by ResolveEffectValues once the plug-in's parameters are known.
     std::vector<std::pair<std::string, std::string>> effectArgs;
     EffectValues effect{};
+    // How the messages about the colour key name it: "--key", or the key
+    // with the defaults that turned it on (the INI file beside the plug-in).
+    std::string keyName = "--key";
+    // --factory-defaults: the plug-in is given no file path, so it reads no
+    // INI file and registers its factory defaults.
+    bool factoryDefaults = false;
     int depth = 0;  // 8, 16 or 32; 0 follows each input file
     AlphaTreatment alpha = AlphaTreatment::kByFormat;
     std::optional<FrameRange> frames;

@@ -25,7 +25,7 @@ RunResult RunFrames(const std::vector<FrameTask>& tasks, const RenderOptions& op
             const FrameTask& task = tasks[index];
             if (!instance) {
                 try {
-                    instance = std::make_unique<EffectInstance>(library, options.effect);
+                    instance = std::make_unique<EffectInstance>(library, options.effect, options.factoryDefaults);
                 } catch (const std::exception& e) {
                     // Every frame would fail the same way; say it once.
                     if (!setupFailed.exchange(true)) meter.FrameFailed(OneLine(e.what()));

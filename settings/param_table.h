@@ -41,7 +41,9 @@ struct ParamRow {
     bool groupOnly;                // present only with the colour-key group
     std::optional<StringId> name;  // none: the record keeps the previous name
     std::optional<StringId> sideText;   // checkboxes: the text beside the box
-    PF_ParamValue validMin, validMax;   // sliders: the values the host accepts
+    // The values the control accepts: a slider's range, a checkbox's 0 and 1,
+    // each colour channel's 0..255. A stored default outside it is not used.
+    PF_ParamValue validMin, validMax;
     PF_ParamValue sliderMin, sliderMax; // sliders: the range the slider shows
     // The factory default of each field (the colour: red, green, blue).
     std::array<int32_t, 3> factory;
@@ -72,7 +74,7 @@ inline constexpr std::array<ParamRow, 9> kParamTable{{
     {1000, PF_Param_GROUP_START, true, StringId::kKeyGroupName, {}, 0, 0, 0, 0, {}, 0, {}, {},
      &ParamIndexTable::GroupStart, -1},
     // Colour key on (non-zero) or off; the host reports its changes.
-    {3, PF_Param_CHECKBOX, false, StringId::kKeyEnableName, StringId::kKeyEnableText, 0, 0, 0, 0,
+    {3, PF_Param_CHECKBOX, false, StringId::kKeyEnableName, StringId::kKeyEnableText, 0, 1, 0, 0,
      {0}, kCollapsed | PF_ParamFlag_SUPERVISE, {&ParamSnapshot::ColorkeyEnable},
      {"ColorkeyEnable"}, &ParamIndexTable::ColorkeyEnable, 5},
     // The key colour, given on the 8-bit scale.
@@ -84,7 +86,7 @@ inline constexpr std::array<ParamRow, 9> kParamTable{{
      {&ParamSnapshot::ColorkeyThreshold}, {"ColorkeyThreshold"},
      &ParamIndexTable::ColorkeyThreshold, 3},
     // Keep only the key colour instead of removing it.
-    {6, PF_Param_CHECKBOX, false, StringId::kInvertName, StringId::kInvertText, 0, 0, 0, 0, {0},
+    {6, PF_Param_CHECKBOX, false, StringId::kInvertName, StringId::kInvertText, 0, 1, 0, 0, {0},
      kCollapsed, {&ParamSnapshot::ColorkeyInvert}, {"ColorkeyInvert"},
      &ParamIndexTable::ColorkeyInvert, 4},
     {1001, PF_Param_GROUP_END, true, {}, {}, 0, 0, 0, 0, {}, kCollapsed, {}, {},
@@ -101,8 +103,10 @@ struct SettingRow {
     const char* section;
     const char* iniKey;
     int32_t factory;
+    int32_t validMin, validMax;  // 0 ungrouped, 1 grouped
 };
-inline constexpr SettingRow kGroupSetting{&ParamSnapshot::ColorkeyGroup, "ui", "ColorkeyGroup", 1};
+inline constexpr SettingRow kGroupSetting{&ParamSnapshot::ColorkeyGroup, "ui", "ColorkeyGroup", 1,
+                                          0, 1};
 
 // ---- derived from the table ---------------------------------------------
 
@@ -167,7 +171,8 @@ inline constexpr std::array<const ParamRow*, kCheckedOutCount> kCheckoutOrder = 
 }();
 
 // The table's own consistency: ids unique, every value-carrying row checked
-// out exactly once, every row its own index entry.
+// out exactly once, every row its own index entry, every factory value in
+// its control's range.
 inline constexpr bool kParamTableIsConsistent = [] {
     for (size_t i = 0; i < kParamTable.size(); ++i) {
         const ParamRow& a = kParamTable[i];
@@ -178,8 +183,12 @@ inline constexpr bool kParamTableIsConsistent = [] {
             if (a.id == b.id || a.index == b.index) return false;
             if (a.checkoutRank >= 0 && a.checkoutRank == b.checkoutRank) return false;
         }
+        // Every factory value is one the control accepts.
+        for (size_t f = 0; f < a.fields.size(); ++f)
+            if (a.fields[f] && (a.factory[f] < a.validMin || a.factory[f] > a.validMax)) return false;
     }
-    return true;
+    return kGroupSetting.factory >= kGroupSetting.validMin &&
+           kGroupSetting.factory <= kGroupSetting.validMax;
 }();
 static_assert(kParamTableIsConsistent);
 

@@ -1,6 +1,7 @@
 // The INI file beside the plug-in: "defaults" holds the nine parameter
-// defaults, "ui" the grouping setting. Values are "%d" text; what is read is
-// used as it is, without range checks.
+// defaults, "ui" the grouping setting. Values are "%d" text; a value read is
+// used only when its control accepts it, so a hand-edited file cannot hand the
+// host a default outside the control's own range.
 #include "settings/stored_defaults.h"
 
 #include <cstdio>
@@ -17,11 +18,6 @@ constexpr size_t kPathBuffer = 260;  // the host's path limit, terminator includ
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-void ReadSetting(ParamSnapshot& snapshot, const std::string& path, const char* section,
-                 const char* key, SnapshotField field) {
-    snapshot.*field = os::ReadIniInt(path, section, key, snapshot.*field);
-}
-
 void WriteSetting(const ParamSnapshot& snapshot, const std::string& path, const char* section,
                   const char* key, SnapshotField field) {
     char text[32];
@@ -29,16 +25,18 @@ void WriteSetting(const ParamSnapshot& snapshot, const std::string& path, const 
     os::WriteIniString(path, section, key, text);  // a failed write leaves the file as it was
 }
 
-// Calls `visit(section, key, field)` for each stored value in file order:
-// the nine defaults (unless `only_group`), then the grouping setting.
+// Calls `visit(section, key, field, validMin, validMax)` for each stored
+// value in file order: the nine defaults (unless `only_group`), then the
+// grouping setting.
 template <class Visit>
 void ForEachSetting(bool only_group, Visit visit) {
     if (!only_group) {
         for (const ParamRow& row : kParamTable)
             for (size_t i = 0; i < row.fields.size() && row.fields[i]; ++i)
-                visit(kDefaultsSection, row.iniKeys[i], row.fields[i]);
+                visit(kDefaultsSection, row.iniKeys[i], row.fields[i], row.validMin, row.validMax);
     }
-    visit(kGroupSetting.section, kGroupSetting.iniKey, kGroupSetting.field);
+    visit(kGroupSetting.section, kGroupSetting.iniKey, kGroupSetting.field,
+          kGroupSetting.validMin, kGroupSetting.validMax);
 }
 
 }  // namespace
@@ -73,22 +71,30 @@ std::string DefaultsFilePath(const PF_InData* in_data) {
     return DefaultsFilePathFor(std::string_view(buffer, strnlen(buffer, sizeof buffer)));
 }
 
+std::vector<StoredValue> ReadStoredValues(const std::string& path, const ParamSnapshot& defaults,
+                                          bool only_group) {
+    std::vector<StoredValue> values;
+    if (path.empty()) return values;
+    ForEachSetting(only_group, [&](const char* section, const char* key, SnapshotField field,
+                                   int32_t low, int32_t high) {
+        values.push_back(StoredValue{section, key, field, low, high,
+                                     os::ReadIniInt(path, section, key, defaults.*field)});
+    });
+    return values;
+}
+
 void ReadStoredDefaults(ParamSnapshot& snapshot, const PF_InData* in_data) {
-    const std::string path = DefaultsFilePath(in_data);
-    if (path.empty()) return;
-    ForEachSetting(IsLegacyAfterEffects(in_data),
-                   [&](const char* section, const char* key, SnapshotField field) {
-                       ReadSetting(snapshot, path, section, key, field);
-                   });
+    for (const StoredValue& stored :
+         ReadStoredValues(DefaultsFilePath(in_data), snapshot, IsLegacyAfterEffects(in_data)))
+        if (stored.used()) snapshot.*stored.field = stored.value;
 }
 
 void WriteStoredDefaults(const ParamSnapshot& snapshot, const PF_InData* in_data) {
     const std::string path = DefaultsFilePath(in_data);
     if (path.empty()) return;
     ForEachSetting(IsLegacyAfterEffects(in_data),
-                   [&](const char* section, const char* key, SnapshotField field) {
-                       WriteSetting(snapshot, path, section, key, field);
-                   });
+                   [&](const char* section, const char* key, SnapshotField field, int32_t,
+                       int32_t) { WriteSetting(snapshot, path, section, key, field); });
 }
 
 }  // namespace lunsen

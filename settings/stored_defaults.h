@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/param_table.h"
 #include "sdk/pf_in_out.h"
@@ -16,8 +17,30 @@ namespace lunsen {
 std::string DefaultsFilePath(const PF_InData* in_data);
 // The same rule applied to a plug-in path.
 std::string DefaultsFilePathFor(std::string_view plugin_path);
-// Overwrites fields of `snapshot` with stored values (its values are the defaults).
+
+// One value of the INI file as it is read: the key's integer, or the default
+// it was read with when the key is missing. Only a value inside the range of
+// its control (the parameter table's) is used; any other is ignored, and the
+// default stands.
+struct StoredValue {
+    const char* section;
+    const char* key;
+    SnapshotField field;
+    int32_t validMin, validMax;
+    int32_t value;
+    bool used() const { return value >= validMin && value <= validMax; }
+};
+
+// The stored values of the INI file at `path`, in file order: the nine
+// defaults (unless `only_group`), then the grouping setting, each read with
+// the value of `defaults` as its default.
+std::vector<StoredValue> ReadStoredValues(const std::string& path, const ParamSnapshot& defaults,
+                                          bool only_group);
+
+// Overwrites fields of `snapshot` with the stored values that are used (its
+// values are the defaults).
 void ReadStoredDefaults(ParamSnapshot& snapshot, const PF_InData* in_data);
+
 void WriteStoredDefaults(const ParamSnapshot& snapshot, const PF_InData* in_data);
 
 }  // namespace lunsen

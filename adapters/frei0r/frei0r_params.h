@@ -48,7 +48,9 @@ constexpr double ToFrei0r(int32_t value, const ControlRange& range) {
 Frei0rValues DefaultValues();
 
 // The settings the values stand for. Empty when all are in 0..1; else why
-// not (the first parameter out of range, or not a number).
+// not: the first parameter out of range (or not a number), by its frei0r
+// name, with the 0..1 value to use when it holds one of the control's own
+// values ("softness must be 0..1 (for 70 use 0.7)").
 std::string ToSettings(const Frei0rValues& values, EffectSettings& settings);
 
 }  // namespace lunsen::adapters::frei0r

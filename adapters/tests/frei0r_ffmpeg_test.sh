@@ -65,6 +65,7 @@ case_ key-odd "$work/key-odd.png" 16 90 0 0,255,0 0 n
 ffmpeg -v error -y -i "$cel" -vf "frei0r=filter_name=$filter:filter_params=1.5" -frames:v 1 \
   "$work/refused.ffmpeg.png" 2>"$work/refused.log"
 same refused "$work/refused.ffmpeg.png" "$cel"
-says refused-said "$work/refused.log" "lunsen_smooth: threshold 1.5 is outside 0..1"
+says refused-said "$work/refused.log" \
+  "lunsen_smooth: threshold must be 0..1, which maps onto 1..255 (got 1.5); the frame passes through unchanged"
 
 finish

@@ -2,7 +2,8 @@
 # MLT's melt (the engine of Kdenlive and Shotcut) finds lunsen_smooth.so in
 # FREI0R_PATH, names its parameters and defaults, and renders the pixels of
 # `lunsen render` with the defaults, at odd sizes (which ffmpeg cannot hand
-# a frei0r filter) and with the key on.
+# a frei0r filter) and with the key on; a value in the effect's own units is
+# refused with the 0..1 value to give.
 #   frei0r_melt_test.sh PLUGIN LUNSEN SAME_PIXELS SOURCE_DIR
 plugin=$1 lunsen=$2 same_pixels=$3 src=$4
 . "$(dirname "$0")/host_test_lib.sh"
@@ -61,6 +62,13 @@ for size in 37x23 101x77 333x181; do
   same "odd-$size" "$work/odd-$size.melt1.png" "$work/odd-$size.lunsen.png"
 done
 profile 640 360
+
+# MLT hands a property as written, so the effect's own value (softness=70)
+# reaches the filter as 70: the frame passes through, and the line on
+# stderr gives the 0..1 value to use instead.
+render own-units "$src/samples/cel.png" softness=70
+says own-units "$work/own-units.log" "lunsen_smooth: softness must be 0..1 (for 70 use 0.7); the frame passes through unchanged"
+same own-units "$work/own-units.melt1.png" "$src/samples/cel.png"
 
 render key "$src/samples/cel-key.png" threshold=0.153543 softness=0.5 bias=0.2 key=1 key_color=#00ff00 \
   key_threshold=0.117647 invert=0

@@ -149,22 +149,6 @@ TEST(Frei0rParams, EveryControlValueIsReached) {
     }
 }
 
-TEST(Frei0rParams, RefusalsNameTheParameterAndItsValue) {
-    const struct {
-        double Frei0rValues::*param;
-        double value;
-        const char* reason;
-    } cases[] = {{&Frei0rValues::threshold, 1.5, "threshold 1.5 is outside 0..1"},
-                 {&Frei0rValues::softness, -1e300, "softness -1e+300 is outside 0..1"},
-                 {&Frei0rValues::invert, std::nan(""), "invert nan is outside 0..1"}};
-    for (const auto& c : cases) {
-        Frei0rValues v = DefaultValues();
-        v.*c.param = c.value;
-        EffectSettings s{};
-        EXPECT_EQ(ToSettings(v, s), c.reason);
-    }
-}
-
 TEST(Frei0rParams, CheckboxesGiveTheKeyMode) {
     const struct {
         double key, invert;

@@ -151,7 +151,7 @@ const std::vector<Case> kUsage = {
     {"sequence_into_one_file", {"@in_####.png", "@out.png", "--frames", "1-3"}, 2,
      "lunsen: IN @in_####.png is a sequence; OUT needs a frame pattern too"},
     {"frames_backwards", {"@in_####.png", "@out_####.png", "--frames", "5-3"}, 2,
-     "~--frames must be A-B or A, whole numbers 0 <= A <= B"},
+     "~--frames must be A-B or A: whole numbers, A <= B"},
     {"bad_printf_pattern", {"@in_%4d.png", "@out_%04d.png", "--frames", "1-2"}, 2,
      "~a printf frame pattern is %d or %0Nd"},
     {"two_patterns", {"@in_##_##.png", "@out_##.png", "--frames", "1-2"}, 2, "~more than one frame pattern"},

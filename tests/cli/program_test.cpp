@@ -45,7 +45,8 @@ TEST(Program, HelpTextsGoToStdout) {
     for (const char* text : {"--threshold N", "1..255", "(default 10)", "--softness N", "0..100", "(default 70)",
                              "--bias N", "--key R,G,B", "'#RRGGBB'", "--key-threshold N", "--invert",
                              "--depth 8|16|32", "--straight", "--premultiplied", "--frames A-B", "--jobs N",
-                             "--compare FILE", "--plugin PATH", "--quiet", "Examples:", "Exit status:"})
+                             "--compare FILE", "--plugin PATH", "--quiet", "--factory-defaults", "Examples:",
+                             "Exit status:"})
         EXPECT_NE(render.out.find(text), std::string::npos) << text;
     EXPECT_EQ(RunLunsen({"render", "a.png", "b.png", "-h"}).status, 0) << "help wins over operands";
 }

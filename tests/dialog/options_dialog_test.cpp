@@ -205,17 +205,25 @@ INSTANTIATE_TEST_SUITE_P(
                     OpeningCase{"GroupOne", "[ui]\nColorkeyGroup=1\n", os::BST_CHECKED}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(OptionsDialog, NonBinaryGroupValueIsRewrittenAsOneWhenClosed) {
-    // The check box can only say checked or not: a stored 5 opens checked and
-    // comes back as 1, which differs from what was read, so it is stored.
-    TempDir dir;
-    EffectHost effect(dir);
-    dialogtest::WriteFile(effect.ini, "[ui]\nColorkeyGroup=5\n");
-    RunDialog(effect, [](os::WindowHandle frame) {
-        EXPECT_EQ(os::ItemCheckState(seam::ChildDialog(frame), kGroupKeyCheckBox), os::BST_CHECKED);
-        seam::Click(frame, kOkButton);
-    });
-    EXPECT_EQ(IniValues(FileText(effect.ini).value_or(""))["ui/ColorkeyGroup"], "1");
+TEST(OptionsDialog, OutOfRangeGroupValueOpensAsTheFactoryValue) {
+    // A stored 5 is no grouping value (0 or 1), so it is not used: the box
+    // opens with the factory value, checked, and left so it changes nothing
+    // and nothing is written; unchecked, the 0 is stored.
+    for (const bool uncheck : {false, true}) {
+        SCOPED_TRACE(uncheck ? "unchecked" : "left checked");
+        TempDir dir;
+        EffectHost effect(dir);
+        dialogtest::WriteFile(effect.ini, "[ui]\nColorkeyGroup=5\n");
+        RunDialog(effect, [&](os::WindowHandle frame) {
+            const os::WindowHandle page = seam::ChildDialog(frame);
+            EXPECT_EQ(os::ItemCheckState(page, kGroupKeyCheckBox), os::BST_CHECKED);
+            if (uncheck) {
+                EXPECT_TRUE(seam::Click(page, kGroupKeyCheckBox));
+            }
+            seam::Click(frame, kOkButton);
+        });
+        EXPECT_EQ(IniValues(FileText(effect.ini).value_or(""))["ui/ColorkeyGroup"], uncheck ? "0" : "5");
+    }
 }
 
 // ---- host generations -------------------------------------------------------------

@@ -94,27 +94,27 @@ TEST(ParamsSetup, RangesAndFactoryValues) {
     EXPECT_EQ(p[8].u.bd.u.nameptr, GetString(10));
 }
 
-TEST(ParamsSetup, StoredDefaultsAreSentAsTheyAre) {
+TEST(ParamsSetup, StoredDefaultsInsideTheRangesAreSent) {
+    // The ranges' ends are values like any other; stored values outside the
+    // ranges are in stored_defaults_range_test.cpp.
     HostWithIni h;
     h.writeIni(
-        "[defaults]\nColorThreshold=0\nSoftness=150\nBias=33\nColorkeyEnable=1\nKeycolorR=10\n"
-        "KeycolorG=20\nKeycolorB=30\nColorkeyThreshold=44\nColorkeyInvert=257\n[ui]\n"
+        "[defaults]\nColorThreshold=1\nSoftness=100\nBias=33\nColorkeyEnable=1\nKeycolorR=0\n"
+        "KeycolorG=20\nKeycolorB=255\nColorkeyThreshold=255\nColorkeyInvert=1\n[ui]\n"
         "ColorkeyGroup=0\n");
     ASSERT_EQ(h.host.paramsSetup(), PF_Err_NONE);
     const std::vector<PF_ParamDef>& p = h.host.params();
     ASSERT_EQ(p.size(), 8u);
-    // Below the slider's minimum of 1, still the default.
-    ExpectSlider(p[1], 1, 255, 0);
-    ExpectSlider(p[2], 0, 100, 150);
+    ExpectSlider(p[1], 1, 255, 1);
+    ExpectSlider(p[2], 0, 100, 100);
     ExpectSlider(p[3], 0, 100, 33);
     EXPECT_EQ(p[4].u.bd.value, 1);
     EXPECT_EQ(p[4].u.bd.dephault, 1);
-    const PF_Pixel key{255, 10, 20, 30};
+    const PF_Pixel key{255, 0, 20, 255};
     EXPECT_EQ(std::memcmp(&p[5].u.cd.value, &key, 4), 0);
     EXPECT_EQ(std::memcmp(&p[5].u.cd.dephault, &key, 4), 0);
-    ExpectSlider(p[6], 0, 255, 44);
-    // A checkbox's default is its value's lowest byte.
-    EXPECT_EQ(p[7].u.bd.value, 257);
+    ExpectSlider(p[6], 0, 255, 255);
+    EXPECT_EQ(p[7].u.bd.value, 1);
     EXPECT_EQ(p[7].u.bd.dephault, 1);
 }
 

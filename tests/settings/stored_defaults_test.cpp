@@ -109,15 +109,15 @@ INSTANTIATE_TEST_SUITE_P(Hosts, ReadByHost,
                                            HostCase{PF_APPL_ID_PREMIERE, 11, 0, false},
                                            HostCase{PF_APPL_ID_PREMIERE, 13, 2, false}));
 
-TEST(ReadStoredDefaults, ValuesOutsideTheRangesArriveUnchanged) {
+TEST(ReadStoredDefaults, ValuesOutsideTheRangesLeaveTheDefaults) {
+    // Every control's own case is in stored_defaults_range_test.cpp.
     HostWithIni h;
-    h.writeIni("[defaults]\nColorThreshold=0\nSoftness=400\nBias=-7\nKeycolorR=300\n");
+    h.writeIni("[defaults]\nColorThreshold=0\nSoftness=400\nBias=-7\nKeycolorR=300\nKeycolorG=7\n");
     ParamSnapshot s = FactoryDefaults;
     ReadStoredDefaults(s, &h.host.inData());
-    EXPECT_EQ(s.ColorThreshold, 0);
-    EXPECT_EQ(s.Softness, 400);
-    EXPECT_EQ(s.Bias, -7);
-    EXPECT_EQ(s.KeycolorR, 300);
+    ParamSnapshot expected = FactoryDefaults;
+    expected.KeycolorG = 7;
+    EXPECT_EQ(s, expected);
 }
 
 TEST(WriteStoredDefaults, FactoryValuesWithoutGroupGiveExactlyTheTenKeys) {
