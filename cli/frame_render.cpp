@@ -98,7 +98,10 @@ std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& op
         TreatAsPremultiplied(options.alpha, HoldsPremultiplied(OutputFormatName(task.output), info.associatedAlpha));
     if (premultiply) Premultiply(result);
     AtomicOutput outputFile(temps, task.output);
-    outputFile.Write(EncodeImageFile(task.output, result, info.format, premultiply, &info.spec, &extras));
+    ClipReport clipped;
+    outputFile.Write(EncodeImageFile(task.output, result, info.format, premultiply, &info.spec, &extras, &clipped));
+    if (const std::string note = ClipNote(task.output, OutputFormatName(task.output), clipped); !note.empty())
+        notes.push_back(note);
 
     if (!outputFile.Commit()) return {};  // interrupted: nothing goes into place
     if (compareFile) compareFile->Commit();

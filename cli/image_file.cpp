@@ -12,8 +12,10 @@
 
 #include "cli/cli_errors.h"
 #include "cli/memory_file.h"
+#include "cli/metadata_keep.h"
 #include "cli/separate_read.h"
 #include "cli/sgi_check.h"
+#include "cli/truncation_check.h"
 
 namespace lunsen::cli {
 
@@ -116,7 +118,13 @@ ImageReader::ImageReader(const std::string& path, const std::string& separateRea
     OIIO::ImageSpec config;
     config.attribute("oiio:UnassociatedAlpha", 1);
     input_ = OIIO::ImageInput::open(path, &config);
-    if (!input_) throw Failure(path, "cannot read image", OIIO::geterror());
+    if (!input_) {
+        const std::string message = OIIO::geterror();
+        // A file cut short is named as such, rather than by the field the
+        // reader tripped over (a TIFF directory written last is cut off first).
+        if (const std::string problem = TruncationProblem(path); !problem.empty()) throw Failure(path, problem, "");
+        throw Failure(path, "cannot read image", message);
+    }
     // Frames run in parallel already; each reads (and converts) on its own
     // thread rather than fanning out into OpenImageIO's pool.
     input_->threads(1);
@@ -165,6 +173,10 @@ void ImageReader::Describe(const OIIO::ImageSpec& spec, const std::string& forma
     if (formatName == "sgi")
         if (const std::string problem = SgiFileProblem(path); !problem.empty())
             throw Failure(path, "damaged SGI file", problem);
+    // Nor can its TIFF and DPX readers be trusted with data cut short
+    // (truncation_check.h): such files are refused before decoding.
+    if (formatName == "tiff" || formatName == "dpx")
+        if (const std::string problem = TruncationProblem(path); !problem.empty()) throw Failure(path, problem, "");
     info_.width = spec.width;
     info_.height = spec.height;
     info_.fileChannels = colour;
@@ -292,7 +304,7 @@ void CheckReadsBack(const std::string& path, const std::string& format, const st
 template <class T>
 std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster<T>& raster, OIIO::TypeDesc format,
                                            bool premultiplied, const OIIO::ImageSpec* like,
-                                           const ExtraChannels* extras) {
+                                           const ExtraChannels* extras, ClipReport* clipped) {
     // The file is made in memory: a writer that meets a full disk may leave
     // a cut file and report success (PNG) or end the process (JPEG). Writers
     // that take a stream get one; the others write to a memory file by name.
@@ -326,6 +338,13 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
     spec.alpha_channel = raster.hasAlpha() ? 3 : -1;
     spec.channelnames = raster.hasAlpha() ? std::vector<std::string>{"R", "G", "B", "A"}
                                           : std::vector<std::string>{"R", "G", "B"};
+    if (like) {
+        // The colour keeps its channel names (an EXR layer's diffuse.R...),
+        // and a tiled input its tile size where the writer writes tiles.
+        const int likeColour = like->nchannels - (extras ? static_cast<int>(extras->names.size()) : 0);
+        spec.channelnames = ColourChannelNames(*like, likeColour, raster.channels);
+        KeepTiles(*like, output->supports("tiles") != 0, spec);
+    }
     const bool withExtras = extras && !extras->empty() && output->supports("nchannels");
     if (withExtras) {
         spec.nchannels += static_cast<int>(extras->names.size());
@@ -333,9 +352,6 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
         spec.channelformats.assign(raster.channels, format);
         spec.channelformats.insert(spec.channelformats.end(), extras->types.begin(), extras->types.end());
     }
-    // PNG: deflate at a fast level. The samples are the same, the files a
-    // few percent larger, and writing a frame takes a fraction of the time.
-    spec.attribute("png:compressionLevel", 1);
     // Marked unassociated, writers of straight-only formats (PNG) store the
     // samples as they are instead of dividing them by alpha first.
     const std::string name = output->format_name();
@@ -374,6 +390,10 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
         wrote = output->write_image(TypeOf<T>(), raster.samples.data());
     } else {
         std::vector<std::byte> converted(raster.samples.size() * stored.size());
+        // Float samples stored as integers lose what lies outside 0..1.
+        if constexpr (std::is_floating_point_v<T>)
+            if (clipped && !stored.is_floating_point())
+                *clipped = CountClipped(raster.samples.data(), raster.samples.size());
         wrote = OIIO::convert_pixel_values(TypeOf<T>(), raster.samples.data(), stored, converted.data(),
                                            static_cast<int>(raster.samples.size())) &&
                 output->write_image(stored, converted.data());
@@ -389,11 +409,11 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
 }
 
 template std::vector<unsigned char> EncodeImageFile(const std::string&, const Raster<uint8_t>&, OIIO::TypeDesc, bool,
-                                                    const OIIO::ImageSpec*, const ExtraChannels*);
+                                                    const OIIO::ImageSpec*, const ExtraChannels*, ClipReport*);
 template std::vector<unsigned char> EncodeImageFile(const std::string&, const Raster<uint16_t>&, OIIO::TypeDesc, bool,
-                                                    const OIIO::ImageSpec*, const ExtraChannels*);
+                                                    const OIIO::ImageSpec*, const ExtraChannels*, ClipReport*);
 template std::vector<unsigned char> EncodeImageFile(const std::string&, const Raster<float>&, OIIO::TypeDesc, bool,
-                                                    const OIIO::ImageSpec*, const ExtraChannels*);
+                                                    const OIIO::ImageSpec*, const ExtraChannels*, ClipReport*);
 
 std::string OutputFormatName(const std::string& path) {
     const std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(path);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/clip_report.h"
 #include "cli/extra_channels.h"
 #include "cli/raster.h"
 
@@ -75,12 +76,15 @@ private:
 // stored as given. `premultiplied` says what they are, for formats that
 // record it (TIFF; EXR is always premultiplied). Metadata of `like` (the
 // input's spec) is carried over, and so are `extras` after the colour
-// channels where the format holds more channels (OutputHoldsExtraChannels).
-// Nothing is written to disk here. Throws InputError naming path.
+// channels where the format holds more channels (OutputHoldsExtraChannels),
+// and so are the colour channels' names and the tile size (metadata_keep.h).
+// With `clipped`, float samples that the writer stores as integers are
+// counted there where they lie outside 0..1. Nothing is written to disk
+// here. Throws InputError naming path.
 template <class T>
 std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster<T>& raster, OIIO::TypeDesc format,
                                            bool premultiplied, const OIIO::ImageSpec* like,
-                                           const ExtraChannels* extras = nullptr);
+                                           const ExtraChannels* extras = nullptr, ClipReport* clipped = nullptr);
 
 // Whether files of that name's format hold channels beyond RGBA.
 bool OutputHoldsExtraChannels(const std::string& path);

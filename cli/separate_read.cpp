@@ -18,6 +18,7 @@
 #include "cli/cli_errors.h"
 #include "cli/image_file.h"
 #include "cli/memory_file.h"
+#include "cli/metadata_keep.h"
 
 extern char** environ;
 
@@ -25,7 +26,7 @@ namespace lunsen::cli {
 
 namespace {
 
-constexpr char kMagic[] = "lunsen-read-image 1\n";
+constexpr char kMagic[] = "lunsen-read-image 2\n";
 
 InputError Failure(const std::string& path, const std::string& reason) {
     return InputError("lunsen: " + path + ": cannot read image (" + reason + ")");
@@ -112,15 +113,18 @@ SeparateRead ReadInSeparateProcess(const std::string& program, const std::string
     const std::vector<unsigned char> bytes = out.Contents();
     const size_t magic = sizeof kMagic - 1;
     size_t at = magic;
-    const unsigned char *xml = nullptr, *name = nullptr, *count = nullptr, *samples = nullptr;
-    uint64_t xmlSize = 0, nameSize = 0, countSize = 0, samplesSize = 0;
+    const unsigned char *xml = nullptr, *binary = nullptr, *name = nullptr, *count = nullptr, *samples = nullptr;
+    uint64_t xmlSize = 0, binarySize = 0, nameSize = 0, countSize = 0, samplesSize = 0;
     if (bytes.size() < magic || std::memcmp(bytes.data(), kMagic, magic) != 0 ||
-        !TakeBlock(bytes, at, xml, xmlSize) || !TakeBlock(bytes, at, name, nameSize) ||
+        !TakeBlock(bytes, at, xml, xmlSize) || !TakeBlock(bytes, at, binary, binarySize) ||
+        !TakeBlock(bytes, at, name, nameSize) ||
         !TakeBlock(bytes, at, count, countSize) || countSize != sizeof(int32_t) ||
         !TakeBlock(bytes, at, samples, samplesSize))
         throw Failure(path, "the reading process gave no picture");
     SeparateRead result;
     result.spec.from_xml(std::string(reinterpret_cast<const char*>(xml), xmlSize).c_str());
+    if (!UnpackBinaryAttributes(binary, binarySize, result.spec))
+        throw Failure(path, "the reading process gave a damaged description");
     result.formatName.assign(reinterpret_cast<const char*>(name), nameSize);
     int32_t subimages = 1;
     std::memcpy(&subimages, count, sizeof subimages);
@@ -140,6 +144,8 @@ int RunReadImageCommand(const std::string& path) {
         std::string out(kMagic);
         const std::string xml = reader.info().spec.to_xml();
         PutBlock(out, xml.data(), xml.size());
+        const std::string binary = PackBinaryAttributes(reader.info().spec);
+        PutBlock(out, binary.data(), binary.size());
         PutBlock(out, reader.info().formatName.data(), reader.info().formatName.size());
         const int32_t subimages = reader.info().subimages;
         PutBlock(out, &subimages, sizeof subimages);

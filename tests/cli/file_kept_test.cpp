@@ -249,8 +249,14 @@ TEST_F(FileKept, ChannelsBeyondRgbaAreCarriedThrough) {
 
     const CliRun png = RunRender({Path("deep.exr"), Path("out.png")});
     EXPECT_EQ(png.status, 0) << png.err;
-    EXPECT_EQ(png.errLines(), std::vector<std::string>{"lunsen: " + Path("deep.exr") + ": channels Z not written: " +
-                                                       Path("out.png") + "'s format holds only colour and alpha"});
+    // The half-transparent green, premultiplied in the EXR, is 1.44 straight:
+    // its smoothed edge holds a value above 1 that PNG cannot keep.
+    EXPECT_EQ(png.errLines(),
+              (std::vector<std::string>{"lunsen: " + Path("deep.exr") + ": channels Z not written: " +
+                                            Path("out.png") + "'s format holds only colour and alpha",
+                                        "lunsen: " + Path("out.png") +
+                                            ": 1 samples outside 0..1 (values 1.13468 to 1.13468) were clipped: png "
+                                            "files hold only 0..1; write EXR or TIFF to keep them"}));
 }
 
 // Writes `count` pictures into one file (EXR parts, TIFF pages).
