@@ -121,9 +121,11 @@ EffectControls LearnEffectControls(const hostsim::PluginLibrary& library, bool f
         CheckParameters(library, used);
         stored.changes = ChangedDefaults(used.Defaults(), factory.Defaults());
     }
-    // The plug-in keeps its stored defaults in lunsen.ini beside its file.
-    if (stored.changesDefaults())
-        stored.iniPath = (std::filesystem::path(library.path()).parent_path() / "lunsen.ini").string();
+    // The plug-in keeps its stored defaults beside its file, named as it is
+    // with the extension "ini" (lunsen.ini).
+    const std::string iniPath = std::filesystem::path(library.path()).replace_extension("ini").string();
+    stored.ignored = IgnoredStoredValues(iniPath, definitions);
+    if (stored.changesDefaults() || !stored.ignored.empty()) stored.iniPath = iniPath;
     return EffectControls(std::move(definitions), std::move(stored));
 }
 

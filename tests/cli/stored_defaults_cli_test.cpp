@@ -76,28 +76,29 @@ TEST_P(IgnoredValue, LeavesTheFactoryValueInHelpAndPixels) {
 
     const CliRun run = Render({Path("in.png"), Path("out.png")});
     ASSERT_EQ(run.status, 0) << run.err;
-    // The file changed no default, so there is nothing to say about it.
-    EXPECT_EQ(run.errLines(), std::vector<std::string>{});
+    // The file changed no default; the one line says what was ignored.
+    EXPECT_EQ(run.errLines(),
+              std::vector<std::string>{"lunsen: " + ini_ + " ignores " + c.item + ": the factory defaults stand"});
     EXPECT_EQ(FileBytes(Path("out.png")), FactoryRender("factory.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, IgnoredValue,
     ::testing::Values(
-        IgnoredCase{"[defaults]\nSoftness=500\n", "0 turns smoothing off (default 70)", "Softness=500 (0..100)"},
-        IgnoredCase{"[defaults]\nSoftness=-7\n", "0 turns smoothing off (default 70)", "Softness=-7 (0..100)"},
-        IgnoredCase{"[defaults]\nColorThreshold=0\n", "pixels form an edge (default 10)", "ColorThreshold=0 (1..255)"},
+        IgnoredCase{"[defaults]\nSoftness=500\n", "0 turns smoothing off (default 70)", "Softness=500 (outside 0..100)"},
+        IgnoredCase{"[defaults]\nSoftness=-7\n", "0 turns smoothing off (default 70)", "Softness=-7 (outside 0..100)"},
+        IgnoredCase{"[defaults]\nColorThreshold=0\n", "pixels form an edge (default 10)", "ColorThreshold=0 (outside 1..255)"},
         IgnoredCase{"[defaults]\nColorThreshold=256\n", "pixels form an edge (default 10)",
-                    "ColorThreshold=256 (1..255)"},
-        IgnoredCase{"[defaults]\nBias=101\n", "blend ramps, 0..100 (default 0)", "Bias=101 (0..100)"},
-        IgnoredCase{"[defaults]\nColorkeyThreshold=256\n", "key colour (default 0)", "ColorkeyThreshold=256 (0..255)"},
+                    "ColorThreshold=256 (outside 1..255)"},
+        IgnoredCase{"[defaults]\nBias=101\n", "blend ramps, 0..100 (default 0)", "Bias=101 (outside 0..100)"},
+        IgnoredCase{"[defaults]\nColorkeyThreshold=256\n", "key colour (default 0)", "ColorkeyThreshold=256 (outside 0..255)"},
         IgnoredCase{"[defaults]\nColorkeyEnable=2\n", "(off by default; the key colour is 255,255,255 until given)",
-                    "ColorkeyEnable=2 (0..1)"},
+                    "ColorkeyEnable=2 (outside 0..1)"},
         IgnoredCase{"[defaults]\nKeycolorG=300\n", "the key colour is 255,255,255 until given",
-                    "KeycolorG=300 (0..255)"},
-        IgnoredCase{"[defaults]\nKeycolorB=-1\n", "the key colour is 255,255,255 until given", "KeycolorB=-1 (0..255)"},
-        IgnoredCase{"[defaults]\nColorkeyInvert=-1\n", "", "ColorkeyInvert=-1 (0..1)"},
-        IgnoredCase{"[ui]\nColorkeyGroup=5\n", "", "ColorkeyGroup=5 (0..1)"}));
+                    "KeycolorG=300 (outside 0..255)"},
+        IgnoredCase{"[defaults]\nKeycolorB=-1\n", "the key colour is 255,255,255 until given", "KeycolorB=-1 (outside 0..255)"},
+        IgnoredCase{"[defaults]\nColorkeyInvert=-1\n", "", "ColorkeyInvert=-1 (outside 0..1)"},
+        IgnoredCase{"[ui]\nColorkeyGroup=5\n", "", "ColorkeyGroup=5 (outside 0..1)"}));
 
 // ---- the one line about the file -------------------------------------------
 
@@ -133,15 +134,17 @@ TEST_P(Notice, IsOneLineForTheWholeRun) {
 
 constexpr const char* kMixed =
     "[defaults]\nSoftness=40\nBias=500\nKeycolorR=300\nColorThreshold=10\n[ui]\nColorkeyGroup=0\n";
+constexpr const char* kMixedNotice =
+    "--softness 40 and ignores Bias=500 (outside 0..100), KeycolorR=300 (outside 0..255)";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Notice,
     ::testing::Values(
-        // The grouping changes no pixel, a value equal to the factory's and
-        // one outside its range change nothing: none is listed.
-        NoticeCase{"SetAndIgnored", kMixed, {}, "--softness 40"},
+        // The grouping changes no pixel and a value equal to the factory's
+        // changes nothing: neither is listed. Those outside their range are.
+        NoticeCase{"SetAndIgnored", kMixed, {}, kMixedNotice},
         // A render farm's log keeps it.
-        NoticeCase{"Quiet", kMixed, {"--quiet"}, "--softness 40"},
+        NoticeCase{"Quiet", kMixed, {"--quiet"}, kMixedNotice},
         NoticeCase{"OnlySet", "[defaults]\nColorThreshold=20\nKeycolorR=0\nColorkeyInvert=1\n", {"-q"},
                    "--threshold 20, --key 0,255,255 (off), --invert"},
         NoticeCase{"FactoryDefaults", kMixed, {"--factory-defaults"}, ""},
@@ -258,11 +261,11 @@ TEST_F(StoredDefaultsCli, HelpShowsWhereTheDefaultsComeFrom) {
 }
 
 TEST(StoredDefaultsText, NamesTheFileAndEachChange) {
-    lunsen::cli::StoredDefaults stored{"/p/lunsen.ini", {"--softness 40", "--invert"}};
-    EXPECT_EQ(lunsen::cli::StoredDefaultsNotice(stored),
+    using lunsen::cli::StoredDefaults;
+    EXPECT_EQ(lunsen::cli::StoredDefaultsNotice(StoredDefaults{"/p/lunsen.ini", {"--softness 40", "--invert"}, {}}),
               "lunsen: /p/lunsen.ini sets the defaults --softness 40, --invert; --factory-defaults renders "
               "without them");
-    EXPECT_EQ(lunsen::cli::StoredDefaultsNotice(lunsen::cli::StoredDefaults{"/p/lunsen.ini", {}}), "");
+    EXPECT_EQ(lunsen::cli::StoredDefaultsNotice(StoredDefaults{"/p/lunsen.ini", {}, {}}), "");
 }
 
 }  // namespace
