@@ -6,7 +6,7 @@
 #include <string>
 
 #include "os/os.h"
-#include "os/os_test_seam.h"
+#include "tests/seams/os_test_seam.h"
 
 namespace lunsen {
 namespace {
