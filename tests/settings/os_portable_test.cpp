@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,8 @@ namespace {
 
 TEST(OsCommandLine, IsThisProcessesArgumentsJoined) {
     const std::string line = os::CommandLine();
-    EXPECT_NE(line.find("test_settings"), std::string::npos) << line;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").filename().string();
+    EXPECT_NE(line.find(program), std::string::npos) << line;
     EXPECT_EQ(line.find('\0'), std::string::npos);
     os::test::OverrideCommandLine("AfterFX.exe -L JP");
     EXPECT_EQ(os::CommandLine(), "AfterFX.exe -L JP");
