@@ -14,6 +14,16 @@ function(lunsen_plugin_objects name)
   set_property(GLOBAL APPEND PROPERTY LUNSEN_PLUGIN_OBJECTS ${name})
 endfunction()
 
+# Objects of the plug-in that test programs replace with their seams
+# (tests/seams/): the plug-in and lunsen_static take them, lunsen_testable
+# does not.
+function(lunsen_direct_objects name)
+  add_library(${name} OBJECT ${ARGN})
+  target_link_libraries(${name} PUBLIC lunsen_sdk)
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  set_property(GLOBAL APPEND PROPERTY LUNSEN_DIRECT_OBJECTS ${name})
+endfunction()
+
 # The floors of cmake/floors.txt, as LUNSEN_FLOOR_<layer>: the folders the
 # layer may include from besides its own.
 function(lunsen_read_floors)

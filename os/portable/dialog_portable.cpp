@@ -1,9 +1,9 @@
 // The dialog calls on the portable window system: windows are records made
 // from the built-in templates, messages are direct calls of the dialog
-// procedure, and a modal dialog's "message loop" is the test seam's user
-// script. Geometry follows the Windows rules closely enough for placement
-// code: dialog units scale by the base units of an 8-point dialog font, and a
-// pop-up frame has borders and a caption around its client area.
+// procedure, and a modal dialog's "message loop" is what the user does
+// (WorkModalDialog). Geometry follows the Windows rules closely enough for
+// placement code: dialog units scale by the base units of an 8-point dialog
+// font, and a pop-up frame has borders and a caption around its client area.
 #include <atomic>
 
 #include "os/dialog.h"
@@ -30,7 +30,7 @@ constexpr Rect kPopupFrame{3, 26, 3, 3};
 constexpr uint32_t kSetFont = 0x0030;  // WM_SETFONT, sent before WM_INITDIALOG
 
 const portable::DialogTemplate* FindTemplate(ModuleRef module, int id) {
-    if (!module || id == portable::ThreadSeam().failingTemplate) return nullptr;
+    if (!module || portable::TemplateFailsToLoad(id)) return nullptr;
     for (const auto& t : portable::kDialogTemplates)
         if (t.id == id) return &t;
     return nullptr;
@@ -110,7 +110,7 @@ intptr_t ModalDialog(ModuleRef module, int template_id, WindowHandle owner,
     Session session;
     Window* frame = CreateFromTemplate(session, *t, nullptr, procedure, param);
     if (!frame->ended && !frame->destroyed) {
-        if (const auto& user = portable::ThreadSeam().user) user(frame);
+        portable::WorkModalDialog(frame);
         // Nobody closed it: the user leaves with Escape.
         if (!frame->ended && !frame->destroyed) Deliver(frame, WM_COMMAND, IDCANCEL, 0);
     }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "os/dialog.h"
-#include "os/dialog_test_seam.h"
 
 namespace lunsen::os::portable {
 
@@ -59,11 +58,12 @@ inline intptr_t Deliver(Window* window, uint32_t message, uintptr_t wparam, intp
     return window && window->procedure ? window->procedure(window, message, wparam, lparam) : 0;
 }
 
-// What the test seam installed for this thread.
-struct SeamState {
-    test_seam::DialogUser user;
-    int failingTemplate = 0;
-};
-SeamState& ThreadSeam();
+// The user at the screen while this thread runs a modal dialog. The plug-in
+// links dialog_portable_direct.cpp, where nobody is there; test programs link
+// a scripted user (tests/seams/) in its place.
+// Whether the template `template_id` fails to load, like a damaged resource.
+bool TemplateFailsToLoad(int template_id);
+// What the user does with the modal dialog `frame` before it returns.
+void WorkModalDialog(WindowHandle frame);
 
 }  // namespace lunsen::os::portable

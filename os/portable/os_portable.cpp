@@ -8,7 +8,7 @@
 
 #include "os/ini_file.h"
 #include "os/os.h"
-#include "os/os_test_seam.h"
+#include "os/system.h"
 
 namespace lunsen::os {
 namespace {
@@ -52,8 +52,7 @@ bool WriteIniString(const std::string& path, const char* section, const char* ke
 // /proc/self/cmdline holds the arguments separated by zero bytes; they are
 // joined with spaces, and an argument holding a space or tab (or an empty
 // one) is put in double quotes, as a Windows command line would show it.
-std::string CommandLine() {
-    if (std::optional<std::string> line = detail::CommandLineOverride()) return *line;
+std::string system::CommandLine() {
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
     const std::string raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::string line;
@@ -75,8 +74,7 @@ std::string CommandLine() {
 // Chinese and Japanese locales map to the code pages Windows gives them
 // (936 for GBK and the other mainland encodings, 932 for Shift-JIS);
 // everything else to Western 1252.
-unsigned AnsiCodePage() {
-    if (std::optional<unsigned> code_page = detail::AnsiCodePageOverride()) return *code_page;
+unsigned system::AnsiCodePage() {
     const std::string_view name = CtypeLocaleName();
     if (ContainsNoCase(name, "ZH_CN") || ContainsNoCase(name, "ZH_SG") ||
         ContainsNoCase(name, "GBK") || ContainsNoCase(name, "GB2312") ||
@@ -88,6 +86,6 @@ unsigned AnsiCodePage() {
     return 1252;
 }
 
-bool ShiftKeyPressed() { return detail::ShiftKeyOverride().value_or(false); }
+bool system::ShiftKeyPressed() { return false; }
 
 }  // namespace lunsen::os

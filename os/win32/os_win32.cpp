@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "os/os.h"
-#include "os/os_test_seam.h"
+#include "os/system.h"
 
 namespace lunsen::os {
 
@@ -16,20 +16,13 @@ bool WriteIniString(const std::string& path, const char* section, const char* ke
     return WritePrivateProfileStringA(section, key, value, path.c_str()) != FALSE;
 }
 
-std::string CommandLine() {
-    if (std::optional<std::string> line = detail::CommandLineOverride()) return *line;
+std::string system::CommandLine() {
     const char* line = GetCommandLineA();
     return line ? line : "";
 }
 
-unsigned AnsiCodePage() {
-    if (std::optional<unsigned> code_page = detail::AnsiCodePageOverride()) return *code_page;
-    return GetACP();
-}
+unsigned system::AnsiCodePage() { return GetACP(); }
 
-bool ShiftKeyPressed() {
-    if (std::optional<bool> pressed = detail::ShiftKeyOverride()) return *pressed;
-    return GetKeyState(VK_SHIFT) < 0;
-}
+bool system::ShiftKeyPressed() { return GetKeyState(VK_SHIFT) < 0; }
 
 }  // namespace lunsen::os

@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "os/os_test_seam.h"
 #include "settings/param_index.h"
 #include "settings/string_table.h"
 #include "settings/strings.h"
 #include "tests/host_render/render_test_support.h"
+#include "tests/seams/os_test_seam.h"
 
 namespace lunsen {
 namespace {

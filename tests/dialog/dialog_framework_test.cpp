@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "dialog_test_support.h"
-#include "os/dialog_test_seam.h"
 #include "settings/dialog/dialog_ids.h"
 #include "settings/dialog/dialog_window.h"
+#include "tests/seams/dialog_test_seam.h"
 
 namespace lunsen {
 namespace {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "dialog_test_support.h"
-#include "os/dialog_test_seam.h"
-#include "os/os_test_seam.h"
 #include "settings/dialog/dialog_ids.h"
 #include "settings/strings.h"
+#include "tests/seams/dialog_test_seam.h"
+#include "tests/seams/os_test_seam.h"
 
 namespace lunsen {
 namespace {

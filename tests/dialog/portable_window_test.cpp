@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "dialog_test_support.h"
-#include "os/dialog_test_seam.h"
 #include "os/portable/dialog_portable_templates.h"
 #include "settings/dialog/dialog.h"
+#include "tests/seams/dialog_test_seam.h"
 
 namespace lunsen {
 namespace {

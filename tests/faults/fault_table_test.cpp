@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "hostsim/hostsim.h"
-#include "os/dialog_test_seam.h"
 #include "sdk/pf_suites.h"
+#include "tests/seams/dialog_test_seam.h"
 
 extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
                                  PF_ParamDef* params[], PF_LayerDef* output, void* extra);

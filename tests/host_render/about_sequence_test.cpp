@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "host/sequence_data.h"
-#include "os/os_test_seam.h"
 #include "render_test_support.h"
 #include "settings/strings.h"
+#include "tests/seams/os_test_seam.h"
 
 namespace lunsen {
 namespace {

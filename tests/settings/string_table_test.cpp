@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "os/os_test_seam.h"
 #include "settings/string_table.h"
 #include "settings/strings.h"
+#include "tests/seams/os_test_seam.h"
 
 namespace lunsen {
 namespace {

@@ -1,6 +1,7 @@
 // Test seam of the portable dialog backend (os/portable/): a scripted "user"
 // who works a modal dialog while it shows, and the few helpers such a script
-// needs. Native tests only; the Windows build has real users and real windows.
+// needs. Native test programs only (lunsen_testable); the Windows build has
+// real users and real windows.
 #pragma once
 #include <functional>
 #include <string>

@@ -1,7 +1,12 @@
-// The test overrides, guarded so tests may set them while other threads read.
-#include "os/os_test_seam.h"
+// The queries of os/os.h for test programs, in place of os/os_direct.cpp:
+// a test's override when one is set, else the system's own answer. The
+// overrides are guarded so tests may set them while other threads read.
+#include "tests/seams/os_test_seam.h"
 
 #include <mutex>
+
+#include "os/os.h"
+#include "os/system.h"
 
 namespace lunsen::os {
 namespace {
@@ -42,8 +47,19 @@ void test::OverrideAnsiCodePage(std::optional<unsigned> code_page) {
 }
 void test::OverrideShiftKey(std::optional<bool> pressed) { Set(&Overrides::shift, pressed); }
 
-std::optional<std::string> detail::CommandLineOverride() { return Get(&Overrides::commandLine); }
-std::optional<unsigned> detail::AnsiCodePageOverride() { return Get(&Overrides::codePage); }
-std::optional<bool> detail::ShiftKeyOverride() { return Get(&Overrides::shift); }
+std::string CommandLine() {
+    if (std::optional<std::string> line = Get(&Overrides::commandLine)) return *line;
+    return system::CommandLine();
+}
+
+unsigned AnsiCodePage() {
+    if (std::optional<unsigned> code_page = Get(&Overrides::codePage)) return *code_page;
+    return system::AnsiCodePage();
+}
+
+bool ShiftKeyPressed() {
+    if (std::optional<bool> pressed = Get(&Overrides::shift)) return *pressed;
+    return system::ShiftKeyPressed();
+}
 
 }  // namespace lunsen::os

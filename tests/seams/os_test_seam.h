@@ -1,7 +1,7 @@
 // Test configuration: lets a test choose what the operating system reports
 // for the command line, the ANSI code page and the Shift key, in both builds.
-// An unset override (std::nullopt) gives the real answer again. The product
-// never sets these.
+// An unset override (std::nullopt) gives the real answer again. Only test
+// programs have these (lunsen_testable): the plug-in asks the system directly.
 #pragma once
 #include <optional>
 #include <string>
@@ -13,12 +13,3 @@ void OverrideAnsiCodePage(std::optional<unsigned> code_page);
 void OverrideShiftKey(std::optional<bool> pressed);
 
 }  // namespace lunsen::os::test
-
-namespace lunsen::os::detail {
-
-// What the platform implementations consult before asking the system.
-std::optional<std::string> CommandLineOverride();
-std::optional<unsigned> AnsiCodePageOverride();
-std::optional<bool> ShiftKeyOverride();
-
-}  // namespace lunsen::os::detail

@@ -7,7 +7,7 @@
 
 #include "os/ini_file.h"
 #include "os/os.h"
-#include "settings_test_support.h"
+#include "tests/settings/settings_test_support.h"
 
 namespace lunsen {
 namespace {

@@ -2,18 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "os/os.h"
-#include "os/os_test_seam.h"
+#include "tests/seams/os_test_seam.h"
 
 namespace lunsen {
 namespace {
 
 TEST(OsCommandLine, IsThisProcessesArgumentsJoined) {
     const std::string line = os::CommandLine();
-    EXPECT_NE(line.find("test_settings"), std::string::npos) << line;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").filename().string();
+    EXPECT_NE(line.find(program), std::string::npos) << line;
     EXPECT_EQ(line.find('\0'), std::string::npos);
     os::test::OverrideCommandLine("AfterFX.exe -L JP");
     EXPECT_EQ(os::CommandLine(), "AfterFX.exe -L JP");

@@ -1,17 +1,35 @@
-// The test seam of the portable window system: the scripted user and the
-// helpers it works the dialog with.
-#include "os/dialog_test_seam.h"
+// The test seam of the portable window system: the scripted user, who
+// stands in for the plug-in's absent one (os/portable/dialog_portable_direct.cpp),
+// and the helpers it works the dialog with.
 #include "os/portable/dialog_portable_window.h"
+#include "tests/seams/dialog_test_seam.h"
 
 namespace lunsen::os {
+namespace {
 
-namespace portable {
+// What ScopedDialogUser installed for this thread.
+struct SeamState {
+    test_seam::DialogUser user;
+    int failingTemplate = 0;
+};
 
 SeamState& ThreadSeam() {
     // Per thread, like the windows themselves: a test's script never reaches
     // a dialog that another thread runs.
     thread_local SeamState state;
     return state;
+}
+
+}  // namespace
+
+namespace portable {
+
+bool TemplateFailsToLoad(int template_id) {
+    return template_id == ThreadSeam().failingTemplate;
+}
+
+void WorkModalDialog(WindowHandle frame) {
+    if (const auto& user = ThreadSeam().user) user(frame);
 }
 
 }  // namespace portable
@@ -29,15 +47,15 @@ constexpr uintptr_t kButtonClicked = 0;  // BN_CLICKED, the high word of wparam
 }  // namespace
 
 ScopedDialogUser::ScopedDialogUser(DialogUser user, int failing_template)
-    : previous_user_(std::move(portable::ThreadSeam().user)),
-      previous_failing_template_(portable::ThreadSeam().failingTemplate) {
-    portable::ThreadSeam().user = std::move(user);
-    portable::ThreadSeam().failingTemplate = failing_template;
+    : previous_user_(std::move(ThreadSeam().user)),
+      previous_failing_template_(ThreadSeam().failingTemplate) {
+    ThreadSeam().user = std::move(user);
+    ThreadSeam().failingTemplate = failing_template;
 }
 
 ScopedDialogUser::~ScopedDialogUser() {
-    portable::ThreadSeam().user = std::move(previous_user_);
-    portable::ThreadSeam().failingTemplate = previous_failing_template_;
+    ThreadSeam().user = std::move(previous_user_);
+    ThreadSeam().failingTemplate = previous_failing_template_;
 }
 
 OwnerWindow::OwnerWindow(const Rect& rect) {

@@ -1,0 +1,2 @@
+#include "host/entry_point.h"
+#include <vector>
