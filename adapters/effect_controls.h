@@ -1,10 +1,12 @@
 // The effect's controls as the open hosts show them: each one's range and
-// default in the effect's own units (the plug-in's sliders), and the check
-// an adapter runs before it hands settings to the engine.
+// default in the effect's own units (the plug-in's sliders, from the
+// effect's description), the engine's settings for their values, and the
+// check an adapter runs before it hands settings to the engine.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "effect/controls.h"
 #include "engine/render_frame.h"
 
 namespace lunsen::adapters {
@@ -15,22 +17,32 @@ struct ControlRange {
     int32_t defaultValue;
 };
 
-inline constexpr ControlRange kThreshold{1, 255, 10};
-inline constexpr ControlRange kSoftness{0, 100, 70};
-inline constexpr ControlRange kBias{0, 100, 0};
-inline constexpr ControlRange kKeyChannel{0, 255, 255};  // the key colour: white
-inline constexpr ControlRange kKeyThreshold{0, 255, 0};
+// A control's range and default, from the effect's description (the
+// colour's: of each channel, its default red's).
+constexpr ControlRange RangeOf(int32_t id) {
+    const effect::Control& c = effect::ControlById(id);
+    return ControlRange{c.valid.min, c.valid.max, c.factory[0]};
+}
 
-// The settings of a new effect instance: key off, key colour white.
-inline constexpr EffectSettings kDefaultSettings{kThreshold.defaultValue, kSoftness.defaultValue,
-                                                 kBias.defaultValue,      kKeyChannel.defaultValue,
-                                                 kKeyChannel.defaultValue, kKeyChannel.defaultValue,
-                                                 kKeyThreshold.defaultValue, KeyMode::None};
+inline constexpr ControlRange kThreshold = RangeOf(effect::kThresholdId);
+inline constexpr ControlRange kSoftness = RangeOf(effect::kSoftnessId);
+inline constexpr ControlRange kBias = RangeOf(effect::kBiasId);
+inline constexpr ControlRange kKeyChannel = RangeOf(effect::kKeyColorId);
+inline constexpr ControlRange kKeyThreshold = RangeOf(effect::kKeyThresholdId);
 
 // The key mode of the two checkboxes: invert only counts with the key on.
 constexpr KeyMode KeyModeOf(bool key, bool invert) {
     return !key ? KeyMode::None : invert ? KeyMode::Inverted : KeyMode::Key;
 }
+
+// The engine's settings for the controls' values.
+constexpr EffectSettings ToEngine(const effect::ControlValues& v) {
+    return EffectSettings{v.threshold,    v.softness, v.bias, v.keyRed, v.keyGreen, v.keyBlue, v.keyThreshold,
+                          KeyModeOf(v.keyEnable != 0, v.keyInvert != 0)};
+}
+
+// The settings of a new effect instance.
+inline constexpr EffectSettings kDefaultSettings = ToEngine(effect::kFactoryValues);
 
 // Empty when every value lies in its control's range, else why not, naming
 // the first control that is out of range and its value.

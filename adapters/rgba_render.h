@@ -3,10 +3,9 @@
 // after another without padding. Samples are 8-bit (0..255), 16-bit
 // (0..65535) or float; the engine's pixels are alpha, red, green, blue, and
 // its 16-bit scale is 0..32768, so each frame is reordered (and 16-bit
-// values rescaled) on the way in and out, by the renderer's own maps:
-//   host = (v * 32768 + 32767) / 65535    16-bit sample v -> engine value
-//   v    = (h * 65535 + 16384) / 32768    engine value h -> 16-bit sample
-// so a frame comes out as `lunsen render` writes the same file.
+// values rescaled) on the way in and out, by the renderer's own maps
+// (effect/pixels.h), so a frame comes out as `lunsen render` writes the
+// same file. Frames above kMaxSide a side are refused.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,24 +13,14 @@
 #include <string>
 
 #include "adapters/memory_host.h"
+#include "effect/pixels.h"
 #include "engine/render_frame.h"
 
 namespace lunsen::adapters {
 
-// The largest width and height a frame may have: beyond any frame the hosts
-// make, and small enough that no row or frame size overflows.
-inline constexpr int64_t kMaxSide = 65536;
-
-constexpr uint16_t SampleToHost16(uint16_t v) {
-    return static_cast<uint16_t>((static_cast<uint32_t>(v) * 32768u + 32767u) / 65535u);
-}
-
-// Values above the engine's 32768 cannot come from the effect; they are
-// clamped rather than wrapped.
-constexpr uint16_t HostToSample16(uint16_t h) {
-    if (h >= 32768) return 65535;
-    return static_cast<uint16_t>((static_cast<uint32_t>(h) * 65535u + 16384u) / 32768u);
-}
+using effect::HostToSample16;
+using effect::kMaxSide;
+using effect::SampleToHost16;
 
 // One renderer per host instance: it keeps its buffers from frame to frame.
 // Not for two threads at once; give each thread its own.

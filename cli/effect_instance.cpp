@@ -89,12 +89,12 @@ std::vector<std::string> ChangedDefaults(const EffectValues& used, const EffectV
     for (const SliderOption& option : kSliderOptions)
         if (used.*option.field != factory.*option.field)
             changes.push_back(std::string(option.name) + " " + std::to_string(used.*option.field));
-    const bool colour = used.keyR != factory.keyR || used.keyG != factory.keyG || used.keyB != factory.keyB;
-    if (colour || used.colorkeyEnable != factory.colorkeyEnable)
-        changes.push_back("--key " + std::to_string(used.keyR) + "," + std::to_string(used.keyG) + "," +
-                          std::to_string(used.keyB) + (used.colorkeyEnable ? " (on)" : " (off)"));
-    if (used.colorkeyInvert != factory.colorkeyInvert)
-        changes.push_back(used.colorkeyInvert ? "--invert" : "--invert (off)");
+    const bool colour = used.keyRed != factory.keyRed || used.keyGreen != factory.keyGreen || used.keyBlue != factory.keyBlue;
+    if (colour || used.keyEnable != factory.keyEnable)
+        changes.push_back("--key " + std::to_string(used.keyRed) + "," + std::to_string(used.keyGreen) + "," +
+                          std::to_string(used.keyBlue) + (used.keyEnable ? " (on)" : " (off)"));
+    if (used.keyInvert != factory.keyInvert)
+        changes.push_back(used.keyInvert ? "--invert" : "--invert (off)");
     return changes;
 }
 
@@ -138,14 +138,14 @@ EffectInstance::EffectInstance(const hostsim::PluginLibrary& library, const Effe
     version_ = host_.outData().my_version;
     Check(host_.paramsSetup(), "parameter setup");
     try {
-        host_.setSlider(kIdColorThreshold, values.colorThreshold);
+        host_.setSlider(kIdColorThreshold, values.threshold);
         host_.setSlider(kIdSoftness, values.softness);
         host_.setSlider(kIdBias, values.bias);
-        host_.setCheckbox(kIdColorkeyEnable, values.colorkeyEnable);
-        host_.setColor(kIdKeyColor, static_cast<uint8_t>(values.keyR), static_cast<uint8_t>(values.keyG),
-                       static_cast<uint8_t>(values.keyB));
-        host_.setSlider(kIdColorkeyThreshold, values.colorkeyThreshold);
-        host_.setCheckbox(kIdColorkeyInvert, values.colorkeyInvert);
+        host_.setCheckbox(kIdColorkeyEnable, values.keyEnable);
+        host_.setColor(kIdKeyColor, static_cast<uint8_t>(values.keyRed), static_cast<uint8_t>(values.keyGreen),
+                       static_cast<uint8_t>(values.keyBlue));
+        host_.setSlider(kIdColorkeyThreshold, values.keyThreshold);
+        host_.setCheckbox(kIdColorkeyInvert, values.keyInvert);
     } catch (const std::exception& e) {
         throw InputError("lunsen: " + library.path() + ": the plug-in's parameters are not lunsen's (" +
                          OneLine(e.what()) + ")");

@@ -79,16 +79,16 @@ std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& op
     instance.Render(input, output, task.input);
 
     // The key makes pixels transparent, so keyed output gains an alpha channel.
-    Raster<T> result(info.width, info.height, source.hasAlpha() || options.effect.colorkeyEnable ? 4 : 3);
+    Raster<T> result(info.width, info.height, source.hasAlpha() || options.effect.keyEnable ? 4 : 3);
     WorldToRaster(output, result);
-    if (options.effect.colorkeyEnable && !options.effect.colorkeyInvert && !AnyPixelRemoved(source, result))
+    if (options.effect.keyEnable && !options.effect.keyInvert && !AnyPixelRemoved(source, result))
         notes.push_back(KeyHint(task.input, options.keyName, sizeof(T) == 1 ? 8 : sizeof(T) == 2 ? 16 : 32,
-                                options.effect.colorkeyThreshold));
+                                options.effect.keyThreshold));
 
     std::optional<AtomicOutput> compareFile;
     if (!task.compare.empty()) {
         const Raster<uint8_t> picture =
-            ComposeCompare(DisplayCopy(source), DisplayCopy(result), options.effect.colorThreshold);
+            ComposeCompare(DisplayCopy(source), DisplayCopy(result), options.effect.threshold);
         compareFile.emplace(temps, task.compare);
         compareFile->Write(EncodeImageFile(task.compare, picture, OIIO::TypeDesc::UINT8, false, nullptr));
     }

@@ -1,6 +1,8 @@
 #include "cli/help_text.h"
 
-#include <map>
+#include <algorithm>
+#include <string>
+#include <utility>
 
 namespace lunsen::cli {
 
@@ -34,7 +36,9 @@ frame failed, 2 for a wrong command line.
 
 namespace {
 
-// {OPTION range} and {OPTION default} stand for what the plug-in registers.
+// {effect options} stands for the options of the effect's controls, from its
+// description (effect/controls.h), with the ranges and defaults the plug-in
+// registers.
 constexpr char kRenderHelpTemplate[] = R"(Usage: lunsen render IN OUT [--factory-defaults] [OPTIONS]
 
 Smooth the aliased colour edges of the picture IN and write the result to
@@ -45,22 +49,7 @@ gains an alpha channel.
 
 Effect options (ranges and defaults are the plug-in's own; the defaults
 {stored defaults}):
-  --threshold N       colour difference, {--threshold range}, above which neighbouring
-                      pixels form an edge (default {--threshold default})
-  --softness N        how far smoothing reaches along an edge, {--softness range};
-                      0 turns smoothing off (default {--softness default})
-  --bias N            shape of the blend ramps, {--bias range} (default {--bias default})
-  --key R,G,B | --key '#RRGGBB'
-                      turn the colour key on with this key colour: pixels of
-                      that colour become transparent before smoothing, so the
-                      borders of the removed areas come out smooth
-                      ({--key default})
-  --key-threshold N   largest colour distance, {--key-threshold range}, still counted as the
-                      key colour (default {--key-threshold default}); needs --key. The distance is
-                      |R-r| + |G-g| + |B-b| on the 8-bit scale, compared at
-                      the render depth: 0 asks for the exact colour, which
-                      16-bit and float files rarely hold; try 1 there
-  --invert            keep only the key colour instead; needs --key
+{effect options}
   --factory-defaults  start from the effect's factory defaults, whatever
                       lunsen.ini beside the plug-in stores (a render farm's
                       choice: the command line alone decides the pixels)
@@ -116,8 +105,8 @@ Exit status:
 )";
 
 std::string KeyDefault(const EffectValues& d) {
-    const std::string colour = std::to_string(d.keyR) + "," + std::to_string(d.keyG) + "," + std::to_string(d.keyB);
-    if (d.colorkeyEnable) return "on by default, with the key colour " + colour;
+    const std::string colour = std::to_string(d.keyRed) + "," + std::to_string(d.keyGreen) + "," + std::to_string(d.keyBlue);
+    if (d.keyEnable) return "on by default, with the key colour " + colour;
     return "off by default; the key colour is " + colour + " until given";
 }
 
@@ -129,19 +118,47 @@ std::string StoredDefaultsText(const StoredDefaults& stored, bool factoryDefault
            "--factory-defaults";
 }
 
+// The help's column of option texts.
+constexpr size_t kHelpColumn = 22;
+
+// The lines of the effect's options: each control's option, what follows
+// it, and its text with {range} and {default} filled in.
+std::string EffectOptionsText(const EffectControls& controls, const EffectValues& defaults) {
+    std::string text;
+    for (const effect::Control& c : effect::kControls) {
+        if (!c.cliOption) continue;
+        std::string help = c.cliHelp, range, dephault;
+        if (c.kind == effect::ControlKind::kSlider) {
+            const ParamDefinition& slider = controls.Get(static_cast<ParamId>(c.id), PF_Param_SLIDER);
+            range = std::to_string(slider.validMin) + ".." + std::to_string(slider.validMax);
+            dephault = std::to_string(defaults.*c.values[0]);
+        } else if (c.kind == effect::ControlKind::kColor) {
+            dephault = KeyDefault(defaults);
+        }
+        for (const auto& [key, value] : {std::pair<std::string, std::string>{"{range}", range}, {"{default}", dephault}})
+            for (size_t at = help.find(key); at != std::string::npos; at = help.find(key, at + value.size()))
+                help.replace(at, key.size(), value);
+        std::string usage = std::string("  ") + c.cliOption + (*c.cliValue ? std::string(" ") + c.cliValue : "");
+        usage = usage.size() < kHelpColumn ? usage + std::string(kHelpColumn - usage.size(), ' ')
+                                           : usage + "\n" + std::string(kHelpColumn, ' ');
+        for (size_t start = 0, line = 0; start <= help.size(); ++line) {
+            const size_t end = std::min(help.find('\n', start), help.size());
+            text += (line ? std::string(kHelpColumn, ' ') : usage) + help.substr(start, end - start) + "\n";
+            start = end + 1;
+        }
+    }
+    text.pop_back();  // the template ends the line
+    return text;
+}
+
 }  // namespace
 
 std::string RenderHelp(const EffectControls& controls, bool factoryDefaults) {
     const EffectValues defaults = controls.Defaults();
-    std::map<std::string, std::string> values{{"{--key default}", KeyDefault(defaults)},
-                                              {"{stored defaults}", StoredDefaultsText(controls.stored(), factoryDefaults)}};
-    for (const SliderOption& option : kSliderOptions) {
-        const ParamDefinition& slider = controls.Get(option.id, PF_Param_SLIDER);
-        const std::string name = option.name;
-        values["{" + name + " range}"] = std::to_string(slider.validMin) + ".." + std::to_string(slider.validMax);
-        values["{" + name + " default}"] = std::to_string(defaults.*option.field);
-    }
     std::string text = kRenderHelpTemplate;
+    const std::pair<std::string, std::string> values[] = {
+        {"{effect options}", EffectOptionsText(controls, defaults)},
+        {"{stored defaults}", StoredDefaultsText(controls.stored(), factoryDefaults)}};
     for (const auto& [key, value] : values)
         for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
             text.replace(at, key.size(), value);

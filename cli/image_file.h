@@ -15,13 +15,15 @@
 #include "cli/clip_report.h"
 #include "cli/extra_channels.h"
 #include "cli/raster.h"
+#include "effect/pixels.h"
 
 namespace lunsen::cli {
 
-// Largest picture the renderer takes, so that a corrupt or hostile header
-// cannot make it allocate without bound (16-byte float pixels: 4 GiB each for
-// the input and output worlds at the limit).
-inline constexpr int kMaxSide = 65536;
+// Largest picture the renderer takes (effect/pixels.h's kMaxSide a side, at
+// most kMaxPixels), so that a corrupt or hostile header cannot make it
+// allocate without bound (16-byte float pixels: 4 GiB each for the input and
+// output worlds at the limit).
+using effect::kMaxSide;
 inline constexpr long long kMaxPixels = 1LL << 28;
 
 struct ImageFileInfo {

@@ -117,7 +117,7 @@ std::set<std::string> CheckPlan(const std::vector<FrameTask>& tasks, const Rende
         throw UsageError("lunsen: " + options.output + ": no known image format for this file name extension");
     if (!options.compare.empty() && OutputFormatName(options.compare).empty())
         throw UsageError("lunsen: " + options.compare + ": no known image format for this file name extension");
-    if (options.effect.colorkeyEnable && !OutputHoldsAlpha(options.output))
+    if (options.effect.keyEnable && !OutputHoldsAlpha(options.output))
         throw UsageError("lunsen: OUT " + options.output + ": " + OutputFormatName(options.output) +
                          " files hold no alpha channel, which " + options.keyName +
                          " needs; choose PNG, TIFF or EXR");

@@ -47,7 +47,7 @@ void ParseKeyColor(std::string_view text, EffectValues& effect) {
             if (high < 0 || low < 0) throw bad();
             rgb[i] = high * 16 + low;
         }
-        effect.keyR = rgb[0], effect.keyG = rgb[1], effect.keyB = rgb[2];
+        effect.keyRed = rgb[0], effect.keyGreen = rgb[1], effect.keyBlue = rgb[2];
         return;
     }
     int rgb[3];
@@ -63,7 +63,7 @@ void ParseKeyColor(std::string_view text, EffectValues& effect) {
         rgb[i] = static_cast<int>(value);
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
-    effect.keyR = rgb[0], effect.keyG = rgb[1], effect.keyB = rgb[2];
+    effect.keyRed = rgb[0], effect.keyGreen = rgb[1], effect.keyBlue = rgb[2];
 }
 
 const char* TypeName(PF_ParamType type) {
@@ -89,10 +89,10 @@ const ParamDefinition& EffectControls::Get(ParamId id, PF_ParamType type) const 
 EffectValues EffectControls::Defaults() const {
     EffectValues values{};
     for (const SliderOption& option : kSliderOptions) values.*option.field = Get(option.id, PF_Param_SLIDER).dephault;
-    values.colorkeyEnable = Get(kIdColorkeyEnable, PF_Param_CHECKBOX).dephault != 0;
-    values.colorkeyInvert = Get(kIdColorkeyInvert, PF_Param_CHECKBOX).dephault != 0;
+    values.keyEnable = Get(kIdColorkeyEnable, PF_Param_CHECKBOX).dephault != 0;
+    values.keyInvert = Get(kIdColorkeyInvert, PF_Param_CHECKBOX).dephault != 0;
     const std::array<int, 3>& key = Get(kIdKeyColor, PF_Param_COLOR).colour;
-    values.keyR = key[0], values.keyG = key[1], values.keyB = key[2];
+    values.keyRed = key[0], values.keyGreen = key[1], values.keyBlue = key[2];
     return values;
 }
 
@@ -100,12 +100,12 @@ void ResolveEffectValues(RenderOptions& options, const EffectControls& controls)
     EffectValues effect = controls.Defaults();
     bool keyGiven = false, invertGiven = false, keyThresholdGiven = false;
     for (const auto& [name, text] : options.effectArgs) {
-        if (name == "--key") {
+        if (name == kKeyOption) {
             ParseKeyColor(text, effect);
-            effect.colorkeyEnable = true;
+            effect.keyEnable = true;
             keyGiven = true;
-        } else if (name == "--invert") {
-            effect.colorkeyInvert = true;
+        } else if (name == kInvertOption) {
+            effect.keyInvert = true;
             invertGiven = true;
         }
         for (const SliderOption& option : kSliderOptions) {
@@ -116,15 +116,15 @@ void ResolveEffectValues(RenderOptions& options, const EffectControls& controls)
         }
     }
     // Without the key these would silently do nothing; say so instead.
-    if (invertGiven && !effect.colorkeyEnable)
+    if (invertGiven && !effect.keyEnable)
         throw UsageError("lunsen: --invert inverts the colour key; give the key with --key");
-    if (keyThresholdGiven && !effect.colorkeyEnable)
+    if (keyThresholdGiven && !effect.keyEnable)
         throw UsageError("lunsen: --key-threshold applies to the colour key; give the key with --key");
     options.effect = effect;
     // A key that no --key turned on is named with its origin, so that a
     // message about it does not send the reader looking for a --key.
     const StoredDefaults& stored = controls.stored();
-    if (!keyGiven && effect.colorkeyEnable)
+    if (!keyGiven && effect.keyEnable)
         options.keyName = stored.changesDefaults() ? "the colour key (on in the stored defaults in " +
                                                          stored.iniPath + "; --factory-defaults renders without them)"
                                                    : "the colour key (on in the plug-in's defaults)";
@@ -142,7 +142,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
             name, [&options, name](std::string_view v) { options.effectArgs.emplace_back(name, v); });
     };
     std::map<std::string, Setter, std::less<>> valued = {
-        effectOption("--key"),
+        effectOption(kKeyOption),
         {"--depth", [&](std::string_view v) {
              if (v != "8" && v != "16" && v != "32")
                  throw UsageError("lunsen: --depth must be 8, 16 or 32 (got " + Quoted(v) + ")");
@@ -161,7 +161,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
     };
     for (const SliderOption& option : kSliderOptions) valued.insert(effectOption(option.name));
     const std::map<std::string, std::function<void()>, std::less<>> flags = {
-        {"--invert", [&] { options.effectArgs.emplace_back("--invert", ""); }},
+        {kInvertOption, [&] { options.effectArgs.emplace_back(kInvertOption, ""); }},
         {"--straight", [&] { straight = true; }},
         {"--premultiplied", [&] { premultiplied = true; }},
         {"--factory-defaults", [&] { options.factoryDefaults = true; }},

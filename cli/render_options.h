@@ -5,6 +5,7 @@
 // way a host does, at parameter setup.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "cli/frame_pattern.h"
 #include "cli/stored_defaults.h"
+#include "effect/controls.h"
 #include "sdk/pf_params.h"
 
 namespace lunsen::cli {
@@ -20,40 +22,46 @@ namespace lunsen::cli {
 // or forced one way.
 enum class AlphaTreatment { kByFormat, kStraight, kPremultiplied };
 
-struct EffectValues {
-    int colorThreshold;
-    int softness;
-    int bias;
-    bool colorkeyEnable;
-    int keyR, keyG, keyB;
-    int colorkeyThreshold;
-    bool colorkeyInvert;
-};
+// The effect's values, one field a control (effect/controls.h).
+using EffectValues = effect::ControlValues;
 
 // The effect's parameter IDs, as saved in projects: the options name the
 // parameters they set by these.
 enum ParamId : A_long {
-    kIdColorThreshold = 1,
-    kIdSoftness = 2,
-    kIdColorkeyEnable = 3,
-    kIdKeyColor = 4,
-    kIdColorkeyThreshold = 5,
-    kIdColorkeyInvert = 6,
-    kIdBias = 7,
+    kIdColorThreshold = effect::kThresholdId,
+    kIdSoftness = effect::kSoftnessId,
+    kIdColorkeyEnable = effect::kKeyEnableId,
+    kIdKeyColor = effect::kKeyColorId,
+    kIdColorkeyThreshold = effect::kKeyThresholdId,
+    kIdColorkeyInvert = effect::kKeyInvertId,
+    kIdBias = effect::kBiasId,
 };
 
-// The options that set a slider, each with the parameter and the value it sets.
+// The options that set a slider, each with the parameter and the value it
+// sets: the description's sliders that have an option, in its order.
 struct SliderOption {
     const char* name;
     ParamId id;
-    int EffectValues::*field;
+    int32_t EffectValues::*field;
 };
-inline constexpr std::array<SliderOption, 4> kSliderOptions{{
-    {"--threshold", kIdColorThreshold, &EffectValues::colorThreshold},
-    {"--softness", kIdSoftness, &EffectValues::softness},
-    {"--bias", kIdBias, &EffectValues::bias},
-    {"--key-threshold", kIdColorkeyThreshold, &EffectValues::colorkeyThreshold},
-}};
+inline constexpr size_t kSliderOptionCount = [] {
+    size_t n = 0;
+    for (const effect::Control& c : effect::kControls) n += c.kind == effect::ControlKind::kSlider && c.cliOption;
+    return n;
+}();
+inline constexpr std::array<SliderOption, kSliderOptionCount> kSliderOptions = [] {
+    std::array<SliderOption, kSliderOptionCount> out{};
+    size_t n = 0;
+    for (const effect::Control& c : effect::kControls)
+        if (c.kind == effect::ControlKind::kSlider && c.cliOption)
+            out[n++] = SliderOption{c.cliOption, static_cast<ParamId>(c.id), c.values[0]};
+    return out;
+}();
+
+// The options of the colour key: --key gives the colour and turns the key
+// on, --invert turns invert on.
+inline constexpr const char* kKeyOption = effect::ControlById(effect::kKeyColorId).cliOption;
+inline constexpr const char* kInvertOption = effect::ControlById(effect::kKeyInvertId).cliOption;
 
 // One parameter as the plug-in defined it at parameter setup.
 struct ParamDefinition {

@@ -20,8 +20,8 @@ template <> struct HostSide<uint16_t> {
     using Pixel = PF_Pixel16;
     static constexpr hostsim::Depth kDepth = hostsim::Depth::k16;
     static constexpr uint16_t kAlphaMax = 32768;
-    static uint16_t ToHost(uint16_t v) { return FileToHost16(v); }
-    static uint16_t ToFile(uint16_t h) { return HostToFile16(h); }
+    static uint16_t ToHost(uint16_t v) { return effect::SampleToHost16(v); }
+    static uint16_t ToFile(uint16_t h) { return effect::HostToSample16(h); }
 };
 template <> struct HostSide<float> {
     using Pixel = PF_PixelFloat;

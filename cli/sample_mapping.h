@@ -1,12 +1,7 @@
 // Moving samples between a file's raster and a host world.
 //
-// The host's 16-bit channels run 0..32768, files' 0..65535. The two integer
-// maps below are the renderer's fixed convention:
-//   host = (v * 32768 + 32767) / 65535    file value v -> host value
-//   file = (h * 65535 + 16384) / 32768    host value h -> file value
-// Host -> file -> host is the identity for every host value 0..32768; file ->
-// host -> file moves a file value by at most 1 (65536 values share 32769 host
-// values, so no map could do better).
+// The host's 16-bit channels run 0..32768, files' 0..65535: the maps are
+// effect/pixels.h's SampleToHost16 and HostToSample16.
 //
 // 8-bit and float samples pass unchanged. Pixels without alpha get the
 // host's full alpha (255, 32768, 1.0).
@@ -14,20 +9,10 @@
 #include <cstdint>
 
 #include "cli/raster.h"
+#include "effect/pixels.h"
 #include "hostsim/hostsim.h"
 
 namespace lunsen::cli {
-
-constexpr uint16_t FileToHost16(uint16_t v) {
-    return static_cast<uint16_t>((static_cast<uint32_t>(v) * 32768u + 32767u) / 65535u);
-}
-
-// Values above the host's 32768 cannot come from the effect, but are clamped
-// rather than wrapped should they ever arrive.
-constexpr uint16_t HostToFile16(uint16_t h) {
-    if (h >= 32768) return 65535;
-    return static_cast<uint16_t>((static_cast<uint32_t>(h) * 65535u + 16384u) / 32768u);
-}
 
 // The world's depth must match the sample type: 8 for uint8_t, 16 for
 // uint16_t, 32 for float; its size must match the raster's.

@@ -74,7 +74,7 @@ RunResult RunFrames(const std::vector<FrameTask>& tasks, const RenderOptions& op
             uint64_t cost = 0;
             if (room) {
                 const std::optional<FrameShape> shape =
-                    IsRegularFile(task.input) ? PeekFrameShape(task.input, options.depth, options.effect.colorkeyEnable,
+                    IsRegularFile(task.input) ? PeekFrameShape(task.input, options.depth, options.effect.keyEnable,
                                                                 !task.compare.empty())
                                               : std::nullopt;
                 cost = shape ? FrameCost(*shape) : budget.total();

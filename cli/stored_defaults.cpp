@@ -1,10 +1,12 @@
 #include "cli/stored_defaults.h"
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
 #include "cli/render_options.h"
+#include "effect/controls.h"
 #include "os/ini_file.h"
 
 namespace lunsen::cli {
@@ -18,25 +20,33 @@ std::string Joined(const std::vector<std::string>& items) {
 }
 
 // A stored value of the INI file: its section and key as the plug-in reads
-// them, and the range it accepts (a slider's from its parameter).
+// them (the effect's description), and the range it accepts (a slider's
+// from its parameter as the plug-in registers it).
 struct StoredKey {
     const char* section;
     const char* key;
     std::optional<ParamId> slider;
     int validMin, validMax;
 };
-constexpr StoredKey kStoredKeys[] = {
-    {"defaults", "ColorThreshold", kIdColorThreshold, 0, 0},
-    {"defaults", "Softness", kIdSoftness, 0, 0},
-    {"defaults", "Bias", kIdBias, 0, 0},
-    {"defaults", "ColorkeyEnable", std::nullopt, 0, 1},
-    {"defaults", "KeycolorR", std::nullopt, 0, 255},
-    {"defaults", "KeycolorG", std::nullopt, 0, 255},
-    {"defaults", "KeycolorB", std::nullopt, 0, 255},
-    {"defaults", "ColorkeyThreshold", kIdColorkeyThreshold, 0, 0},
-    {"defaults", "ColorkeyInvert", std::nullopt, 0, 1},
-    {"ui", "ColorkeyGroup", std::nullopt, 0, 1},
-};
+constexpr size_t kStoredKeyCount = [] {
+    size_t n = 1;  // the grouping
+    for (const effect::Control& c : effect::kControls) n += c.valueCount();
+    return n;
+}();
+constexpr std::array<StoredKey, kStoredKeyCount> kStoredKeys = [] {
+    std::array<StoredKey, kStoredKeyCount> out{};
+    size_t n = 0;
+    for (const effect::Control& c : effect::kControls)
+        for (size_t i = 0; i < c.valueCount(); ++i) {
+            const bool slider = c.kind == effect::ControlKind::kSlider;
+            out[n++] = StoredKey{effect::kDefaultsSection, c.iniKeys[i],
+                                 slider ? std::optional<ParamId>(static_cast<ParamId>(c.id)) : std::nullopt,
+                                 slider ? 0 : c.valid.min, slider ? 0 : c.valid.max};
+        }
+    out[n] = StoredKey{effect::kGrouping.section, effect::kGrouping.iniKey, std::nullopt, effect::kGrouping.valid.min,
+                       effect::kGrouping.valid.max};
+    return out;
+}();
 
 }  // namespace
 

@@ -1,16 +1,18 @@
 // The effect's parameters, one row each, in the order the host receives them
-// (after its own input layer, position 0). Everything about a parameter is in
-// its row: the host's id, type, name, ranges, factory default, flags, group
-// membership, the snapshot fields that carry its value, their INI keys and
-// its entry in the index table. The parameter setup, the stored defaults, the
-// index table's layouts, the value readers, the pre-render record and
-// FactoryDefaults are all derived from this table.
+// (after its own input layer, position 0). A row is the control of the
+// effect's description (effect/controls.h: id, type, name, ranges, factory
+// default, INI keys) with what only the plug-in adds: its flags, group
+// membership, the snapshot fields that carry its value and its entry in the
+// index table. The parameter setup, the stored defaults, the index table's
+// layouts, the value readers, the pre-render record and FactoryDefaults are
+// all derived from this table.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
+#include "effect/controls.h"
 #include "sdk/pf_params.h"
 #include "settings/param_snapshot.h"
 #include "settings/strings.h"
@@ -60,40 +62,69 @@ struct ParamRow {
 
 inline constexpr PF_ParamFlags kCollapsed = PF_ParamFlag_START_COLLAPSED;
 
-inline constexpr std::array<ParamRow, 9> kParamTable{{
-    // Colour difference above which two neighbouring pixels count as an edge.
-    {1, PF_Param_SLIDER, false, StringId::kThresholdName, {}, 1, 255, 1, 255, {10}, kCollapsed,
-     {&ParamSnapshot::ColorThreshold}, {"ColorThreshold"}, &ParamIndexTable::ColorThreshold, 0},
-    // How far the blending reaches along a run, in percent; 0 copies only.
-    {2, PF_Param_SLIDER, false, StringId::kSoftnessName, {}, 0, 100, 0, 100, {70}, kCollapsed,
-     {&ParamSnapshot::Softness}, {"Softness"}, &ParamIndexTable::Softness, 1},
-    // The shape of the blend ramps. Its id is 7, though it is the third control.
-    {7, PF_Param_SLIDER, false, StringId::kBiasName, {}, 0, 100, 0, 100, {0}, kCollapsed,
-     {&ParamSnapshot::Bias}, {"Bias"}, &ParamIndexTable::Bias, 2},
-    // Opens expanded.
-    {1000, PF_Param_GROUP_START, true, StringId::kKeyGroupName, {}, 0, 0, 0, 0, {}, 0, {}, {},
-     &ParamIndexTable::GroupStart, -1},
-    // Colour key on (non-zero) or off; the host reports its changes.
-    {3, PF_Param_CHECKBOX, false, StringId::kKeyEnableName, StringId::kKeyEnableText, 0, 1, 0, 0,
-     {0}, kCollapsed | PF_ParamFlag_SUPERVISE, {&ParamSnapshot::ColorkeyEnable},
-     {"ColorkeyEnable"}, &ParamIndexTable::ColorkeyEnable, 5},
-    // The key colour, given on the 8-bit scale.
-    {4, PF_Param_COLOR, false, StringId::kKeyColorName, {}, 0, 255, 0, 255, {255, 255, 255},
-     kCollapsed, {&ParamSnapshot::KeycolorR, &ParamSnapshot::KeycolorG, &ParamSnapshot::KeycolorB},
-     {"KeycolorR", "KeycolorG", "KeycolorB"}, &ParamIndexTable::KeyColor, 6},
-    // The largest colour distance still counted as the key colour.
-    {5, PF_Param_SLIDER, false, StringId::kKeyThresholdName, {}, 0, 255, 0, 255, {0}, kCollapsed,
-     {&ParamSnapshot::ColorkeyThreshold}, {"ColorkeyThreshold"},
-     &ParamIndexTable::ColorkeyThreshold, 3},
-    // Keep only the key colour instead of removing it.
-    {6, PF_Param_CHECKBOX, false, StringId::kInvertName, StringId::kInvertText, 0, 1, 0, 0, {0},
-     kCollapsed, {&ParamSnapshot::ColorkeyInvert}, {"ColorkeyInvert"},
-     &ParamIndexTable::ColorkeyInvert, 4},
-    {1001, PF_Param_GROUP_END, true, {}, {}, 0, 0, 0, 0, {}, kCollapsed, {}, {},
-     &ParamIndexTable::GroupEnd, -1},
+// What the plug-in adds to each control of the description, in its order.
+struct ParamPlacement {
+    PF_ParamFlags flags;
+    std::array<SnapshotField, 3> fields;
+    IndexEntry index;
+    int checkoutRank;
+};
+inline constexpr std::array<ParamPlacement, effect::kControls.size()> kPlacements{{
+    {kCollapsed, {&ParamSnapshot::ColorThreshold}, &ParamIndexTable::ColorThreshold, 0},
+    {kCollapsed, {&ParamSnapshot::Softness}, &ParamIndexTable::Softness, 1},
+    {kCollapsed, {&ParamSnapshot::Bias}, &ParamIndexTable::Bias, 2},
+    {0, {}, &ParamIndexTable::GroupStart, -1},  // opens expanded
+    // The host reports the key's changes.
+    {kCollapsed | PF_ParamFlag_SUPERVISE, {&ParamSnapshot::ColorkeyEnable}, &ParamIndexTable::ColorkeyEnable, 5},
+    {kCollapsed, {&ParamSnapshot::KeycolorR, &ParamSnapshot::KeycolorG, &ParamSnapshot::KeycolorB},
+     &ParamIndexTable::KeyColor, 6},
+    {kCollapsed, {&ParamSnapshot::ColorkeyThreshold}, &ParamIndexTable::ColorkeyThreshold, 3},
+    {kCollapsed, {&ParamSnapshot::ColorkeyInvert}, &ParamIndexTable::ColorkeyInvert, 4},
+    {kCollapsed, {}, &ParamIndexTable::GroupEnd, -1},
 }};
 
-inline constexpr const char* kDefaultsSection = "defaults";
+constexpr PF_ParamType ParamTypeOf(effect::ControlKind kind) {
+    switch (kind) {
+    case effect::ControlKind::kSlider: return PF_Param_SLIDER;
+    case effect::ControlKind::kCheckbox: return PF_Param_CHECKBOX;
+    case effect::ControlKind::kColor: return PF_Param_COLOR;
+    case effect::ControlKind::kGroupStart: return PF_Param_GROUP_START;
+    case effect::ControlKind::kGroupEnd: return PF_Param_GROUP_END;
+    }
+    return PF_Param_NO_DATA;
+}
+
+constexpr std::optional<StringId> StringOf(int32_t entry) {
+    if (entry < 0) return std::nullopt;
+    return static_cast<StringId>(entry);
+}
+
+inline constexpr std::array<ParamRow, effect::kControls.size()> kParamTable = [] {
+    std::array<ParamRow, effect::kControls.size()> rows{};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const effect::Control& c = effect::kControls[i];
+        const ParamPlacement& p = kPlacements[i];
+        const bool group = c.kind == effect::ControlKind::kGroupStart || c.kind == effect::ControlKind::kGroupEnd;
+        rows[i] = ParamRow{c.id,          ParamTypeOf(c.kind), group,        StringOf(c.aeName),
+                           StringOf(c.aeSideText), c.valid.min,   c.valid.max,  c.slider.min,
+                           c.slider.max,  c.factory,           p.flags,      p.fields,
+                           c.iniKeys,     p.index,             p.checkoutRank};
+    }
+    return rows;
+}();
+
+// The string table's entries are the description's.
+static_assert(Id(StringId::kThresholdName) == effect::ae::kThresholdName &&
+              Id(StringId::kSoftnessName) == effect::ae::kSoftnessName &&
+              Id(StringId::kKeyEnableName) == effect::ae::kKeyEnableName &&
+              Id(StringId::kKeyEnableText) == effect::ae::kKeyEnableText &&
+              Id(StringId::kKeyColorName) == effect::ae::kKeyColorName &&
+              Id(StringId::kKeyGroupName) == effect::ae::kKeyGroupName &&
+              Id(StringId::kKeyThresholdName) == effect::ae::kKeyThresholdName &&
+              Id(StringId::kInvertName) == effect::ae::kInvertName &&
+              Id(StringId::kInvertText) == effect::ae::kInvertText && Id(StringId::kBiasName) == effect::ae::kBiasName);
+
+inline constexpr const char* kDefaultsSection = effect::kDefaultsSection;
 
 // The one setting that is not a parameter: whether the four key controls sit
 // inside a collapsible group. Read at parameter setup; a change takes effect
@@ -105,8 +136,9 @@ struct SettingRow {
     int32_t factory;
     int32_t validMin, validMax;  // 0 ungrouped, 1 grouped
 };
-inline constexpr SettingRow kGroupSetting{&ParamSnapshot::ColorkeyGroup, "ui", "ColorkeyGroup", 1,
-                                          0, 1};
+inline constexpr SettingRow kGroupSetting{&ParamSnapshot::ColorkeyGroup, effect::kGrouping.section,
+                                          effect::kGrouping.iniKey,      effect::kGrouping.factory,
+                                          effect::kGrouping.valid.min,   effect::kGrouping.valid.max};
 
 // ---- derived from the table ---------------------------------------------
 

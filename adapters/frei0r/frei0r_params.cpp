@@ -42,46 +42,87 @@ std::string Refusal(const char* name, double v, const ControlRange* range) {
            got + ")";
 }
 
+int TypeOf(effect::ControlKind kind) {
+    switch (kind) {
+    case effect::ControlKind::kCheckbox: return F0R_PARAM_BOOL;
+    case effect::ControlKind::kColor: return F0R_PARAM_COLOR;
+    default: return F0R_PARAM_DOUBLE;
+    }
+}
+
+std::string Explanation(const effect::Control& c) {
+    std::string text = c.frei0rHelp;
+    const int32_t span = c.valid.max - c.valid.min;
+    if (c.kind == effect::ControlKind::kSlider) {
+        const std::string min = std::to_string(c.valid.min);
+        text += ": " + (c.valid.min ? min + " + " : std::string()) + std::to_string(span) + " * v (" + min + ".." +
+                std::to_string(c.valid.max) + ", default " + std::to_string(c.factory[0]) + c.frei0rNote + ")";
+    } else if (c.kind == effect::ControlKind::kColor) {
+        const auto& f = c.factory;
+        const bool white = f[0] == c.valid.max && f[1] == c.valid.max && f[2] == c.valid.max;
+        text += ": " + std::to_string(span) + " * each channel (default " +
+                (white ? std::string("white")
+                       : std::to_string(f[0]) + "," + std::to_string(f[1]) + "," + std::to_string(f[2])) +
+                c.frei0rNote + ")";
+    }
+    return text;
+}
+
 }  // namespace
 
+const ParamInfo& InfoOf(ParamIndex index) {
+    static const std::array<ParamInfo, kParamCount> infos = [] {
+        std::array<ParamInfo, kParamCount> out;
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = ParamInfo{kParamControls[i]->frei0rName, TypeOf(kParamControls[i]->kind),
+                               Explanation(*kParamControls[i])};
+        return out;
+    }();
+    return infos.at(static_cast<size_t>(index));
+}
+
 Frei0rValues DefaultValues() {
-    const float white = static_cast<float>(ToFrei0r(kKeyChannel.defaultValue, kKeyChannel));
-    return Frei0rValues{ToFrei0r(kThreshold.defaultValue, kThreshold),
-                        ToFrei0r(kSoftness.defaultValue, kSoftness),
-                        ToFrei0r(kBias.defaultValue, kBias),
-                        0.0,
-                        f0r_param_color_t{white, white, white},
-                        ToFrei0r(kKeyThreshold.defaultValue, kKeyThreshold),
-                        0.0};
+    const effect::ControlValues d = effect::kFactoryValues;
+    const auto channel = [](int32_t v) { return static_cast<float>(ToFrei0r(v, kKeyChannel)); };
+    return Frei0rValues{ToFrei0r(d.threshold, kThreshold),
+                        ToFrei0r(d.softness, kSoftness),
+                        ToFrei0r(d.bias, kBias),
+                        static_cast<double>(d.keyEnable),
+                        f0r_param_color_t{channel(d.keyRed), channel(d.keyGreen), channel(d.keyBlue)},
+                        ToFrei0r(d.keyThreshold, kKeyThreshold),
+                        static_cast<double>(d.keyInvert)};
 }
 
 std::string ToSettings(const Frei0rValues& v, EffectSettings& settings) {
     // By the names hosts set them with.
+    const std::string colour = kParamControls[kKeyColorParam]->frei0rName;
     const struct {
-        const char* name;
+        std::string name;
         double value;
         const ControlRange* range;
     } params[] = {
-        {"threshold", v.threshold, &kThreshold},
-        {"softness", v.softness, &kSoftness},
-        {"bias", v.bias, &kBias},
-        {"key", v.key, nullptr},
-        {"key_color red", v.keyColor.r, &kKeyChannel},
-        {"key_color green", v.keyColor.g, &kKeyChannel},
-        {"key_color blue", v.keyColor.b, &kKeyChannel},
-        {"key_threshold", v.keyThreshold, &kKeyThreshold},
-        {"invert", v.invert, nullptr},
+        {kParamControls[kThresholdParam]->frei0rName, v.threshold, &kThreshold},
+        {kParamControls[kSoftnessParam]->frei0rName, v.softness, &kSoftness},
+        {kParamControls[kBiasParam]->frei0rName, v.bias, &kBias},
+        {kParamControls[kKeyParam]->frei0rName, v.key, nullptr},
+        {colour + " red", v.keyColor.r, &kKeyChannel},
+        {colour + " green", v.keyColor.g, &kKeyChannel},
+        {colour + " blue", v.keyColor.b, &kKeyChannel},
+        {kParamControls[kKeyThresholdParam]->frei0rName, v.keyThreshold, &kKeyThreshold},
+        {kParamControls[kInvertParam]->frei0rName, v.invert, nullptr},
     };
     for (const auto& p : params)
-        if (!InUnitRange(p.value)) return Refusal(p.name, p.value, p.range);
-    settings = EffectSettings{ToControl(v.threshold, kThreshold),
-                              ToControl(v.softness, kSoftness),
-                              ToControl(v.bias, kBias),
-                              ToControl(v.keyColor.r, kKeyChannel),
-                              ToControl(v.keyColor.g, kKeyChannel),
-                              ToControl(v.keyColor.b, kKeyChannel),
-                              ToControl(v.keyThreshold, kKeyThreshold),
-                              KeyModeOf(v.key >= 0.5, v.invert >= 0.5)};
+        if (!InUnitRange(p.value)) return Refusal(p.name.c_str(), p.value, p.range);
+    const effect::ControlValues values{ToControl(v.threshold, kThreshold),
+                                       ToControl(v.softness, kSoftness),
+                                       ToControl(v.bias, kBias),
+                                       v.key >= 0.5,
+                                       ToControl(v.keyColor.r, kKeyChannel),
+                                       ToControl(v.keyColor.g, kKeyChannel),
+                                       ToControl(v.keyColor.b, kKeyChannel),
+                                       ToControl(v.keyThreshold, kKeyThreshold),
+                                       v.invert >= 0.5};
+    settings = ToEngine(values);
     return {};
 }
 

@@ -1,15 +1,10 @@
-// frei0r's parameters and the effect's controls. frei0r hosts hand every
-// parameter as doubles 0..1 (a colour as three floats 0..1); each maps
-// linearly onto its control's whole range, rounded to the nearest unit:
+// frei0r's parameters and the effect's controls (effect/controls.h: names,
+// ranges, defaults, texts). frei0r hosts hand every parameter as doubles
+// 0..1 (a colour as three floats 0..1); each maps linearly onto its
+// control's whole range, rounded to the nearest unit:
 //   effect value = min + round(v * (max - min))   v = (value - min) / (max - min)
-//   threshold      1..255   1 + round(v * 254)    default 10  <- v = 9/254
-//   softness       0..100   round(v * 100)        default 70  <- v = 0.7
-//   bias           0..100   round(v * 100)        default 0
-//   key            on when v >= 0.5               default off
-//   key colour     0..255   round(c * 255) each   default white (1, 1, 1)
-//   key threshold  0..255   round(v * 255)        default 0
-//   invert         on when v >= 0.5 (with the key on) default off
-// So every value a control accepts is reached, and a new instance holds the
+// a checkbox is on when v >= 0.5 (invert counts only with the key on). So
+// every value a control accepts is reached, and a new instance holds the
 // effect's defaults.
 #pragma once
 // frei0r.h declares the C entry points without saying so to C++.
@@ -17,6 +12,7 @@ extern "C" {
 #include <frei0r.h>
 }
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +23,35 @@ namespace lunsen::adapters::frei0r {
 
 enum ParamIndex : int { kThresholdParam, kSoftnessParam, kBiasParam, kKeyParam, kKeyColorParam,
                         kKeyThresholdParam, kInvertParam, kParamCount };
+
+// The parameters are the controls of the effect's description that have a
+// frei0r name, in its order.
+inline constexpr std::array<const effect::Control*, kParamCount> kParamControls = [] {
+    std::array<const effect::Control*, kParamCount> out{};
+    size_t n = 0;
+    for (const effect::Control& c : effect::kControls)
+        if (c.frei0rName) out.at(n++) = &c;
+    if (n != out.size()) throw "the description has another number of frei0r parameters";
+    return out;
+}();
+static_assert(kParamControls[kThresholdParam]->id == effect::kThresholdId &&
+              kParamControls[kSoftnessParam]->id == effect::kSoftnessId &&
+              kParamControls[kBiasParam]->id == effect::kBiasId &&
+              kParamControls[kKeyParam]->id == effect::kKeyEnableId &&
+              kParamControls[kKeyColorParam]->id == effect::kKeyColorId &&
+              kParamControls[kKeyThresholdParam]->id == effect::kKeyThresholdId &&
+              kParamControls[kInvertParam]->id == effect::kKeyInvertId);
+
+// A parameter as f0r_get_param_info describes it: its name, frei0r type
+// and explanation (the description's text, then the mapping, range and
+// default: "How far blends reach along a step: 100 * v (0..100, default
+// 70; 0 copies)").
+struct ParamInfo {
+    const char* name;
+    int type;
+    std::string explanation;
+};
+const ParamInfo& InfoOf(ParamIndex index);
 
 // The parameters as the host set them, in frei0r's units.
 struct Frei0rValues {

@@ -34,23 +34,6 @@ struct Instance {
     }
 };
 
-struct ParamInfo {
-    const char* name;
-    int type;
-    const char* explanation;
-};
-
-// In ParamIndex order.
-constexpr ParamInfo kParams[kParamCount] = {
-    {"threshold", F0R_PARAM_DOUBLE, "Colour difference that makes an edge: 1 + 254 * v (1..255, default 10)"},
-    {"softness", F0R_PARAM_DOUBLE, "How far blends reach along a step: 100 * v (0..100, default 70; 0 copies)"},
-    {"bias", F0R_PARAM_DOUBLE, "Shape of the blend ramps: 100 * v (0..100, default 0)"},
-    {"key", F0R_PARAM_BOOL, "Colour key: make the key colour transparent before smoothing"},
-    {"key_color", F0R_PARAM_COLOR, "Key colour: 255 * each channel (default white)"},
-    {"key_threshold", F0R_PARAM_DOUBLE, "Largest distance still counted as the key colour: 255 * v (0..255, default 0)"},
-    {"invert", F0R_PARAM_BOOL, "Invert the key: keep only the key colour"},
-};
-
 double* DoubleParam(Frei0rValues& v, int index) {
     switch (index) {
     case kThresholdParam: return &v.threshold;
@@ -84,9 +67,10 @@ LUNSEN_F0R_EXPORT void f0r_get_plugin_info(f0r_plugin_info_t* info) {
 
 LUNSEN_F0R_EXPORT void f0r_get_param_info(f0r_param_info_t* info, int index) {
     if (!info || index < 0 || index >= kParamCount) return;
-    info->name = kParams[index].name;
-    info->type = kParams[index].type;
-    info->explanation = kParams[index].explanation;
+    const ParamInfo& param = InfoOf(static_cast<ParamIndex>(index));
+    info->name = param.name;
+    info->type = param.type;
+    info->explanation = param.explanation.c_str();
 }
 
 LUNSEN_F0R_EXPORT f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {

@@ -9,8 +9,6 @@ namespace {
 
 using lunsen::PixelDepth;
 
-static_assert(LUNSEN_GEGL_MAX_SIDE == lunsen::adapters::kMaxSide);
-
 // Every other value names no depth and is refused.
 PixelDepth DepthOf(int samples) {
     switch (samples) {
@@ -30,9 +28,10 @@ extern "C" int lunsen_gegl_render(int samples, const void* in, void* out, long w
     if (!s) {
         reason = lunsen::adapters::RgbaRenderer::PassThrough(depth, in, out, width, height, "no settings");
     } else {
-        const lunsen::EffectSettings settings{s->threshold, s->softness, s->bias, s->key_red, s->key_green,
-                                              s->key_blue,  s->key_threshold,
-                                              lunsen::adapters::KeyModeOf(s->key != 0, s->invert != 0)};
+        const lunsen::effect::ControlValues values{s->threshold, s->softness,      s->bias,
+                                                   s->key != 0,  s->key_red,       s->key_green,
+                                                   s->key_blue,  s->key_threshold, s->invert != 0};
+        const lunsen::EffectSettings settings = lunsen::adapters::ToEngine(values);
         lunsen::adapters::RgbaRenderer renderer;
         reason = renderer.Render(depth, in, out, width, height, settings);
     }

@@ -11,10 +11,6 @@
 extern "C" {
 #endif
 
-/* The largest width and height the operation renders (larger inputs pass
- * through unchanged). */
-#define LUNSEN_GEGL_MAX_SIDE 65536
-
 enum LunsenGeglSamples { LUNSEN_GEGL_U8, LUNSEN_GEGL_U16, LUNSEN_GEGL_FLOAT };
 
 typedef struct LunsenGeglSettings {

@@ -3,32 +3,37 @@
  * u16 through the 16-bit ones and anything else as float. The runs the
  * effect measures can cross the whole frame, so the operation asks for the
  * whole input and renders it in one piece: no tile can change a pixel. */
+/* The properties' labels, descriptions, defaults and ranges come from the
+ * effect's description (effect/controls.h), through the header the build
+ * writes from it. */
+#include "lunsen_gegl_properties.h"
+
 #ifdef GEGL_PROPERTIES
 
-property_int (threshold, "Colour threshold", 10)
-    description ("How different two neighbours must be to count as an edge")
-    value_range (1, 255)
+property_int (threshold, LUNSEN_GEGL_THRESHOLD_LABEL, LUNSEN_GEGL_THRESHOLD_DEFAULT)
+    description (LUNSEN_GEGL_THRESHOLD_HELP)
+    value_range (LUNSEN_GEGL_THRESHOLD_MIN, LUNSEN_GEGL_THRESHOLD_MAX)
 
-property_int (softness, "Softness", 70)
-    description ("How far the blending reaches along a step, in percent; 0 turns smoothing off")
-    value_range (0, 100)
+property_int (softness, LUNSEN_GEGL_SOFTNESS_LABEL, LUNSEN_GEGL_SOFTNESS_DEFAULT)
+    description (LUNSEN_GEGL_SOFTNESS_HELP)
+    value_range (LUNSEN_GEGL_SOFTNESS_MIN, LUNSEN_GEGL_SOFTNESS_MAX)
 
-property_int (bias, "Bias", 0)
-    description ("The shape of the blend ramps")
-    value_range (0, 100)
+property_int (bias, LUNSEN_GEGL_BIAS_LABEL, LUNSEN_GEGL_BIAS_DEFAULT)
+    description (LUNSEN_GEGL_BIAS_HELP)
+    value_range (LUNSEN_GEGL_BIAS_MIN, LUNSEN_GEGL_BIAS_MAX)
 
-property_boolean (key, "Colour key", FALSE)
-    description ("Make the key colour transparent before smoothing")
+property_boolean (key, LUNSEN_GEGL_KEY_LABEL, LUNSEN_GEGL_KEY_DEFAULT)
+    description (LUNSEN_GEGL_KEY_HELP)
 
-property_color (key_color, "Key colour", "white")
-    description ("The colour the key removes (or, inverted, keeps)")
+property_color (key_color, LUNSEN_GEGL_KEY_COLOR_LABEL, LUNSEN_GEGL_KEY_COLOR_DEFAULT)
+    description (LUNSEN_GEGL_KEY_COLOR_HELP)
 
-property_int (key_threshold, "Key threshold", 0)
-    description ("Largest colour distance still counted as the key colour")
-    value_range (0, 255)
+property_int (key_threshold, LUNSEN_GEGL_KEY_THRESHOLD_LABEL, LUNSEN_GEGL_KEY_THRESHOLD_DEFAULT)
+    description (LUNSEN_GEGL_KEY_THRESHOLD_HELP)
+    value_range (LUNSEN_GEGL_KEY_THRESHOLD_MIN, LUNSEN_GEGL_KEY_THRESHOLD_MAX)
 
-property_boolean (invert, "Invert key", FALSE)
-    description ("Keep only the key colour")
+property_boolean (invert, LUNSEN_GEGL_INVERT_LABEL, LUNSEN_GEGL_INVERT_DEFAULT)
+    description (LUNSEN_GEGL_INVERT_HELP)
 
 #else
 

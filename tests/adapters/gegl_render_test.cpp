@@ -12,7 +12,12 @@
 namespace lunsen::adapters {
 namespace {
 
-LunsenGeglSettings Defaults() { return LunsenGeglSettings{10, 70, 0, 0, 255, 255, 255, 0, 0}; }
+// The effect's factory values (effect/controls.h) as the operation hands them.
+LunsenGeglSettings Defaults() {
+    const effect::ControlValues d = effect::kFactoryValues;
+    return LunsenGeglSettings{d.threshold, d.softness, d.bias,         d.keyEnable, d.keyRed,
+                              d.keyGreen,  d.keyBlue,  d.keyThreshold, d.keyInvert};
+}
 
 template <class T>
 void ExpectSameAsRenderer(int samples, PixelDepth depth, T full) {

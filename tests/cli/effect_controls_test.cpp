@@ -55,13 +55,13 @@ EffectValues Resolve(const std::vector<std::string>& effectArgs) {
 
 TEST(EffectControls, RangesAndDefaultsComeFromTheControls) {
     const EffectValues d = Resolve({});
-    EXPECT_EQ(d.colorThreshold, 6);
+    EXPECT_EQ(d.threshold, 6);
     EXPECT_EQ(d.softness, 15);
     EXPECT_EQ(d.bias, -1);
-    EXPECT_TRUE(d.colorkeyEnable);
-    EXPECT_EQ(d.keyR * 10000 + d.keyG * 100 + d.keyB, 10203);
-    EXPECT_EQ(d.colorkeyThreshold, 4);
-    EXPECT_FALSE(d.colorkeyInvert);
+    EXPECT_TRUE(d.keyEnable);
+    EXPECT_EQ(d.keyRed * 10000 + d.keyGreen * 100 + d.keyBlue, 10203);
+    EXPECT_EQ(d.keyThreshold, 4);
+    EXPECT_FALSE(d.keyInvert);
     // The key is on by default here, so these need no --key.
     EXPECT_EQ(Resolve({"--bias", "-3", "--key-threshold", "7", "--invert"}).bias, -3);
 

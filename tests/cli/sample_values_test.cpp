@@ -6,8 +6,8 @@
 namespace cli_test {
 namespace {
 
-using lunsen::cli::FileToHost16;
-using lunsen::cli::HostToFile16;
+using lunsen::effect::SampleToHost16;
+using lunsen::effect::HostToSample16;
 using lunsen::cli::Raster;
 
 TEST(Map16, EndsAndMiddleLandOnTheHostScale) {
@@ -16,15 +16,15 @@ TEST(Map16, EndsAndMiddleLandOnTheHostScale) {
     };
     for (const Row& row : {Row{0, 0}, Row{1, 1}, Row{2, 1}, Row{3, 2}, Row{32767, 16384}, Row{32768, 16384},
                            Row{65534, 32767}, Row{65535, 32768}}) {
-        EXPECT_EQ(FileToHost16(row.file), row.host) << row.file;
-        EXPECT_EQ(FileToHost16(row.file), ToHost16(row.file)) << row.file;
+        EXPECT_EQ(SampleToHost16(row.file), row.host) << row.file;
+        EXPECT_EQ(SampleToHost16(row.file), ToHost16(row.file)) << row.file;
     }
     struct Back {
         uint16_t host, file;
     };
     for (const Back& row : {Back{0, 0}, Back{1, 2}, Back{16384, 32768}, Back{32767, 65533}, Back{32768, 65535}}) {
-        EXPECT_EQ(HostToFile16(row.host), row.file) << row.host;
-        EXPECT_EQ(HostToFile16(row.host), ToFile16(row.host)) << row.host;
+        EXPECT_EQ(HostToSample16(row.host), row.file) << row.host;
+        EXPECT_EQ(HostToSample16(row.host), ToFile16(row.host)) << row.host;
     }
 }
 
@@ -32,22 +32,22 @@ TEST(Map16, EndsAndMiddleLandOnTheHostScale) {
 // cannot be (65536 values onto 32769) and moves no value by more than 1.
 TEST(Map16, RoundTrips) {
     for (uint32_t h = 0; h <= 32768; ++h)
-        ASSERT_EQ(FileToHost16(HostToFile16(static_cast<uint16_t>(h))), h) << "host value " << h;
+        ASSERT_EQ(SampleToHost16(HostToSample16(static_cast<uint16_t>(h))), h) << "host value " << h;
     int moved = 0;
     for (uint32_t v = 0; v <= 65535; ++v) {
-        const int back = HostToFile16(FileToHost16(static_cast<uint16_t>(v)));
+        const int back = HostToSample16(SampleToHost16(static_cast<uint16_t>(v)));
         ASSERT_LE(std::abs(back - static_cast<int>(v)), 1) << "file value " << v;
         moved += back != static_cast<int>(v);
         if (v > 0) {
-            ASSERT_GE(FileToHost16(static_cast<uint16_t>(v)), FileToHost16(static_cast<uint16_t>(v - 1)));
+            ASSERT_GE(SampleToHost16(static_cast<uint16_t>(v)), SampleToHost16(static_cast<uint16_t>(v - 1)));
         }
     }
     EXPECT_EQ(moved, 65536 - 32769) << "every host value has exactly one file value that returns to itself";
 }
 
 TEST(Map16, OutOfRangeHostValuesClampInsteadOfWrapping) {
-    EXPECT_EQ(HostToFile16(32769), 65535);
-    EXPECT_EQ(HostToFile16(65535), 65535);
+    EXPECT_EQ(HostToSample16(32769), 65535);
+    EXPECT_EQ(HostToSample16(65535), 65535);
 }
 
 // For premultiplied colour (c <= a) dividing and multiplying again is exact,

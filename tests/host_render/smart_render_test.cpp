@@ -221,7 +221,7 @@ TEST(CheckoutParamValues, ReadsInItsOrderAndSplitsTheColourWord) {
     const auto before = h.host.paramCheckoutLog().size();
     ParamSnapshot values = FactoryDefaults;
     CheckoutParamValues(values, &h.host.inData());
-    EXPECT_EQ(values, (ParamSnapshot{5, 70, 0, 0, 10, 20, 30, 6, 0, 1}));
+    EXPECT_EQ(values, (ParamSnapshot{5, FactoryDefaults.Softness, 0, 0, 10, 20, 30, 6, 0, 1}));
     const auto log = h.host.paramCheckoutLog();
     ASSERT_EQ(log.size() - before, 7u);
     const PF_ParamIndex order[7] = {index.ColorThreshold,    index.Softness,
@@ -320,7 +320,7 @@ TEST_P(SmartRenderKey, EnableAndInvertChooseTheKernel) {
     World output(Depth::k32, 12, 10);
     DrawStaircase(input);
     ASSERT_EQ(h.host.smartRender(input, output), PF_Err_NONE);
-    const ParamSnapshot values{10, 70, 0, GetParam().enable ? 1 : 0, 20, 40, 60, 0,
+    const ParamSnapshot values{10, FactoryDefaults.Softness, 0, GetParam().enable ? 1 : 0, 20, 40, 60, 0,
                                GetParam().invert, 1};
     EXPECT_EQ(output.pixelBytes(),
               KernelOutput(h.host, input, PF_PixelFormat_ARGB128, GetParam().mode, values));

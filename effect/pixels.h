@@ -1,0 +1,46 @@
+// The effect's pixel conventions, shared by every front end.
+//
+// Channel orders: the host's (and the engine's) pixels are alpha, red,
+// green, blue in memory; files and the open hosts' frames are red, green,
+// blue, alpha. Colour is straight (not premultiplied) on both sides.
+//
+// Scales: 8-bit 0..255 and float (nominally 0..1) are the same on both
+// sides. The host's 16-bit channels run 0..32768, files' and the open
+// hosts' 0..65535; the two integer maps below are the fixed convention:
+//   host = (v * 32768 + 32767) / 65535    16-bit sample v -> host value
+//   v    = (h * 65535 + 16384) / 32768    host value h -> 16-bit sample
+// Host -> sample -> host is the identity for every host value 0..32768;
+// sample -> host -> sample moves a value by at most 1 (65536 values share
+// 32769 host values, so no map could do better).
+#pragma once
+#include <cstdint>
+
+namespace lunsen::effect {
+
+// The channel positions in a pixel of each order.
+struct ChannelOrder {
+    int red, green, blue, alpha;
+};
+inline constexpr ChannelOrder kHostOrder{1, 2, 3, 0};  // ARGB
+inline constexpr ChannelOrder kFileOrder{0, 1, 2, 3};  // RGBA
+
+inline constexpr uint16_t kHostMax16 = 32768;
+inline constexpr uint16_t kSampleMax16 = 65535;
+
+constexpr uint16_t SampleToHost16(uint16_t v) {
+    return static_cast<uint16_t>((static_cast<uint32_t>(v) * 32768u + 32767u) / 65535u);
+}
+
+// Values above the host's 32768 cannot come from the effect, but are clamped
+// rather than wrapped should they ever arrive.
+constexpr uint16_t HostToSample16(uint16_t h) {
+    if (h >= kHostMax16) return kSampleMax16;
+    return static_cast<uint16_t>((static_cast<uint32_t>(h) * 65535u + 16384u) / 32768u);
+}
+
+// The largest width and height of a picture or frame any front end takes:
+// beyond any the hosts make, and small enough that no row or frame size in
+// bytes overflows.
+inline constexpr int32_t kMaxSide = 65536;
+
+}  // namespace lunsen::effect
