@@ -136,7 +136,8 @@ void Kernel(benchmark::State& state, Scene scene, KeyMode mode, int32_t softness
     job.output = output.def();
     job.values.Softness = softness;
     if (mode != KeyMode::None) {
-        job.values.ColorkeyEnable = 1;  // key the ground colour away
+        job.values.ColorkeyEnable = 1;  // key the ground colour away (inverted: keep only it)
+        job.values.ColorkeyInvert = mode == KeyMode::Inverted ? 1 : 0;
         job.values.KeycolorR = 236;
         job.values.KeycolorG = 228;
         job.values.KeycolorB = 210;
@@ -191,8 +192,13 @@ int Register() {
     const Entry kernels[] = {
         {"plain8", Kernel<PF_Pixel>, KeyMode::None},
         {"key8", Kernel<PF_Pixel>, KeyMode::Key},
+        {"inverted8", Kernel<PF_Pixel>, KeyMode::Inverted},
         {"plain16", Kernel<PF_Pixel16>, KeyMode::None},
+        {"key16", Kernel<PF_Pixel16>, KeyMode::Key},
+        {"inverted16", Kernel<PF_Pixel16>, KeyMode::Inverted},
         {"plainFloat", Kernel<PF_PixelFloat>, KeyMode::None},
+        {"keyFloat", Kernel<PF_PixelFloat>, KeyMode::Key},
+        {"invertedFloat", Kernel<PF_PixelFloat>, KeyMode::Inverted},
     };
     for (const size_t pixelBytes : {4, 8, 16}) {
         benchmark::RegisterBenchmark(("memcpy/" + std::to_string(pixelBytes * 8) + "bpp").c_str(), Memcpy, pixelBytes)
