@@ -2,7 +2,8 @@
 #pragma once
 #include <vector>
 
-#include "host/render_kernels.h"
+#include "engine/render_frame.h"
+#include "host/dispatch_kernel.h"
 #include "hostsim/hostsim.h"
 #include "tests/settings/settings_test_support.h"
 
@@ -40,12 +41,10 @@ inline std::vector<uint8_t> KernelOutput(hostsim::Host& host, hostsim::World& in
                                          PF_PixelFormat format, KeyMode mode,
                                          const ParamSnapshot& values) {
     hostsim::World output(input.depth(), input.width(), input.height());
-    const RenderJob job{values, &host.inData(), format, input.def(), output.def()};
-    PF_Err err = PF_Err_UNRECOGNIZED_PARAM_TYPE;
-    if (format == PF_PixelFormat_ARGB32) err = RenderFrame8(job, mode);
-    if (format == PF_PixelFormat_ARGB64) err = RenderFrame16(job, mode);
-    if (format == PF_PixelFormat_ARGB128) err = RenderFrameFloat(job, mode);
-    if (err != PF_Err_NONE) return {};
+    RenderJob job{values, &host.inData(), format, input.def(), output.def()};
+    job.values.ColorkeyEnable = mode == KeyMode::None ? 0 : 1;
+    job.values.ColorkeyInvert = mode == KeyMode::Inverted ? 1 : 0;
+    if (DispatchKernel(job) != PF_Err_NONE) return {};
     return output.pixelBytes();
 }
 
