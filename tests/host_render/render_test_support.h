@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/render_frame.h"
-#include "host/dispatch_kernel.h"
 #include "hostsim/hostsim.h"
+#include "tests/engine/kernel_rig.h"
 #include "tests/settings/settings_test_support.h"
 
 namespace lunsen::testing {
@@ -41,10 +41,8 @@ inline std::vector<uint8_t> KernelOutput(hostsim::Host& host, hostsim::World& in
                                          PF_PixelFormat format, KeyMode mode,
                                          const ParamSnapshot& values) {
     hostsim::World output(input.depth(), input.width(), input.height());
-    RenderJob job{values, &host.inData(), format, input.def(), output.def()};
-    job.values.ColorkeyEnable = mode == KeyMode::None ? 0 : 1;
-    job.values.ColorkeyInvert = mode == KeyMode::Inverted ? 1 : 0;
-    if (DispatchKernel(job) != PF_Err_NONE) return {};
+    const RenderJob job{values, &host.inData(), format, input.def(), output.def()};
+    if (test::RenderAs(format, job, mode) != PF_Err_NONE) return {};
     return output.pixelBytes();
 }
 
