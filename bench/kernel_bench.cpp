@@ -20,7 +20,8 @@
 
 #include "engine/edge_map.h"
 #include "engine/edge_sweep.h"
-#include "host/render_kernels.h"
+#include "engine/render_frame.h"
+#include "host/dispatch_kernel.h"
 #include "host/render_job.h"
 #include "hostsim/hostsim.h"
 
@@ -97,13 +98,6 @@ template <class Pixel> constexpr hostsim::Depth kDepth = hostsim::Depth::k8;
 template <> constexpr hostsim::Depth kDepth<PF_Pixel16> = hostsim::Depth::k16;
 template <> constexpr hostsim::Depth kDepth<PF_PixelFloat> = hostsim::Depth::k32;
 
-template <class Pixel>
-PF_Err Render(const RenderJob& job, KeyMode mode) {
-    if constexpr (std::is_same_v<Pixel, PF_Pixel>) return RenderFrame8(job, mode);
-    else if constexpr (std::is_same_v<Pixel, PF_Pixel16>) return RenderFrame16(job, mode);
-    else return RenderFrameFloat(job, mode);
-}
-
 // The share of cells the sweep flags at threshold 10, for reading the times.
 double FlaggedShare(const std::vector<PF_Pixel>& frame, int width, int height) {
     const int32_t stride = EdgeMapStride(width);
@@ -136,7 +130,8 @@ void Kernel(benchmark::State& state, Scene scene, KeyMode mode, int32_t softness
     job.output = output.def();
     job.values.Softness = softness;
     if (mode != KeyMode::None) {
-        job.values.ColorkeyEnable = 1;  // key the ground colour away
+        job.values.ColorkeyEnable = 1;  // key the ground colour away (inverted: keep only it)
+        job.values.ColorkeyInvert = mode == KeyMode::Inverted ? 1 : 0;
         job.values.KeycolorR = 236;
         job.values.KeycolorG = 228;
         job.values.KeycolorB = 210;
@@ -155,7 +150,7 @@ void Kernel(benchmark::State& state, Scene scene, KeyMode mode, int32_t softness
         benchmark::ClobberMemory();
         memcpySeconds += std::chrono::duration<double>(Clock::now() - start).count();
         start = Clock::now();
-        const PF_Err err = Render<Pixel>(job, mode);
+        const PF_Err err = DispatchKernel(job);
         benchmark::ClobberMemory();
         kernelSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         if (err != PF_Err_NONE) state.SkipWithError("kernel failed");
@@ -191,8 +186,13 @@ int Register() {
     const Entry kernels[] = {
         {"plain8", Kernel<PF_Pixel>, KeyMode::None},
         {"key8", Kernel<PF_Pixel>, KeyMode::Key},
+        {"inverted8", Kernel<PF_Pixel>, KeyMode::Inverted},
         {"plain16", Kernel<PF_Pixel16>, KeyMode::None},
+        {"key16", Kernel<PF_Pixel16>, KeyMode::Key},
+        {"inverted16", Kernel<PF_Pixel16>, KeyMode::Inverted},
         {"plainFloat", Kernel<PF_PixelFloat>, KeyMode::None},
+        {"keyFloat", Kernel<PF_PixelFloat>, KeyMode::Key},
+        {"invertedFloat", Kernel<PF_PixelFloat>, KeyMode::Inverted},
     };
     for (const size_t pixelBytes : {4, 8, 16}) {
         benchmark::RegisterBenchmark(("memcpy/" + std::to_string(pixelBytes * 8) + "bpp").c_str(), Memcpy, pixelBytes)

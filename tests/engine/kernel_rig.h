@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/render_kernels.h"
+#include "engine/render_frame.h"
+#include "host/dispatch_kernel.h"
 #include "hostbase/host_error.h"
 #include "host/render_job.h"
 #include "hostsim/hostsim.h"
@@ -23,15 +24,24 @@ inline PF_Err NoCommands(PF_Cmd, PF_InData*, PF_OutData*, PF_ParamDef**, PF_Laye
     return PF_Err_NONE;
 }
 
+// The kernel of `format` and `mode` through the one dispatch, whatever
+// pixel format and key checkboxes `job` held.
+inline PF_Err RenderAs(PF_PixelFormat format, RenderJob job, KeyMode mode) {
+    job.pixelFormat = format;
+    job.values.ColorkeyEnable = mode == KeyMode::None ? 0 : 1;
+    job.values.ColorkeyInvert = mode == KeyMode::Inverted ? 1 : 0;
+    return DispatchKernel(job);
+}
+
 template <class Pixel> struct DepthTraits;
 template <> struct DepthTraits<PF_Pixel> {
     static constexpr hostsim::Depth kDepth = hostsim::Depth::k8;
-    static PF_Err Render(const RenderJob& job, KeyMode mode) { return RenderFrame8(job, mode); }
+    static PF_Err Render(const RenderJob& job, KeyMode mode) { return RenderAs(PF_PixelFormat_ARGB32, job, mode); }
     static PF_Pixel From8(const PF_Pixel& p) { return p; }
 };
 template <> struct DepthTraits<PF_Pixel16> {
     static constexpr hostsim::Depth kDepth = hostsim::Depth::k16;
-    static PF_Err Render(const RenderJob& job, KeyMode mode) { return RenderFrame16(job, mode); }
+    static PF_Err Render(const RenderJob& job, KeyMode mode) { return RenderAs(PF_PixelFormat_ARGB64, job, mode); }
     static PF_Pixel16 From8(const PF_Pixel& p) {
         auto c = [](A_u_char v) { return static_cast<A_u_short>(v * 32768 / 255); };
         return PF_Pixel16{c(p.alpha), c(p.red), c(p.green), c(p.blue)};
@@ -39,7 +49,9 @@ template <> struct DepthTraits<PF_Pixel16> {
 };
 template <> struct DepthTraits<PF_PixelFloat> {
     static constexpr hostsim::Depth kDepth = hostsim::Depth::k32;
-    static PF_Err Render(const RenderJob& job, KeyMode mode) { return RenderFrameFloat(job, mode); }
+    static PF_Err Render(const RenderJob& job, KeyMode mode) {
+        return RenderAs(PF_PixelFormat_ARGB128, job, mode);
+    }
     static PF_PixelFloat From8(const PF_Pixel& p) {
         auto c = [](A_u_char v) { return static_cast<float>(v) / 255.0f; };
         return PF_PixelFloat{c(p.alpha), c(p.red), c(p.green), c(p.blue)};

@@ -2,8 +2,9 @@
 #pragma once
 #include <vector>
 
-#include "host/render_kernels.h"
+#include "engine/render_frame.h"
 #include "hostsim/hostsim.h"
+#include "tests/engine/kernel_rig.h"
 #include "tests/settings/settings_test_support.h"
 
 namespace lunsen::testing {
@@ -41,11 +42,7 @@ inline std::vector<uint8_t> KernelOutput(hostsim::Host& host, hostsim::World& in
                                          const ParamSnapshot& values) {
     hostsim::World output(input.depth(), input.width(), input.height());
     const RenderJob job{values, &host.inData(), format, input.def(), output.def()};
-    PF_Err err = PF_Err_UNRECOGNIZED_PARAM_TYPE;
-    if (format == PF_PixelFormat_ARGB32) err = RenderFrame8(job, mode);
-    if (format == PF_PixelFormat_ARGB64) err = RenderFrame16(job, mode);
-    if (format == PF_PixelFormat_ARGB128) err = RenderFrameFloat(job, mode);
-    if (err != PF_Err_NONE) return {};
+    if (test::RenderAs(format, job, mode) != PF_Err_NONE) return {};
     return output.pixelBytes();
 }
 
