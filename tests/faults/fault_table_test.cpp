@@ -24,9 +24,11 @@
 #include <utility>
 #include <vector>
 
+#include "hostbase/plugin_identity.h"
 #include "hostsim/hostsim.h"
 #include "os/dialog_test_seam.h"
 #include "sdk/pf_suites.h"
+#include "version/lunsen_version.h"
 
 extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
                                  PF_ParamDef* params[], PF_LayerDef* output, void* extra);
@@ -405,7 +407,8 @@ std::vector<Scenario> Scenarios() {
         s.callbacks = {{Callback::AnsiSprintf, 1, Ignored()}};  // its result is not consulted
         s.verify = [](Host& h, PF_Err err) {
             if (err != PF_Err_NONE || h.outData().return_msg[0] == 0) return;
-            EXPECT_EQ(std::string(h.outData().return_msg).rfind("lunsen 1.0.9\r\r", 0), 0u);
+            const std::string start = std::string("lunsen ") + lunsen::version::kText + "\r\r";
+            EXPECT_EQ(std::string(h.outData().return_msg).rfind(start, 0), 0u);
         };
         all.push_back(s);
     }
@@ -414,7 +417,7 @@ std::vector<Scenario> Scenarios() {
                    [](Host& h, Frame*) { return h.globalSetup(); }};
         s.verify = [](Host& h, PF_Err err) {
             if (err != PF_Err_NONE) return;
-            EXPECT_EQ(h.outData().my_version, 544261);
+            EXPECT_EQ(h.outData().my_version, lunsen::kPluginVersion);
             EXPECT_EQ(h.outData().out_flags, 0x06000030);
             EXPECT_EQ(h.outData().out_flags2, 0x08801419);
         };
