@@ -1,5 +1,5 @@
-// The PiPL bytes, field by field, and the committed resource script that the
-// Windows build embeds.
+// The PiPL bytes, field by field, and the resource script that the build
+// writes for the Windows resource compiler.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -115,13 +115,37 @@ TEST(Pipl, FlagsAgreeWithGlobalSetup) {
     EXPECT_EQ(lunsen::kGlobalOutFlags2, 0x08801419);
 }
 
-TEST(Pipl, CommittedResourceScriptMatches) {
-    std::ifstream file(std::string(LUNSEN_SOURCE_DIR) + "/resources/pipl.rc");
-    ASSERT_TRUE(file) << "resources/pipl.rc missing";
+// The bytes a resource script's words give, as the resource compiler
+// stores them: each 16-bit word little-endian, in the order written.
+std::vector<uint8_t> ScriptBytes(const std::string& script) {
+    std::vector<uint8_t> bytes;
+    const size_t begin = script.find("\nBEGIN\n"), end = script.find("\nEND\n");
+    if (begin == std::string::npos || end == std::string::npos) return bytes;
+    std::istringstream words(script.substr(begin + 7, end - begin - 7));
+    std::string word;
+    while (words >> word) {
+        if (word.back() == ',') word.pop_back();
+        const unsigned long value = std::stoul(word, nullptr, 16);
+        bytes.push_back(static_cast<uint8_t>(value));
+        bytes.push_back(static_cast<uint8_t>(value >> 8));
+    }
+    return bytes;
+}
+
+// The script the build wrote for the Windows resource compiler (the native
+// build writes it too) is the generator's text, and its words are the PiPL.
+TEST(Pipl, BuiltResourceScriptHoldsTheBytes) {
+    std::ifstream file(std::string(LUNSEN_BINARY_DIR) + "/generated/resources/pipl.rc", std::ios::binary);
+    ASSERT_TRUE(file) << "the build did not write generated/resources/pipl.rc";
     std::stringstream text;
     text << file.rdbuf();
-    EXPECT_EQ(text.str(), lunsen::PiplResourceScript(lunsen::BuildPiplBytes()))
-        << "regenerate with: build/release/gen_pipl_rc > resources/pipl.rc";
+    const std::vector<uint8_t> bytes = lunsen::BuildPiplBytes();
+    EXPECT_EQ(text.str(), lunsen::PiplResourceScript(bytes));
+    EXPECT_EQ(ScriptBytes(text.str()), bytes);
+    std::string header = "\n";
+    header += std::to_string(lunsen::kPiplResourceId);
+    header += " PIPL\n";
+    EXPECT_NE(text.str().find(header), std::string::npos);
 }
 
 }  // namespace
