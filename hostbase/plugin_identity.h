@@ -8,16 +8,21 @@
 namespace lunsen {
 
 // The host's packed version word: (major << 19) | (minor << 15) |
-// (bugfix << 11) | (stage << 9) | build.
+// (bugfix << 11) | (stage << 9) | build. The word is packed here and nowhere
+// else; the PiPL, GLOBAL_SETUP and the tests all take it from this function.
+constexpr A_u_long PackVersion(A_u_long major, A_u_long minor, A_u_long bugfix, A_u_long stage,
+                               A_u_long build) {
+    return (major << 19) | (minor << 15) | (bugfix << 11) | (stage << 9) | build;
+}
+
 inline constexpr A_u_long kVersionMajor = version::kMajor, kVersionMinor = version::kMinor,
                           kVersionBugfix = version::kBugfix, kVersionStage = version::kStage,
                           kVersionBuild = version::kBuild;
 static_assert(kVersionMajor < (1u << 13) && kVersionMinor < 16 && kVersionBugfix < 16 &&
                   kVersionStage < 4 && kVersionBuild < 512,
               "each part of the version fits its bits of the packed word");
-inline constexpr A_u_long kPluginVersion = (kVersionMajor << 19) | (kVersionMinor << 15) |
-                                           (kVersionBugfix << 11) | (kVersionStage << 9) |
-                                           kVersionBuild;
+inline constexpr A_u_long kPluginVersion =
+    PackVersion(kVersionMajor, kVersionMinor, kVersionBugfix, kVersionStage, kVersionBuild);
 
 inline constexpr A_long kGlobalOutFlags =
     PF_OutFlag_SEQUENCE_DATA_NEEDS_FLATTENING | PF_OutFlag_I_DO_DIALOG |

@@ -23,7 +23,9 @@ SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
             fault = it->second;
         const void* table = ProfileServesSuite(impl.profile, name) ? FindSuiteTable(name, version) : nullptr;
         if (!table && impl.acceptAnySuite && ProfileServesSuite(impl.profile, name)) table = AnySuiteTable();
-        if (!table || fault == SuiteFault::Refuse) return kSuiteRefusedError;
+        if (!table) return kSuiteRefusedError;
+        if (fault != SuiteFault::None) ++impl.faultsTaken;
+        if (fault == SuiteFault::Refuse) return kSuiteRefusedError;
         // A pointer handed out counts as an acquisition even when the call
         // also reports an error.
         if (impl.keepLogs) impl.acquireLog.push_back(key);

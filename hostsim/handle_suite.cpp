@@ -30,7 +30,7 @@ HandleBlock* Host::Impl::FindHandle(PF_Handle h, const char* callback) {
 
 PF_Handle HostNewHandle(A_u_longlong size) {
     return GuardedCall<PF_Handle>(nullptr, nullptr, [&](Host::Impl& impl) -> PF_Handle {
-        if (Host::Impl::Fails(impl.handleNewFault, nullptr)) return nullptr;
+        if (impl.Fails(impl.handleNewFault, nullptr)) return nullptr;
         PF_Handle h = impl.AllocateHandle(static_cast<size_t>(size), true);
         if (h) ++impl.handleAllocations;
         return h;
@@ -39,7 +39,7 @@ PF_Handle HostNewHandle(A_u_longlong size) {
 
 void* HostLockHandle(PF_Handle h) {
     return GuardedCall<void*>(nullptr, nullptr, [&](Host::Impl& impl) -> void* {
-        if (Host::Impl::Fails(impl.handleLockFault, nullptr)) return nullptr;
+        if (impl.Fails(impl.handleLockFault, nullptr)) return nullptr;
         HandleBlock* block = impl.FindHandle(h, "lock_handle");
         if (!block) return nullptr;
         ++block->locks;

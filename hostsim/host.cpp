@@ -53,6 +53,7 @@ bool Host::Impl::Fails(Fault& fault, PF_Err* code) {
         return false;
     }
     if (code) *code = fault.code;
+    ++faultsTaken;
     return true;
 }
 
@@ -571,6 +572,11 @@ void Host::failHandleLock(int after) {
 void Host::failCallback(Callback which, PF_Err code, int after) {
     std::lock_guard lock(impl_->mutex);
     impl_->callbackFaults[static_cast<int>(which)] = Fault{true, code, after};
+}
+
+int Host::faultsTaken() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->faultsTaken;
 }
 
 void Host::clearFaults() {

@@ -128,13 +128,15 @@ struct Host::Impl {
     int gatherThreads = 0;
 
     std::array<Fault, kCallbackKinds> callbackFaults{};
+    // Injected faults that took effect; clearFaults() leaves the count.
+    int faultsTaken = 0;
 
     PF_ProgPtr effectRef() const { return reinterpret_cast<PF_ProgPtr>(const_cast<Impl*>(this)); }
 
     // All of the following expect `mutex` held.
     // Counts one call of `which`; true (and the code) when it is to fail.
     bool Fails(Callback which, PF_Err* code);
-    static bool Fails(Fault& fault, PF_Err* code);
+    bool Fails(Fault& fault, PF_Err* code);
     void Misuse(std::string what) { misuse.push_back(std::move(what)); }
     // The effect_ref the plug-in passed is this host's; otherwise a misuse.
     bool OwnRef(PF_ProgPtr ref, const char* callback);

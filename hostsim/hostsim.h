@@ -278,6 +278,10 @@ public:
     // A callback fails with `code` from its (n+1)-th call on.
     void failCallback(Callback which, PF_Err code, int after = 0);
     void clearFaults();
+    // How often an injected fault above took effect: a suite refused or
+    // handed out with an error, a handle allocation or lock failed, a
+    // callback failed. clearFaults() does not reset it.
+    int faultsTaken() const;
 
     // The host that the calling thread is serving (inside call()); outside
     // any call, the most recently created live host of this thread; or null.

@@ -3,17 +3,35 @@
 #include "cli/plugin_version.h"
 #include "cli/effect_instance.h"
 #include "cli_harness.h"
+#include "hostbase/plugin_identity.h"
+#include "version/lunsen_version.h"
 
 namespace cli_test {
 namespace {
 
+using lunsen::PackVersion;
+using lunsen::cli::DecodePluginVersion;
 using lunsen::cli::FormatPluginVersion;
 
+// Words packed as the plug-in packs its own; stage 3 is a release.
 TEST(PluginVersion, DecodesThePackedWord) {
-    EXPECT_EQ(FormatPluginVersion(544261), "1.0.9 (build 5)");
-    EXPECT_EQ(FormatPluginVersion((2u << 19) | (3u << 15) | (1u << 11) | (2u << 9) | 17), "2.3.1 beta (build 17)");
-    EXPECT_EQ(FormatPluginVersion(0), "0.0.0 develop (build 0)");
-    EXPECT_EQ(FormatPluginVersion((1u << 19) | (1u << 9) | 511), "1.0.0 alpha (build 511)");
+    EXPECT_EQ(FormatPluginVersion(PackVersion(1, 0, 9, 3, 5)), "1.0.9 (build 5)");
+    EXPECT_EQ(FormatPluginVersion(PackVersion(2, 3, 1, 2, 17)), "2.3.1 beta (build 17)");
+    EXPECT_EQ(FormatPluginVersion(PackVersion(0, 0, 0, 0, 0)), "0.0.0 develop (build 0)");
+    EXPECT_EQ(FormatPluginVersion(PackVersion(1, 0, 0, 1, 511)), "1.0.0 alpha (build 511)");
+    EXPECT_EQ(FormatPluginVersion(PackVersion(8191, 15, 15, 3, 511)), "8191.15.15 (build 511)");
+}
+
+// The plug-in's own word gives back the parts of the build's version.
+TEST(PluginVersion, ThePluginsWordDecodesToTheBuildsVersion) {
+    namespace v = lunsen::version;
+    const lunsen::cli::PluginVersion parts = DecodePluginVersion(lunsen::kPluginVersion);
+    EXPECT_EQ(parts.major, v::kMajor);
+    EXPECT_EQ(parts.minor, v::kMinor);
+    EXPECT_EQ(parts.bugfix, v::kBugfix);
+    EXPECT_EQ(parts.stage, v::kStage);
+    EXPECT_EQ(parts.build, v::kBuild);
+    EXPECT_EQ(FormatPluginVersion(lunsen::kPluginVersion).rfind(std::string(v::kText) + " ", 0), 0u);
 }
 
 // The plug-in's error codes as the renderer names them; 516 comes from a
@@ -30,7 +48,8 @@ TEST(PluginErrors, DescribedByWhatGivesThem) {
 TEST(Program, VersionNamesLunsenAndThePlugin) {
     const CliRun run = RunLunsen({"--version", "--plugin", LUNSEN_PLUGIN_PATH});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, std::string("lunsen 1.0.9\nplug-in 1.0.9 (build 5) at ") + LUNSEN_PLUGIN_PATH + "\n");
+    EXPECT_EQ(run.out, std::string("lunsen ") + lunsen::version::kText + "\nplug-in " +
+                           FormatPluginVersion(lunsen::kPluginVersion) + " at " + LUNSEN_PLUGIN_PATH + "\n");
     EXPECT_EQ(run.err, "");
 }
 

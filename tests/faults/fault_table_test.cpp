@@ -6,9 +6,15 @@
 // only; what comes before it (setup) and after it (the host deleting
 // pre-render data) runs on a healthy host.
 //
-// Each scenario below says, from the command's definition, which suites it
-// takes and how it holds them, which callbacks it makes and which of their
-// failures it passes on, and what a failed handle allocation or lock gives.
+// Each scenario below states results, from the command's definition: what it
+// gives on a healthy host, what a refused suite, a failed handle allocation
+// or lock gives, and which callback failures it passes on. It does not list
+// the suites or calls the command makes: whether the fault took effect is
+// read from the host (a command that never asks for the refused suite, or
+// makes fewer calls than the fault lets succeed, gives its normal result).
+// Only where the order of the host's calls is part of the render (the copy
+// before the scratch world) does the result name the suite or call.
+//
 // From that the table derives, for every fault: the result code, the state
 // of the output world (untouched, a plain or keyed copy, or the full render),
 // and the host's books afterwards: every suite released exactly once, no
@@ -24,9 +30,11 @@
 #include <utility>
 #include <vector>
 
+#include "hostbase/plugin_identity.h"
 #include "hostsim/hostsim.h"
 #include "sdk/pf_suites.h"
 #include "tests/seams/dialog_test_seam.h"
+#include "version/lunsen_version.h"
 
 extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
                                  PF_ParamDef* params[], PF_LayerDef* output, void* extra);
@@ -129,21 +137,22 @@ struct Expect {
     OutputState output = OutputState::NotChecked;
 };
 
-enum class Held { Cache, Scoped, Reporting };
-
-// A suite the command takes, and what the command gives when it is refused.
-struct SuiteUse {
+// A suite whose refusal gives other than the scenario's rule for refused
+// suites: one the render takes after its copy, or one taken with the
+// reporting pair, which takes an error that comes with a pointer as success
+// and, refused, leaves "Couldn't load suite." for the host.
+struct SuiteResult {
     const char* name;
     A_long version;
-    Held held;
     Expect refused;
+    bool reporting = false;
 };
 
-// A callback the command makes `calls` times (at most); a failure of one of
-// them gives `failed` (code kTheCallbacksCode: the callback's own code).
-struct CallbackUse {
+// What a failing callback gives (code kTheCallbacksCode: the callback's own
+// code). A callback the scenario does not name is not consulted: its failure
+// gives the normal result.
+struct CallbackResult {
     Callback callback;
-    int calls;
     Expect failed;
     bool hostKeeps = false;  // a refused dispose or checkin leaves the world with the host
 };
@@ -199,10 +208,11 @@ struct Scenario {
     Prepare prepare;                                // healthy host: what comes before
     Run run;                                        // the command (and what the host does around it)
     Expect normal;                                  // on a healthy host
-    std::vector<SuiteUse> suites;
-    std::vector<CallbackUse> callbacks;
-    std::vector<Expect> handleNew;                  // the k-th allocation fails
-    std::vector<Expect> handleLock;                 // the k-th lock fails
+    Expect suiteRefused{PF_Err_BAD_CALLBACK_PARAM}; // a suite the command asks for is refused
+    std::vector<SuiteResult> suites;                // suites whose refusal gives something else
+    std::vector<CallbackResult> callbacks;          // callback failures the command consults
+    Expect handleNewFails{PF_Err_OUT_OF_MEMORY};    // an allocation it makes fails
+    Expect handleLockFails{PF_Err_INTERNAL_STRUCT_DAMAGED};  // a lock it makes fails
     int handlesGained = 0;                          // live handles after a success, minus before
     std::optional<Depth> depth;                     // frames rendered at this depth
     int outWidth = Frame::kWidth;
@@ -220,38 +230,39 @@ struct Expected {
     bool suiteMessage = false;    // "Couldn't load suite." for the host
 };
 
-Expected Derive(const Scenario& s, const Fault& f) {
+// `taken`: how often the armed fault took effect during the command.
+Expected Derive(const Scenario& s, const Fault& f, int taken) {
     Expected e{s.normal};
-    switch (f.kind) {
-    case FaultKind::None: break;
-    case FaultKind::NullBasic:
+    if (f.kind == FaultKind::NullBasic) {
         // Every handler creates its suite cache first; only the dynamic-flags
         // query does not.
         if (s.cmd != PF_Cmd_QUERY_DYNAMIC_FLAGS) e.result = {PF_Err_BAD_CALLBACK_PARAM, OutputState::Untouched};
         if (!s.depth) e.result.output = OutputState::NotChecked;
-        break;
+        return e;
+    }
+    if (taken == 0) return e;  // the command never reached the failing call
+    switch (f.kind) {
+    case FaultKind::None:
+    case FaultKind::NullBasic: break;
     case FaultKind::Refuse:
-    case FaultKind::ErrorButPointer:
-        for (const SuiteUse& u : s.suites) {
-            if (u.version != f.version || std::strcmp(u.name, f.suite) != 0) continue;
-            // The reporting acquire takes a pointer as success whatever the
-            // call returned; the cache and the scoped holder take an error as
-            // a refusal and, since they never held the suite, give nothing back.
-            if (f.kind == FaultKind::ErrorButPointer && u.held == Held::Reporting) break;
-            e.result = u.refused;
-            e.suiteMessage = u.held == Held::Reporting;
-            e.unreleased = f.kind == FaultKind::ErrorButPointer ? 1 : 0;
-        }
+    case FaultKind::ErrorButPointer: {
+        SuiteResult r{f.suite, f.version, s.suiteRefused};
+        for (const SuiteResult& u : s.suites)
+            if (u.version == f.version && std::strcmp(u.name, f.suite) == 0) r = u;
+        // The reporting acquire takes a pointer as success whatever the
+        // call returned; the cache and the scoped holder take an error as
+        // a refusal and, since they never held the suite, give nothing back.
+        if (f.kind == FaultKind::ErrorButPointer && r.reporting) break;
+        e.result = r.refused;
+        e.suiteMessage = r.reporting;
+        e.unreleased = f.kind == FaultKind::ErrorButPointer ? taken : 0;
         break;
-    case FaultKind::HandleNew:
-        if (f.after < static_cast<int>(s.handleNew.size())) e.result = s.handleNew[f.after];
-        break;
-    case FaultKind::HandleLock:
-        if (f.after < static_cast<int>(s.handleLock.size())) e.result = s.handleLock[f.after];
-        break;
+    }
+    case FaultKind::HandleNew: e.result = s.handleNewFails; break;
+    case FaultKind::HandleLock: e.result = s.handleLockFails; break;
     case FaultKind::CallbackFails:
-        for (const CallbackUse& u : s.callbacks) {
-            if (u.callback != f.callback || f.after >= u.calls) continue;
+        for (const CallbackResult& u : s.callbacks) {
+            if (u.callback != f.callback) continue;
             e.result = u.failed;
             if (e.result.code == kTheCallbacksCode) e.result.code = kCallbackError;
             e.hostKeeps = u.hostKeeps;
@@ -318,27 +329,22 @@ void KeyOn(Host& host) {
 
 Expect Passed(OutputState out = OutputState::NotChecked) { return {kTheCallbacksCode, out}; }
 Expect Ignored(OutputState out = OutputState::NotChecked) { return {PF_Err_NONE, out}; }
-const Expect k516{PF_Err_BAD_CALLBACK_PARAM};
-const Expect k512{PF_Err_INTERNAL_STRUCT_DAMAGED};
-const Expect k4{PF_Err_OUT_OF_MEMORY};
 
 std::vector<uint8_t> Bytes(Host& host, PF_Handle h) {
     return host.isLiveHandle(h) ? host.handleBytes(h) : std::vector<uint8_t>{};
 }
 
-// The kernel's own host use, behind a render that reaches it: the plain
-// kernels copy through the transform suite, all kernels take the scratch
-// world from "PF World Suite" 1.
+// The kernel's results, behind a render that reaches it, in the order of its
+// host calls: the plain kernels copy first (a refused transform suite or a
+// failed copy leaves the output untouched), then every kernel takes the
+// scratch world from "PF World Suite" 1, so its refusal or a failed new
+// world leaves the copy.
 void AddKernel(Scenario& s) {
     using O = OutputState;
-    if (!s.keyed) {
-        s.suites.push_back({kPFWorldTransformSuite, kPFWorldTransformSuiteVersion1, Held::Cache,
-                            {PF_Err_BAD_CALLBACK_PARAM, O::Untouched}});
-        s.callbacks.push_back({Callback::WorldCopy, 1, Passed(O::Untouched)});
-    }
-    s.suites.push_back({kPFWorldSuite, kPFWorldSuiteVersion1, Held::Cache, {PF_Err_BAD_CALLBACK_PARAM, O::Copy}});
-    s.callbacks.push_back({Callback::NewWorld, 1, Passed(O::Copy)});
-    s.callbacks.push_back({Callback::DisposeWorld, 1, Ignored(O::Rendered), true});
+    if (!s.keyed) s.callbacks.push_back({Callback::WorldCopy, Passed(O::Untouched)});
+    s.suites.push_back({kPFWorldSuite, kPFWorldSuiteVersion1, {PF_Err_BAD_CALLBACK_PARAM, O::Copy}});
+    s.callbacks.push_back({Callback::NewWorld, Passed(O::Copy)});
+    s.callbacks.push_back({Callback::DisposeWorld, Ignored(O::Rendered), true});
 }
 
 Scenario ClassicRender(const char* name, Depth depth, bool keyed, int out_width = Frame::kWidth) {
@@ -353,10 +359,11 @@ Scenario ClassicRender(const char* name, Depth depth, bool keyed, int out_width 
     s.keyed = keyed;
     s.outWidth = out_width;
     s.normal = {PF_Err_NONE, O::Rendered};
+    s.suiteRefused = {PF_Err_BAD_CALLBACK_PARAM, O::Untouched};
     // The pixel queries: input, then output, for each depth; the first
     // failure is the result and nothing is rendered.
-    s.callbacks = {{Callback::GetPixelData8, 2, Passed(O::Untouched)},
-                   {Callback::GetPixelData16, 2, Passed(O::Untouched)}};
+    s.callbacks = {{Callback::GetPixelData8, Passed(O::Untouched)},
+                   {Callback::GetPixelData16, Passed(O::Untouched)}};
     if (out_width != Frame::kWidth) {
         // Worlds of two sizes: refused before the kernel touches a suite.
         s.normal = {PF_Err_BAD_CALLBACK_PARAM, O::Untouched};
@@ -378,14 +385,15 @@ Scenario SmartRender(const char* name, Depth depth, bool keyed, int out_width = 
     s.keyed = keyed;
     s.outWidth = out_width;
     s.normal = {PF_Err_NONE, O::Rendered};
-    s.suites = {{kPFHandleSuite, kPFHandleSuiteVersion1, Held::Cache, {PF_Err_BAD_CALLBACK_PARAM, O::Untouched}},
-                {kPFWorldSuite, kPFWorldSuiteVersion2, Held::Reporting, {PF_Err_BAD_CALLBACK_PARAM, O::Untouched}}};
+    s.suiteRefused = {PF_Err_BAD_CALLBACK_PARAM, O::Untouched};
+    s.suites = {{kPFWorldSuite, kPFWorldSuiteVersion2, {PF_Err_BAD_CALLBACK_PARAM, O::Untouched}, true}};
     // No pre-render values: nothing is drawn, and that is no error.
-    s.handleLock = {{PF_Err_NONE, O::Untouched}};
-    s.callbacks = {{Callback::CheckoutLayerPixels, 1, Passed(O::Untouched)},
-                   {Callback::CheckoutOutput, 1, Passed(O::Untouched)},
-                   {Callback::GetPixelFormat, 1, Passed(O::Untouched)},
-                   {Callback::CheckinLayerPixels, 1, Passed(O::Rendered), true}};
+    s.handleNewFails = {PF_Err_OUT_OF_MEMORY, O::Untouched};
+    s.handleLockFails = {PF_Err_NONE, O::Untouched};
+    s.callbacks = {{Callback::CheckoutLayerPixels, Passed(O::Untouched)},
+                   {Callback::CheckoutOutput, Passed(O::Untouched)},
+                   {Callback::GetPixelFormat, Passed(O::Untouched)},
+                   {Callback::CheckinLayerPixels, Passed(O::Rendered), true}};
     if (out_width != Frame::kWidth) {
         s.normal = {PF_Err_BAD_CALLBACK_PARAM, O::Untouched};
         s.callbacks.back().failed = {PF_Err_BAD_CALLBACK_PARAM, O::Untouched};  // the kernel's error came first
@@ -401,11 +409,11 @@ std::vector<Scenario> Scenarios() {
 
     {
         Scenario s{"About", PF_Cmd_ABOUT, SetUpInstance, [](Host& h, Frame*) { return h.about(); }};
-        s.suites = {{kPFANSISuite, kPFANSISuiteVersion1, Held::Cache, k516}};
-        s.callbacks = {{Callback::AnsiSprintf, 1, Ignored()}};  // its result is not consulted
+        s.callbacks = {{Callback::AnsiSprintf, Ignored()}};  // its result is not consulted
         s.verify = [](Host& h, PF_Err err) {
             if (err != PF_Err_NONE || h.outData().return_msg[0] == 0) return;
-            EXPECT_EQ(std::string(h.outData().return_msg).rfind("lunsen 1.0.9\r\r", 0), 0u);
+            const std::string start = std::string("lunsen ") + lunsen::version::kText + "\r\r";
+            EXPECT_EQ(std::string(h.outData().return_msg).rfind(start, 0), 0u);
         };
         all.push_back(s);
     }
@@ -414,7 +422,7 @@ std::vector<Scenario> Scenarios() {
                    [](Host& h, Frame*) { return h.globalSetup(); }};
         s.verify = [](Host& h, PF_Err err) {
             if (err != PF_Err_NONE) return;
-            EXPECT_EQ(h.outData().my_version, 544261);
+            EXPECT_EQ(h.outData().my_version, lunsen::kPluginVersion);
             EXPECT_EQ(h.outData().out_flags, 0x06000030);
             EXPECT_EQ(h.outData().out_flags2, 0x08801419);
         };
@@ -429,7 +437,7 @@ std::vector<Scenario> Scenarios() {
                    [](Host& h, Frame*) { return h.paramsSetup(); }};
         // Ten parameters with the group (the factory setting); the path
         // query only finds the INI, whose absence gives the factory values.
-        s.callbacks = {{Callback::AddParam, 10, Passed()}, {Callback::GetPlatformData, 1, Ignored()}};
+        s.callbacks = {{Callback::AddParam, Passed()}, {Callback::GetPlatformData, Ignored()}};
         s.verify = [](Host& h, PF_Err err) {
             // A failed setup leaves num_params unwritten.
             EXPECT_EQ(h.outData().num_params, err == PF_Err_NONE ? 10 : 0);
@@ -439,9 +447,6 @@ std::vector<Scenario> Scenarios() {
     {
         Scenario s{"SequenceSetup", PF_Cmd_SEQUENCE_SETUP, SetUpInstance,
                    [](Host& h, Frame*) { return h.sequenceSetup(); }};
-        s.suites = {{kPFHandleSuite, kPFHandleSuiteVersion1, Held::Cache, k516}};
-        s.handleNew = {k4};
-        s.handleLock = {k512};
         s.handlesGained = 1;
         s.verify = [](Host& h, PF_Err err) {
             if (err == PF_Err_NONE) {
@@ -457,9 +462,6 @@ std::vector<Scenario> Scenarios() {
         Scenario s{"SequenceResetup", PF_Cmd_SEQUENCE_RESETUP,
                    [](Host& h) { WithSequenceData(h, {1, 2, 0, 0}); },
                    [](Host& h, Frame*) { return h.sequenceResetup(); }};
-        s.suites = {{kPFHandleSuite, kPFHandleSuiteVersion1, Held::Cache, k516}};
-        s.handleNew = {k4};
-        s.handleLock = {k512, k512, k512};  // fresh handle, saved handle, fresh again to copy
         s.verify = [](Host& h, PF_Err err) {
             if (err == PF_Err_NONE) {
                 EXPECT_EQ(Bytes(h, h.inData().sequence_data), (std::vector<uint8_t>{1, 2, 0, 0}));
@@ -473,9 +475,6 @@ std::vector<Scenario> Scenarios() {
         Scenario s{"SequenceResetupOtherValue", PF_Cmd_SEQUENCE_RESETUP,
                    [](Host& h) { WithSequenceData(h, {2, 1, 0, 0}); },
                    [](Host& h, Frame*) { return h.sequenceResetup(); }};
-        s.suites = {{kPFHandleSuite, kPFHandleSuiteVersion1, Held::Cache, k516}};
-        s.handleNew = {k4};
-        s.handleLock = {k512, k512};  // fresh handle, saved handle; the fresh 1 stays
         s.verify = [](Host& h, PF_Err err) {
             if (err == PF_Err_NONE) {
                 EXPECT_EQ(Bytes(h, h.inData().sequence_data), (std::vector<uint8_t>{1, 0, 0, 0}));
@@ -490,15 +489,11 @@ std::vector<Scenario> Scenarios() {
                        WithSequenceData(h, {7, 0, 0, 0});
                    },
                    [](Host& h, Frame*) { return h.sequenceFlatten(); }};
-        s.suites = {{kPFHandleSuite, kPFHandleSuiteVersion1, Held::Cache, k516}};
         // Only After Effects is asked whether it is the render engine; a
         // failed query is no render engine.
         if (!premiere) {
-            s.suites.push_back({kPFAppSuite, kPFAppSuiteVersion4, Held::Cache, k516});
-            s.callbacks = {{Callback::IsRenderEngine, 1, Ignored()}};
+            s.callbacks = {{Callback::IsRenderEngine, Ignored()}};
         }
-        s.handleNew = {k4};
-        s.handleLock = {k512, k512};  // the current handle, the new one
         s.verify = [](Host& h, PF_Err err) {
             if (err == PF_Err_NONE) {
                 EXPECT_EQ(Bytes(h, h.inData().sequence_data), (std::vector<uint8_t>{1, 0, 0, 0}));
@@ -511,7 +506,6 @@ std::vector<Scenario> Scenarios() {
     {
         Scenario s{"SequenceSetdown", PF_Cmd_SEQUENCE_SETDOWN, [](Host& h) { WithSequenceData(h, {1, 0, 0, 0}); },
                    [](Host& h, Frame*) { return h.sequenceSetdown(); }};
-        s.suites = {{kPFHandleSuite, kPFHandleSuiteVersion1, Held::Cache, k516}};
         s.handlesGained = -1;
         all.push_back(s);
     }
@@ -527,7 +521,7 @@ std::vector<Scenario> Scenarios() {
                        });
                        return h.doDialog();
                    }};
-        s.callbacks = {{Callback::GetPlatformData, 2, Ignored()}};
+        s.callbacks = {{Callback::GetPlatformData, Ignored()}};
         all.push_back(s);
     }
     all.push_back(ClassicRender("Render8", Depth::k8, false));
@@ -544,7 +538,7 @@ std::vector<Scenario> Scenarios() {
         s.depth = Depth::k8;
         // Premiere's frame passes through, copied by the utility callbacks.
         s.normal = {PF_Err_NONE, O::Copy};
-        s.callbacks = {{Callback::UtilCopy, 1, Passed(O::Untouched)}};
+        s.callbacks = {{Callback::UtilCopy, Passed(O::Untouched)}};
         all.push_back(s);
     }
     for (const PF_Cmd cmd : {PF_Cmd_USER_CHANGED_PARAM, PF_Cmd_UPDATE_PARAMS_UI}) {
@@ -562,9 +556,7 @@ std::vector<Scenario> Scenarios() {
                        }};
             // Version 3 from host level 60 (13.2) on, else 2; update results
             // are not consulted.
-            s.suites = {{kPFParamUtilsSuite, old_host ? kPFParamUtilsSuiteVersion1 : kPFParamUtilsSuiteVersion3,
-                         Held::Scoped, k516}};
-            s.callbacks = {{Callback::UpdateParamUI, 4, Ignored()}};
+            s.callbacks = {{Callback::UpdateParamUI, Ignored()}};
             all.push_back(s);
         }
     }
@@ -578,16 +570,16 @@ std::vector<Scenario> Scenarios() {
                    [](Host& h, Frame* f) { return h.smartRender(f->input, f->output); }};
         s.depth = Depth::k8;
         s.normal = {PF_Err_NONE, O::Rendered};
-        s.suites = {{kPFHandleSuite, kPFHandleSuiteVersion1, Held::Cache, {PF_Err_BAD_CALLBACK_PARAM, O::Untouched}}};
-        s.handleNew = {{PF_Err_OUT_OF_MEMORY, O::Untouched}};
+        s.suiteRefused = {PF_Err_BAD_CALLBACK_PARAM, O::Untouched};
+        s.handleNewFails = {PF_Err_OUT_OF_MEMORY, O::Untouched};
         // A handle that cannot be locked: no pre-render values, so the frame
         // draws nothing, and neither command reports an error.
-        s.handleLock = {{PF_Err_NONE, O::Untouched}};
+        s.handleLockFails = {PF_Err_NONE, O::Untouched};
         // Reading the values stops at a failed checkout without an error;
         // the host holds the factory values, so the frame is the same.
-        s.callbacks = {{Callback::CheckoutParam, 8, Ignored(O::Rendered)},
-                       {Callback::CheckinParam, 8, Ignored(O::Rendered)},
-                       {Callback::CheckoutLayer, 2, Passed(O::Untouched)}};  // the extent, then the layer
+        s.callbacks = {{Callback::CheckoutParam, Ignored(O::Rendered)},
+                       {Callback::CheckinParam, Ignored(O::Rendered)},
+                       {Callback::CheckoutLayer, Passed(O::Untouched)}};  // the extent, then the layer
         all.push_back(s);
     }
     all.push_back(SmartRender("SmartRender8", Depth::k8, false));
@@ -601,10 +593,10 @@ std::vector<Scenario> Scenarios() {
 // ---- running one row ------------------------------------------------------------
 
 struct Books {
-    int liveHandles, liveWorlds;
+    int liveHandles, liveWorlds, faultsTaken;
 };
 
-Books Read(const Host& h) { return {h.liveHandles(), h.liveWorlds()}; }
+Books Read(const Host& h) { return {h.liveHandles(), h.liveWorlds(), h.faultsTaken()}; }
 
 PF_Err RunScenario(const Scenario& s, const Fault* fault, Host& host, Frame* frame) {
     s.prepare(host);
@@ -644,8 +636,6 @@ class FaultTable : public testing::TestWithParam<std::tuple<Scenario, Fault>> {}
 
 TEST_P(FaultTable, CodeOutputAndHostBooks) {
     const auto& [s, fault] = GetParam();
-    const Expected want = Derive(s, fault);
-
     Host host(ArmedEntry);
     std::optional<Frame> frame;
     if (s.depth) frame.emplace(*s.depth, s.outWidth);
@@ -661,6 +651,7 @@ TEST_P(FaultTable, CodeOutputAndHostBooks) {
         before = Read(h);
     };
     const PF_Err err = RunScenario(measured, &fault, host, frame ? &*frame : nullptr);
+    const Expected want = Derive(s, fault, host.faultsTaken() - before.faultsTaken);
 
     EXPECT_EQ(err, want.result.code);
     const int gained = err == PF_Err_NONE ? s.handlesGained : 0;
@@ -725,6 +716,27 @@ TEST(FaultTableScenarios, RenderScenariosSmoothSomething) {
     for (const Scenario& s : Scenarios()) {
         if (!s.depth || s.normal.output != OutputState::Rendered) continue;
         EXPECT_NE(Reference(s, true), Reference(s, false)) << s.name;
+    }
+}
+
+// Every result a scenario names for a suite or a callback is one the command
+// reaches: refusing that suite, or failing that callback at its first call,
+// takes effect.
+TEST(FaultTableScenarios, EveryNamedResultIsReached) {
+    for (const Scenario& s : Scenarios()) {
+        std::vector<Fault> named;
+        for (const SuiteResult& u : s.suites)
+            named.push_back({std::string("Refuse ") + u.name, FaultKind::Refuse, u.name, u.version});
+        for (const CallbackResult& u : s.callbacks)
+            named.push_back({"callback " + std::to_string(static_cast<int>(u.callback)), FaultKind::CallbackFails,
+                             nullptr, 0, 0, u.callback});
+        for (const Fault& f : named) {
+            Host host(ArmedEntry);
+            std::optional<Frame> frame;
+            if (s.depth) frame.emplace(*s.depth, s.outWidth);
+            RunScenario(s, &f, host, frame ? &*frame : nullptr);
+            EXPECT_GT(host.faultsTaken(), 0) << s.name << ": " << f.name << " never took effect";
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hostbase/plugin_identity.h"
 #include "hostsim/hostsim.h"
 
 extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
@@ -149,12 +150,11 @@ void ExpectGlobalSetup(PF_EntryPointFunc entry) {
     Host host(entry);
     Poison(host.outData());
     PF_OutData expected = host.outData();
-    expected.my_version = 544261;
+    expected.my_version = lunsen::kPluginVersion;
     expected.out_flags = 0x06000030;
     expected.out_flags2 = 0x08801419;
     ASSERT_EQ(host.call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
-    EXPECT_EQ(host.outData().my_version, 544261u);
-    EXPECT_EQ(host.outData().my_version, 0x00084E05u);
+    EXPECT_EQ(host.outData().my_version, lunsen::kPluginVersion);
     EXPECT_EQ(host.outData().out_flags, 0x06000030);
     EXPECT_EQ(host.outData().out_flags2, 0x08801419);
     EXPECT_EQ(BytesOf(host.outData()), BytesOf(expected));

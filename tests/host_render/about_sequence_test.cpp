@@ -2,10 +2,13 @@
 // data, flatten and setdown.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/sequence_data.h"
 #include "render_test_support.h"
 #include "settings/strings.h"
 #include "tests/seams/os_test_seam.h"
+#include "version/lunsen_version.h"
 
 namespace lunsen {
 namespace {
@@ -23,7 +26,7 @@ TEST_F(AboutText, NameVersionAndNotice) {
     os::test::OverrideShiftKey(false);
     ASSERT_EQ(h.host.about(), PF_Err_NONE);
     EXPECT_EQ(std::string(h.host.outData().return_msg),
-              std::string("lunsen 1.0.9\r\r") + GetString(1));
+              std::string("lunsen ") + version::kText + "\r\r" + GetString(1));
     const auto ansi = h.host.suiteCount("PF ANSI Suite", 1);
     EXPECT_EQ(ansi.acquired, 1);
     EXPECT_EQ(ansi.released, 1);
@@ -34,7 +37,8 @@ TEST_F(AboutText, WithShiftAlsoTheStageAndBuild) {
     os::test::OverrideShiftKey(true);
     ASSERT_EQ(h.host.about(), PF_Err_NONE);
     EXPECT_EQ(std::string(h.host.outData().return_msg),
-              std::string("lunsen 1.0.9 Release (build:5)\r\r") + GetString(1));
+              std::string("lunsen ") + version::kText + " " + version::StageName() + " (build:" +
+                  std::to_string(version::kBuild) + ")\r\r" + GetString(1));
 }
 
 TEST_F(AboutText, NeedsTheAnsiSuite) {

@@ -64,6 +64,37 @@ TEST(Faults, HandleNewAndLockFailFromTheNPlusFirstCall) {
     EXPECT_NE(utils->host_new_handle(4), nullptr);
 }
 
+// Each fault that takes effect is counted once, and only those: a suite
+// without a fault, calls before the n-th and a cleared fault count nothing.
+TEST(Faults, EachFaultThatTookEffectIsCounted) {
+    Host host(NoopEntry);
+    auto* utils = host.inData().utils;
+    host.refuseSuite(kPFHandleSuite, 2);
+    host.errorButPointer(kPFWorldSuite, 2);
+    host.failHandleNew(1);
+    host.failCallback(Callback::AnsiSprintf, 1234);
+    EXPECT_NE(Acquire<void>(host.inData(), kPFANSISuite, 1), nullptr);
+    EXPECT_EQ(Acquire<void>(host.inData(), "no such suite", 1), nullptr);
+    EXPECT_EQ(host.faultsTaken(), 0);
+    EXPECT_EQ(Acquire<void>(host.inData(), kPFHandleSuite, 2), nullptr);
+    EXPECT_EQ(host.faultsTaken(), 1);
+    EXPECT_NE(Acquire<void>(host.inData(), kPFWorldSuite, 2), nullptr);
+    EXPECT_EQ(host.faultsTaken(), 2);
+    PF_Handle first = utils->host_new_handle(4);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(host.faultsTaken(), 2);
+    EXPECT_EQ(utils->host_new_handle(4), nullptr);
+    EXPECT_EQ(host.faultsTaken(), 3);
+    char buffer[16];
+    EXPECT_LT(utils->ansi.sprintf(buffer, "%d", 5), 0);
+    EXPECT_EQ(host.faultsTaken(), 4);
+    host.clearFaults();
+    EXPECT_EQ(host.faultsTaken(), 4);
+    EXPECT_NE(Acquire<void>(host.inData(), kPFHandleSuite, 2), nullptr);
+    EXPECT_EQ(utils->ansi.sprintf(buffer, "%d", 5), 1);
+    EXPECT_EQ(host.faultsTaken(), 4);
+}
+
 // One row per callback: how to call it once, as a plug-in would.
 struct CallbackCase {
     const char* name;

@@ -1,5 +1,5 @@
-// The PiPL bytes, field by field, and the committed resource script that the
-// Windows build embeds.
+// The PiPL bytes, field by field, and the resource script that the build
+// writes for the Windows resource compiler.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,11 +8,16 @@
 
 #include "resources/pipl_bytes.h"
 #include "resources/pipl_rc_text.h"
+#include "version/lunsen_version.h"
 
 namespace {
 
 uint32_t Read32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+std::vector<uint8_t> LittleEndian32(uint32_t v) {
+    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+            static_cast<uint8_t>(v >> 24)};
 }
 std::string Text(const std::vector<uint8_t>& b, size_t at, size_t n) {
     return std::string(b.begin() + at, b.begin() + at + n);
@@ -74,7 +79,7 @@ TEST(Pipl, PropertyData) {
         // Effect API 13.25: the least for which After Effects 2022 and later
         // render the effect's frames in parallel.
         {5, 4, {13, 0, 25, 0}},
-        {6, 4, {0x05, 0x4E, 0x08, 0x00}},
+        {6, 4, LittleEndian32(lunsen::kPluginVersion)},
         {7, 2, {0, 0, 0, 0}},
         {8, 4, {0x30, 0x00, 0x00, 0x06}},
         // 0x08801419: threaded rendering and flattened sequence data besides
@@ -90,19 +95,57 @@ TEST(Pipl, PropertyData) {
     }
 }
 
-TEST(Pipl, VersionAndFlagsAgreeWithGlobalSetup) {
-    EXPECT_EQ(lunsen::kPluginVersion, 0x00084E05u);
+// The word holds the build's version, each part in its bits; 1.0.9, stage 3
+// (release), build 5 packs to 0x00084E05.
+TEST(Pipl, VersionWordPacksTheBuildsVersion) {
+    namespace v = lunsen::version;
+    EXPECT_EQ(lunsen::PackVersion(1, 0, 9, 3, 5), 0x00084E05u);
+    EXPECT_EQ(lunsen::PackVersion(8191, 15, 15, 3, 511), 0xFFFFFFFFu);
+    EXPECT_EQ(lunsen::kPluginVersion, lunsen::PackVersion(v::kMajor, v::kMinor, v::kBugfix, v::kStage, v::kBuild));
+    const uint32_t word = lunsen::kPluginVersion;
+    EXPECT_EQ(word >> 19, v::kMajor);
+    EXPECT_EQ(word >> 15 & 0xF, v::kMinor);
+    EXPECT_EQ(word >> 11 & 0xF, v::kBugfix);
+    EXPECT_EQ(word >> 9 & 0x3, v::kStage);
+    EXPECT_EQ(word & 0x1FF, v::kBuild);
+}
+
+TEST(Pipl, FlagsAgreeWithGlobalSetup) {
     EXPECT_EQ(lunsen::kGlobalOutFlags, 0x06000030);
     EXPECT_EQ(lunsen::kGlobalOutFlags2, 0x08801419);
 }
 
-TEST(Pipl, CommittedResourceScriptMatches) {
-    std::ifstream file(std::string(LUNSEN_SOURCE_DIR) + "/resources/pipl.rc");
-    ASSERT_TRUE(file) << "resources/pipl.rc missing";
+// The bytes a resource script's words give, as the resource compiler
+// stores them: each 16-bit word little-endian, in the order written.
+std::vector<uint8_t> ScriptBytes(const std::string& script) {
+    std::vector<uint8_t> bytes;
+    const size_t begin = script.find("\nBEGIN\n"), end = script.find("\nEND\n");
+    if (begin == std::string::npos || end == std::string::npos) return bytes;
+    std::istringstream words(script.substr(begin + 7, end - begin - 7));
+    std::string word;
+    while (words >> word) {
+        if (word.back() == ',') word.pop_back();
+        const unsigned long value = std::stoul(word, nullptr, 16);
+        bytes.push_back(static_cast<uint8_t>(value));
+        bytes.push_back(static_cast<uint8_t>(value >> 8));
+    }
+    return bytes;
+}
+
+// The script the build wrote for the Windows resource compiler (the native
+// build writes it too) is the generator's text, and its words are the PiPL.
+TEST(Pipl, BuiltResourceScriptHoldsTheBytes) {
+    std::ifstream file(std::string(LUNSEN_BINARY_DIR) + "/generated/resources/pipl.rc", std::ios::binary);
+    ASSERT_TRUE(file) << "the build did not write generated/resources/pipl.rc";
     std::stringstream text;
     text << file.rdbuf();
-    EXPECT_EQ(text.str(), lunsen::PiplResourceScript(lunsen::BuildPiplBytes()))
-        << "regenerate with: build/release/gen_pipl_rc > resources/pipl.rc";
+    const std::vector<uint8_t> bytes = lunsen::BuildPiplBytes();
+    EXPECT_EQ(text.str(), lunsen::PiplResourceScript(bytes));
+    EXPECT_EQ(ScriptBytes(text.str()), bytes);
+    std::string header = "\n";
+    header += std::to_string(lunsen::kPiplResourceId);
+    header += " PIPL\n";
+    EXPECT_NE(text.str().find(header), std::string::npos);
 }
 
 }  // namespace

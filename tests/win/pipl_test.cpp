@@ -56,7 +56,7 @@ TEST(WinPipl, EntryPointRunsGlobalSetup) {
     in.appl_id = PF_APPL_ID_AFTER_EFFECTS;
     in.version = {13, 2};
     EXPECT_EQ(entry(PF_Cmd_GLOBAL_SETUP, &in, &out, nullptr, nullptr, nullptr), PF_Err_NONE);
-    EXPECT_EQ(out.my_version, 544261u);
+    EXPECT_EQ(out.my_version, lunsen::kPluginVersion);
     EXPECT_EQ(out.out_flags, 0x06000030);
     EXPECT_EQ(out.out_flags2, 0x08801419);
 
