@@ -54,12 +54,12 @@ ParamDefinition DefinitionOf(const PF_ParamDef& def) {
 
 // The path the host reports as the plug-in file's: the INI file beside it
 // holds the stored defaults; without a path the plug-in reads none.
-std::string PathForPlugin(const hostsim::PluginLibrary& library, bool factoryDefaults) {
+std::string PathForPlugin(const hostrt::PluginLibrary& library, bool factoryDefaults) {
     return factoryDefaults ? std::string() : library.path();
 }
 
 // A setup command's failure, as the renderer reports it.
-void CheckSetup(hostsim::Host& host, PF_Err err, const char* what) {
+void CheckSetup(hostrt::Host& host, PF_Err err, const char* what) {
     if (err != PF_Err_NONE)
         throw InputError(std::string("lunsen: the plug-in failed at ") + what + ": " +
                          DescribePluginError(err, host.outData().return_msg));
@@ -71,11 +71,10 @@ namespace {
 
 // The parameters the plug-in registers at parameter setup with `plugin_path`
 // as its file (none: it reads no INI file).
-std::vector<ParamDefinition> RegisteredParameters(const hostsim::PluginLibrary& library,
+std::vector<ParamDefinition> RegisteredParameters(const hostrt::PluginLibrary& library,
                                                   const std::string& plugin_path) {
-    hostsim::Host host(library.entry());
+    hostrt::Host host(library.entry());
     host.setPluginPath(plugin_path);
-    host.keepCallLogs(false);
     CheckSetup(host, host.globalSetup(), "global setup");
     CheckSetup(host, host.paramsSetup(), "parameter setup");
     std::vector<ParamDefinition> definitions;
@@ -99,7 +98,7 @@ std::vector<std::string> ChangedDefaults(const EffectValues& used, const EffectV
 }
 
 // The parameters' ids and types are those the options set.
-void CheckParameters(const hostsim::PluginLibrary& library, const EffectControls& controls) {
+void CheckParameters(const hostrt::PluginLibrary& library, const EffectControls& controls) {
     try {
         (void)controls.Defaults();
     } catch (const std::exception& e) {
@@ -110,7 +109,7 @@ void CheckParameters(const hostsim::PluginLibrary& library, const EffectControls
 
 }  // namespace
 
-EffectControls LearnEffectControls(const hostsim::PluginLibrary& library, bool factoryDefaults) {
+EffectControls LearnEffectControls(const hostrt::PluginLibrary& library, bool factoryDefaults) {
     const EffectControls factory(RegisteredParameters(library, std::string()));
     CheckParameters(library, factory);
     if (factoryDefaults) return factory;
@@ -129,11 +128,10 @@ EffectControls LearnEffectControls(const hostsim::PluginLibrary& library, bool f
     return EffectControls(std::move(definitions), std::move(stored));
 }
 
-EffectInstance::EffectInstance(const hostsim::PluginLibrary& library, const EffectValues& values,
+EffectInstance::EffectInstance(const hostrt::PluginLibrary& library, const EffectValues& values,
                                bool factoryDefaults)
     : host_(library.entry()) {
     host_.setPluginPath(PathForPlugin(library, factoryDefaults));
-    host_.keepCallLogs(false);  // a sequence may be millions of frames long
     Check(host_.globalSetup(), "global setup");
     version_ = host_.outData().my_version;
     Check(host_.paramsSetup(), "parameter setup");
@@ -160,7 +158,7 @@ EffectInstance::~EffectInstance() {
 
 void EffectInstance::Check(PF_Err err, const char* what) { CheckSetup(host_, err, what); }
 
-void EffectInstance::Render(hostsim::World& input, hostsim::World& output, const std::string& frameName) {
+void EffectInstance::Render(hostrt::World& input, hostrt::World& output, const std::string& frameName) {
     const PF_Err err = host_.smartRender(input, output);
     if (err != PF_Err_NONE)
         throw InputError("lunsen: " + frameName + ": the plug-in failed to render it: " +

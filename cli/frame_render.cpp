@@ -13,9 +13,9 @@ namespace lunsen::cli {
 
 namespace {
 
-template <class T> constexpr hostsim::Depth kDepthOf = hostsim::Depth::k8;
-template <> constexpr hostsim::Depth kDepthOf<uint16_t> = hostsim::Depth::k16;
-template <> constexpr hostsim::Depth kDepthOf<float> = hostsim::Depth::k32;
+template <class T> constexpr hostrt::Depth kDepthOf = hostrt::Depth::k8;
+template <> constexpr hostrt::Depth kDepthOf<uint16_t> = hostrt::Depth::k16;
+template <> constexpr hostrt::Depth kDepthOf<float> = hostrt::Depth::k32;
 
 // Whether the file's colour is to be taken (or written) as premultiplied.
 bool TreatAsPremultiplied(AlphaTreatment treatment, bool formatConvention) {
@@ -73,8 +73,8 @@ std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& op
                         " bits; render without --depth to keep them");
     if (source.hasAlpha() && TreatAsPremultiplied(options.alpha, info.associatedAlpha)) Unpremultiply(source);
 
-    hostsim::World input(kDepthOf<T>, info.width, info.height);
-    hostsim::World output(kDepthOf<T>, info.width, info.height);
+    hostrt::World input(kDepthOf<T>, info.width, info.height);
+    hostrt::World output(kDepthOf<T>, info.width, info.height);
     RasterToWorld(source, input);
     instance.Render(input, output, task.input);
 

@@ -43,7 +43,7 @@ LoadedPlugin LoadPlugin(const std::string& requested) {
     LoadedPlugin plugin;
     plugin.path = LocatePlugin(requested);
     try {
-        plugin.library = std::make_unique<hostsim::PluginLibrary>(plugin.path);
+        plugin.library = std::make_unique<hostrt::PluginLibrary>(plugin.path);
     } catch (const std::exception& e) {
         throw InputError("lunsen: " + plugin.path + ": cannot load the plug-in (" + OneLine(e.what()) + ")");
     }

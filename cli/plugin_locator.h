@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "hostsim/hostsim.h"
+#include "hostrt/hostrt.h"
 
 namespace lunsen::cli {
 
@@ -15,7 +15,7 @@ std::string LocatePlugin(const std::string& requested);
 // loads it. Throws InputError naming the file when it cannot be loaded.
 struct LoadedPlugin {
     std::string path;
-    std::unique_ptr<hostsim::PluginLibrary> library;
+    std::unique_ptr<hostrt::PluginLibrary> library;
 };
 LoadedPlugin LoadPlugin(const std::string& requested);
 

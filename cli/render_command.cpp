@@ -179,7 +179,7 @@ void NoteSequenceBesideFile(const RenderOptions& options, ProgressMeter& meter) 
 
 }  // namespace
 
-int RunRender(const RenderOptions& given, const hostsim::PluginLibrary& library, TempFiles& temps,
+int RunRender(const RenderOptions& given, const hostrt::PluginLibrary& library, TempFiles& temps,
               const SignalGuard& guard) {
     RenderOptions options = given;
     options.separateReader = "/proc/self/exe";

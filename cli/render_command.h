@@ -30,7 +30,7 @@ std::set<std::string> CheckPlan(const std::vector<FrameTask>& tasks, const Rende
 // The whole command with the loaded plug-in; returns the exit status (128 +
 // the signal number when the guard caught one). Throws UsageError or
 // InputError for a run that cannot start.
-int RunRender(const RenderOptions& options, const hostsim::PluginLibrary& library, TempFiles& temps,
+int RunRender(const RenderOptions& options, const hostrt::PluginLibrary& library, TempFiles& temps,
               const SignalGuard& guard);
 
 }  // namespace lunsen::cli

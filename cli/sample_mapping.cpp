@@ -11,34 +11,34 @@ namespace {
 template <class T> struct HostSide;
 template <> struct HostSide<uint8_t> {
     using Pixel = PF_Pixel8;
-    static constexpr hostsim::Depth kDepth = hostsim::Depth::k8;
+    static constexpr hostrt::Depth kDepth = hostrt::Depth::k8;
     static constexpr uint8_t kAlphaMax = 255;
     static uint8_t ToHost(uint8_t v) { return v; }
     static uint8_t ToFile(uint8_t h) { return h; }
 };
 template <> struct HostSide<uint16_t> {
     using Pixel = PF_Pixel16;
-    static constexpr hostsim::Depth kDepth = hostsim::Depth::k16;
+    static constexpr hostrt::Depth kDepth = hostrt::Depth::k16;
     static constexpr uint16_t kAlphaMax = 32768;
     static uint16_t ToHost(uint16_t v) { return effect::SampleToHost16(v); }
     static uint16_t ToFile(uint16_t h) { return effect::HostToSample16(h); }
 };
 template <> struct HostSide<float> {
     using Pixel = PF_PixelFloat;
-    static constexpr hostsim::Depth kDepth = hostsim::Depth::k32;
+    static constexpr hostrt::Depth kDepth = hostrt::Depth::k32;
     static constexpr float kAlphaMax = 1.0f;
     static float ToHost(float v) { return v; }
     static float ToFile(float h) { return h; }
 };
 
 template <class T>
-void CheckMatch(const Raster<T>& raster, const hostsim::World& world) {
+void CheckMatch(const Raster<T>& raster, const hostrt::World& world) {
     if (world.depth() != HostSide<T>::kDepth || world.width() != raster.width || world.height() != raster.height)
         throw std::logic_error("raster and host world differ in depth or size");
 }
 
 template <class T>
-void ToWorld(const Raster<T>& raster, hostsim::World& world) {
+void ToWorld(const Raster<T>& raster, hostrt::World& world) {
     using S = HostSide<T>;
     CheckMatch(raster, world);
     for (int y = 0; y < raster.height; ++y) {
@@ -54,7 +54,7 @@ void ToWorld(const Raster<T>& raster, hostsim::World& world) {
 }
 
 template <class T>
-void FromWorld(const hostsim::World& world, Raster<T>& raster) {
+void FromWorld(const hostrt::World& world, Raster<T>& raster) {
     using S = HostSide<T>;
     CheckMatch(raster, world);
     for (int y = 0; y < raster.height; ++y) {
@@ -94,12 +94,12 @@ void UnpremultiplyInt(Raster<T>& raster) {
 
 }  // namespace
 
-void RasterToWorld(const Raster<uint8_t>& raster, hostsim::World& world) { ToWorld(raster, world); }
-void RasterToWorld(const Raster<uint16_t>& raster, hostsim::World& world) { ToWorld(raster, world); }
-void RasterToWorld(const Raster<float>& raster, hostsim::World& world) { ToWorld(raster, world); }
-void WorldToRaster(const hostsim::World& world, Raster<uint8_t>& raster) { FromWorld(world, raster); }
-void WorldToRaster(const hostsim::World& world, Raster<uint16_t>& raster) { FromWorld(world, raster); }
-void WorldToRaster(const hostsim::World& world, Raster<float>& raster) { FromWorld(world, raster); }
+void RasterToWorld(const Raster<uint8_t>& raster, hostrt::World& world) { ToWorld(raster, world); }
+void RasterToWorld(const Raster<uint16_t>& raster, hostrt::World& world) { ToWorld(raster, world); }
+void RasterToWorld(const Raster<float>& raster, hostrt::World& world) { ToWorld(raster, world); }
+void WorldToRaster(const hostrt::World& world, Raster<uint8_t>& raster) { FromWorld(world, raster); }
+void WorldToRaster(const hostrt::World& world, Raster<uint16_t>& raster) { FromWorld(world, raster); }
+void WorldToRaster(const hostrt::World& world, Raster<float>& raster) { FromWorld(world, raster); }
 
 void Premultiply(Raster<uint8_t>& raster) { PremultiplyInt<uint8_t, 255>(raster); }
 void Premultiply(Raster<uint16_t>& raster) { PremultiplyInt<uint16_t, 65535>(raster); }

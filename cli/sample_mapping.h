@@ -10,20 +10,20 @@
 
 #include "cli/raster.h"
 #include "effect/pixels.h"
-#include "hostsim/hostsim.h"
+#include "hostrt/hostrt.h"
 
 namespace lunsen::cli {
 
 // The world's depth must match the sample type: 8 for uint8_t, 16 for
 // uint16_t, 32 for float; its size must match the raster's.
-void RasterToWorld(const Raster<uint8_t>& raster, hostsim::World& world);
-void RasterToWorld(const Raster<uint16_t>& raster, hostsim::World& world);
-void RasterToWorld(const Raster<float>& raster, hostsim::World& world);
+void RasterToWorld(const Raster<uint8_t>& raster, hostrt::World& world);
+void RasterToWorld(const Raster<uint16_t>& raster, hostrt::World& world);
+void RasterToWorld(const Raster<float>& raster, hostrt::World& world);
 
 // Fills raster (whose channels say whether alpha is kept) from the world.
-void WorldToRaster(const hostsim::World& world, Raster<uint8_t>& raster);
-void WorldToRaster(const hostsim::World& world, Raster<uint16_t>& raster);
-void WorldToRaster(const hostsim::World& world, Raster<float>& raster);
+void WorldToRaster(const hostrt::World& world, Raster<uint8_t>& raster);
+void WorldToRaster(const hostrt::World& world, Raster<uint16_t>& raster);
+void WorldToRaster(const hostrt::World& world, Raster<float>& raster);
 
 // Colour times alpha and back, on the file's scale (255, 65535, 1.0),
 // rounded to nearest for integers. A pixel of alpha 0 keeps its colour when

@@ -36,14 +36,14 @@ private:
 }  // namespace
 
 RunResult RunFrames(const std::vector<FrameTask>& tasks, const RenderOptions& options,
-                    const hostsim::PluginLibrary& library, int jobs, TempFiles& temps, ProgressMeter& meter) {
+                    const hostrt::PluginLibrary& library, int jobs, TempFiles& temps, ProgressMeter& meter) {
     const int threads = std::max(1, std::min<int>(jobs, static_cast<int>(tasks.size())));
     return RunFrames(tasks, options, library, jobs, temps, meter,
                      AvailableMemory(MemorySources{}, static_cast<uint64_t>(threads - 1) * kThreadAddressSpace));
 }
 
 RunResult RunFrames(const std::vector<FrameTask>& tasks, const RenderOptions& options,
-                    const hostsim::PluginLibrary& library, int jobs, TempFiles& temps, ProgressMeter& meter,
+                    const hostrt::PluginLibrary& library, int jobs, TempFiles& temps, ProgressMeter& meter,
                     const std::optional<MemoryRoom>& room) {
     const int threads = std::max(1, std::min<int>(jobs, static_cast<int>(tasks.size())));
     MemoryBudget budget(room ? room->bytes : std::numeric_limits<uint64_t>::max());

@@ -13,7 +13,7 @@
 #include "cli/frame_render.h"
 #include "cli/memory_budget.h"
 #include "cli/progress_meter.h"
-#include "hostsim/hostsim.h"
+#include "hostrt/hostrt.h"
 
 namespace lunsen::cli {
 
@@ -24,11 +24,11 @@ struct RunResult {
 };
 
 RunResult RunFrames(const std::vector<FrameTask>& tasks, const RenderOptions& options,
-                    const hostsim::PluginLibrary& library, int jobs, TempFiles& temps, ProgressMeter& meter);
+                    const hostrt::PluginLibrary& library, int jobs, TempFiles& temps, ProgressMeter& meter);
 // The same within the memory `room` (none: no limit) instead of what this
 // machine and process have.
 RunResult RunFrames(const std::vector<FrameTask>& tasks, const RenderOptions& options,
-                    const hostsim::PluginLibrary& library, int jobs, TempFiles& temps, ProgressMeter& meter,
+                    const hostrt::PluginLibrary& library, int jobs, TempFiles& temps, ProgressMeter& meter,
                     const std::optional<MemoryRoom>& room);
 
 }  // namespace lunsen::cli

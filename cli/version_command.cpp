@@ -16,7 +16,7 @@ int RunVersion(const std::string& plugin) {
     std::fflush(stdout);
     const LoadedPlugin loaded = LoadPlugin(plugin);
     const std::string& path = loaded.path;
-    hostsim::Host host(loaded.library->entry());
+    hostrt::Host host(loaded.library->entry());
     host.setPluginPath(path);
     const PF_Err err = host.globalSetup();
     if (err != PF_Err_NONE)

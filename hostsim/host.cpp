@@ -1,592 +1,222 @@
-// hostsim::Host: the records, the command calls and the instance lifecycle.
-#include <algorithm>
-#include <chrono>
+// hostsim::Host: the runtime's host with a Recorder as its observer, and the
+// accessors and fault switches of the tests. The books the runtime keeps
+// anyway (live handles and worlds) are read from its own state.
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
-#include "hostsim/host_impl.h"
+#include "hostrt/host_impl.h"
+#include "hostsim/recorder.h"
 
 namespace hostsim {
-namespace {
-
-PF_ParamDef InputLayerParam() {
-    PF_ParamDef layer{};
-    layer.param_type = PF_Param_LAYER;
-    return layer;
-}
-
-// Room for every parameter an effect adds, so that add_param never moves the
-// array under a params pointer the plug-in holds during PARAMS_SETUP.
-constexpr size_t kParamCapacity = 64;
-
-// PF_Cmd_USER_CHANGED_PARAM's extra record: which parameter changed.
-struct UserChangedParamExtra {
-    PF_ParamIndex param_index;
-};
-
-bool IsRenderCommand(PF_Cmd cmd) {
-    return cmd == PF_Cmd_RENDER || cmd == PF_Cmd_SMART_PRE_RENDER || cmd == PF_Cmd_SMART_RENDER;
-}
-
-// How long gathered render commands wait for the others before going in.
-constexpr auto kGatherTimeout = std::chrono::seconds(5);
-
-}  // namespace
-
-Host::Impl::Impl(Host& owner, std::vector<PF_ParamDef>& host_params,
-                 std::vector<std::pair<int, PF_ParamUIFlags>>& ui_updates)
-    : host(owner), params(host_params), uiUpdates(ui_updates) {
-    FillUtilCallbacks(utils);
-    FillBasicSuite(basic);
-    RegisterLiveHost(this);
-}
-
-Host::Impl::~Impl() {
-    UnregisterLiveHost(this);
-    for (auto& [handle, block] : handles) std::free(block->block);
-}
-
-bool Host::Impl::Fails(Fault& fault, PF_Err* code) {
-    if (!fault.active) return false;
-    if (fault.remaining > 0) {
-        --fault.remaining;
-        return false;
-    }
-    if (code) *code = fault.code;
-    ++faultsTaken;
-    return true;
-}
-
-bool Host::Impl::Fails(Callback which, PF_Err* code) {
-    return Fails(callbackFaults[static_cast<int>(which)], code);
-}
-
-bool Host::Impl::OwnRef(PF_ProgPtr ref, const char* callback) {
-    if (ref == effectRef()) return true;
-    Misuse(std::string(callback) + ": effect_ref is not this host's");
-    return false;
-}
-
-std::optional<Depth> Host::Impl::DepthOf(const PF_EffectWorld* world) const {
-    if (!world) return std::nullopt;
-    if (world->data) {
-        if (auto it = worlds.find(world->data); it != worlds.end()) return it->second.depth;
-    }
-    // The part of a layer a smart checkout handed out.
-    if (const SmartFrame* frame = CurrentFrame(); frame && frame->layer) {
-        for (const auto& [id, view] : frame->views)
-            if (world == &view || (world->data && world->data == view.data)) return frame->layer->depth();
-    }
-    return RegisteredWorldDepth(world);
-}
-
-bool Host::Impl::Serialises(PF_Cmd cmd) const {
-    if (profile.oneCommandAtATime) return true;
-    if (!IsRenderCommand(cmd)) return false;
-    return !(profile.MultiFrameRendering() &&
-             (effectFlags2.load() & PF_OutFlag2_SUPPORTS_THREADED_RENDERING));
-}
-
-namespace {
-
-// Counts a render command inside the effect for one scope; while renders are
-// being gathered, waits for the others first.
-class RenderInside {
-public:
-    explicit RenderInside(Host::Impl& impl) : impl_(impl) {
-        const int inside = ++impl_.rendersInside;
-        int max = impl_.maxRendersInside.load();
-        while (inside > max && !impl_.maxRendersInside.compare_exchange_weak(max, inside)) {
-        }
-        std::unique_lock lock(impl_.gatherMutex);
-        if (impl_.gatherThreads == 0) return;
-        const int threads = impl_.gatherThreads;
-        const auto over = [&] {
-            return impl_.gatherThreads == 0 || impl_.maxRendersInside.load() >= threads;
-        };
-        if (!over()) impl_.gathered.wait_for(lock, kGatherTimeout, over);
-        // All came, or they are not coming: the gathering ends for everyone
-        // waiting, whoever sees it first.
-        impl_.gatherThreads = 0;
-        impl_.gathered.notify_all();
-    }
-    ~RenderInside() { --impl_.rendersInside; }
-    RenderInside(const RenderInside&) = delete;
-    RenderInside& operator=(const RenderInside&) = delete;
-
-private:
-    Host::Impl& impl_;
-};
-
-}  // namespace
-
-PF_Err Host::Impl::Send(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
-                        PF_ParamDef** call_params, PF_LayerDef* output, void* extra,
-                        SmartFrame* frame) {
-    if (!host.entry_) return PF_Err_INVALID_CALLBACK;
-    std::unique_lock<std::mutex> one_at_a_time;
-    if (Serialises(cmd)) one_at_a_time = std::unique_lock(instanceMutex);
-    std::optional<RenderInside> inside;
-    if (IsRenderCommand(cmd)) inside.emplace(*this);
-
-    // Under Multi-Frame Rendering sequence data is read-only in render
-    // ("Multi-Frame Rendering in AE", Sequence Data): the host checks that
-    // the effect left it as it was.
-    const bool read_only_sequence =
-        IsRenderCommand(cmd) && profile.MultiFrameRendering() && in_data && in_data->sequence_data;
-    std::vector<uint8_t> sequence_before;
-    if (read_only_sequence) {
-        std::lock_guard lock(mutex);
-        if (auto it = handles.find(in_data->sequence_data); it != handles.end()) {
-            const auto* bytes = static_cast<const uint8_t*>(it->second->block);
-            sequence_before.assign(bytes, bytes + it->second->size);
-        }
-    }
-
-    CurrentScope scope(this, frame, cmd);
-    if (relay) relay(cmd, in_data, extra);
-    const PF_Err err = host.entry_(cmd, in_data, out_data, call_params, output, extra);
-
-    if (cmd == PF_Cmd_GLOBAL_SETUP && err == PF_Err_NONE && out_data)
-        effectFlags2 = out_data->out_flags2;
-    if (read_only_sequence) {
-        std::lock_guard lock(mutex);
-        const auto it = handles.find(in_data->sequence_data);
-        const auto* bytes =
-            it == handles.end() ? nullptr : static_cast<const uint8_t*>(it->second->block);
-        if (!bytes || it->second->size != sequence_before.size() ||
-            !std::equal(sequence_before.begin(), sequence_before.end(), bytes))
-            Misuse("sequence data changed during a render command under Multi-Frame Rendering");
-    }
-    return err;
-}
 
 Host::Host(PF_EntryPointFunc entry, HostProfile profile)
-    : impl_(std::make_unique<Impl>(*this, params_, ui_updates_)), entry_(entry) {
-    params_.reserve(kParamCapacity);
-    params_.push_back(InputLayerParam());
-
-    FillInteractCallbacks(in_data_.inter);
-    in_data_.utils = &impl_->utils;
-    in_data_.effect_ref = impl_->effectRef();
-    in_data_.num_params = 1;
-    in_data_.current_time = 0;
-    in_data_.time_step = 1;
-    in_data_.local_time_step = 1;
-    in_data_.total_time = 1;
-    in_data_.time_scale = 30;
-    in_data_.downsample_x = in_data_.downsample_y = PF_RationalScale{1, 1};
-    in_data_.pixel_aspect_ratio = PF_RationalScale{1, 1};
-    in_data_.pica_basicP = &impl_->basic;
-    setProfile(profile);
+    : hostrt::Host(entry, std::move(profile)), recorder_(std::make_unique<Recorder>()) {
+    setObserver(recorder_.get());
 }
 
-Host::~Host() = default;
+// The runtime's own destructor reports nothing, so the recorder may go first.
+Host::~Host() { setObserver(nullptr); }
 
-void Host::setProfile(const HostProfile& profile) {
-    impl_->profile = profile;
-    in_data_.appl_id = profile.applId;
-    in_data_.version = profile.version;
-}
+Host* Host::current() { return dynamic_cast<Host*>(hostrt::Host::current()); }
 
-const HostProfile& Host::profile() const { return impl_->profile; }
+std::vector<std::pair<int, PF_ParamUIFlags>>& Host::uiUpdates() { return recorder_->uiUpdates; }
 
-bool Host::threadSafetyWarning() const {
-    return impl_->profile.MultiFrameRendering() &&
-           !(impl_->effectFlags2.load() & PF_OutFlag2_SUPPORTS_THREADED_RENDERING);
-}
-
-int Host::maxConcurrentRenders() const { return impl_->maxRendersInside.load(); }
+int Host::maxConcurrentRenders() const { return recorder_->maxRendersInside.load(); }
 
 void Host::gatherRenders(int threads) {
-    std::lock_guard lock(impl_->gatherMutex);
-    impl_->gatherThreads = threads;
-    impl_->maxRendersInside = 0;
-}
-
-// ---- identity ---------------------------------------------------------------
-
-void Host::setApplId(A_long appl_id) {
-    in_data_.appl_id = appl_id;
-    impl_->profile.applId = appl_id;
-}
-
-void Host::setVersion(int major, int minor) {
-    in_data_.version = PF_SpecVersion{static_cast<A_short>(major), static_cast<A_short>(minor)};
-    impl_->profile.version = in_data_.version;
-}
-
-void Host::setPluginPath(const std::string& path) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->pluginPath = path;
-}
-
-void Host::setMainWindow(void* hwnd) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->mainWindow = hwnd;
-}
-
-void Host::setRenderEngine(bool on) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->renderEngine = on;
-}
-
-void Host::setTime(A_long current_time, A_long time_step, A_u_long time_scale) {
-    in_data_.current_time = current_time;
-    in_data_.time_step = time_step;
-    in_data_.local_time_step = time_step;
-    in_data_.time_scale = time_scale;
-}
-
-// ---- raw commands -------------------------------------------------------------
-
-PF_Err Host::call(PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output, void* extra) {
-    if (cmd == PF_Cmd_PARAMS_SETUP) {
-        std::lock_guard lock(impl_->mutex);
-        params_.clear();
-        params_.push_back(InputLayerParam());
-    }
-    if (!params) params = paramArray();
-    const PF_Err err = impl_->Send(cmd, &in_data_, &out_data_, params, output, extra, nullptr);
-    if (cmd == PF_Cmd_PARAMS_SETUP) {
-        std::lock_guard lock(impl_->mutex);
-        in_data_.num_params = static_cast<A_long>(params_.size());
-    }
-    return err;
-}
-
-void Host::resetOutData() { out_data_ = PF_OutData{}; }
-
-// ---- lifecycle ------------------------------------------------------------------
-
-PF_Err Host::globalSetup() {
-    resetOutData();
-    return call(PF_Cmd_GLOBAL_SETUP);
-}
-
-PF_Err Host::paramsSetup() {
-    resetOutData();
-    return call(PF_Cmd_PARAMS_SETUP);
-}
-
-PF_Err Host::sequenceSetup() {
-    resetOutData();
-    const PF_Err err = call(PF_Cmd_SEQUENCE_SETUP);
-    if (err == PF_Err_NONE && out_data_.sequence_data) in_data_.sequence_data = out_data_.sequence_data;
-    return err;
-}
-
-PF_Err Host::sequenceResetup() {
-    resetOutData();
-    const PF_Handle stored = in_data_.sequence_data;
-    const PF_Err err = call(PF_Cmd_SEQUENCE_RESETUP);
-    if (err == PF_Err_NONE && out_data_.sequence_data) {
-        in_data_.sequence_data = out_data_.sequence_data;
-        // The stored flat data is the host's (it came from the project); once
-        // the instance has fresh data the host lets the flat copy go, unless
-        // the plug-in already did or handed the same handle back.
-        if (stored && stored != out_data_.sequence_data) {
-            std::lock_guard lock(impl_->mutex);
-            if (auto it = impl_->handles.find(stored); it != impl_->handles.end()) {
-                std::free(it->second->block);
-                impl_->handles.erase(it);
-            }
-        }
-    }
-    return err;
-}
-
-PF_Err Host::sequenceFlatten() {
-    resetOutData();
-    const PF_Err err = call(PF_Cmd_SEQUENCE_FLATTEN);
-    // The old (unflat) handle is the plug-in's to dispose of; the host only
-    // forgets it, so a plug-in that keeps it shows up in liveHandles().
-    if (err == PF_Err_NONE && out_data_.sequence_data) in_data_.sequence_data = out_data_.sequence_data;
-    return err;
-}
-
-PF_Err Host::sequenceSetdown() {
-    resetOutData();
-    const PF_Err err = call(PF_Cmd_SEQUENCE_SETDOWN);
-    in_data_.sequence_data = nullptr;
-    return err;
-}
-
-PF_Err Host::about() {
-    resetOutData();
-    return call(PF_Cmd_ABOUT);
-}
-
-PF_Err Host::getFlattenedSequenceData(PF_Handle& flat) {
-    flat = nullptr;
-    if (!impl_->profile.getFlattenedSequenceData)
-        throw std::logic_error("hostsim: " + impl_->profile.name +
-                               " does not send PF_Cmd_GET_FLATTENED_SEQUENCE_DATA");
-    if (!(impl_->effectFlags2.load() & PF_OutFlag2_SUPPORTS_GET_FLATTENED_SEQUENCE_DATA))
-        throw std::logic_error("hostsim: the effect did not declare "
-                               "PF_OutFlag2_SUPPORTS_GET_FLATTENED_SEQUENCE_DATA");
-    resetOutData();
-    const PF_Err err = call(PF_Cmd_GET_FLATTENED_SEQUENCE_DATA);
-    // The copy is the host's now; the instance keeps its own data.
-    if (err == PF_Err_NONE) flat = out_data_.sequence_data;
-    out_data_.sequence_data = nullptr;
-    return err;
-}
-
-PF_Err Host::doDialog() {
-    resetOutData();
-    return call(PF_Cmd_DO_DIALOG);
-}
-
-PF_Err Host::userChangedParam(int index) {
-    resetOutData();
-    UserChangedParamExtra extra{index};
-    return call(PF_Cmd_USER_CHANGED_PARAM, nullptr, nullptr, &extra);
-}
-
-PF_Err Host::updateParamsUI() {
-    resetOutData();
-    return call(PF_Cmd_UPDATE_PARAMS_UI);
-}
-
-// ---- parameters -------------------------------------------------------------------
-
-PF_ParamDef** Host::paramArray() {
-    std::lock_guard lock(impl_->mutex);
-    param_ptrs_.clear();
-    for (PF_ParamDef& p : params_) param_ptrs_.push_back(&p);
-    param_ptrs_.push_back(nullptr);
-    return param_ptrs_.data();
-}
-
-int Host::paramIndexById(A_long id) const {
-    std::lock_guard lock(impl_->mutex);
-    for (size_t i = 1; i < params_.size(); ++i)
-        if (params_[i].uu.id == id) return static_cast<int>(i);
-    return -1;
-}
-
-namespace {
-
-PF_ParamDef& ParamById(std::vector<PF_ParamDef>& params, A_long id, PF_ParamType type) {
-    for (size_t i = 1; i < params.size(); ++i) {
-        if (params[i].uu.id != id) continue;
-        if (params[i].param_type != type)
-            throw std::invalid_argument("hostsim: parameter " + std::to_string(id) +
-                                        " has another type");
-        return params[i];
-    }
-    throw std::invalid_argument("hostsim: no parameter with id " + std::to_string(id));
-}
-
-}  // namespace
-
-void Host::setSlider(A_long id, A_long value) {
-    std::lock_guard lock(impl_->mutex);
-    ParamById(params_, id, PF_Param_SLIDER).u.sd.value = value;
-}
-
-void Host::setCheckbox(A_long id, bool on) {
-    std::lock_guard lock(impl_->mutex);
-    ParamById(params_, id, PF_Param_CHECKBOX).u.bd.value = on ? 1 : 0;
-}
-
-void Host::setColor(A_long id, uint8_t r, uint8_t g, uint8_t b) {
-    std::lock_guard lock(impl_->mutex);
-    PF_Pixel& value = ParamById(params_, id, PF_Param_COLOR).u.cd.value;
-    value.red = r;
-    value.green = g;
-    value.blue = b;
+    std::lock_guard lock(recorder_->gatherMutex);
+    recorder_->gatherThreads = threads;
+    recorder_->maxRendersInside = 0;
 }
 
 // ---- accounting ---------------------------------------------------------------------
 
 SuiteCount Host::suiteCount(const std::string& name, A_long version) const {
-    std::lock_guard lock(impl_->mutex);
-    const auto it = impl_->suiteCounts.find({name, version});
-    return it == impl_->suiteCounts.end() ? SuiteCount{} : it->second;
+    std::lock_guard lock(impl().mutex);
+    const auto it = recorder_->suiteCounts.find({name, version});
+    return it == recorder_->suiteCounts.end() ? SuiteCount{} : it->second;
 }
 
 int Host::totalAcquires() const {
-    std::lock_guard lock(impl_->mutex);
+    std::lock_guard lock(impl().mutex);
     int total = 0;
-    for (const auto& [key, count] : impl_->suiteCounts) total += count.acquired;
+    for (const auto& [key, count] : recorder_->suiteCounts) total += count.acquired;
     return total;
 }
 
 bool Host::allSuitesReleased() const {
-    std::lock_guard lock(impl_->mutex);
-    for (const auto& [key, count] : impl_->suiteCounts)
+    std::lock_guard lock(impl().mutex);
+    for (const auto& [key, count] : recorder_->suiteCounts)
         if (count.acquired != count.released) return false;
     return true;
 }
 
 std::vector<std::string> Host::acquireLog() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->acquireLog;
+    std::lock_guard lock(impl().mutex);
+    return recorder_->acquireLog;
 }
 
 std::vector<std::string> Host::releaseLog() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->releaseLog;
+    std::lock_guard lock(impl().mutex);
+    return recorder_->releaseLog;
 }
 
 std::vector<std::string> Host::requestLog() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->requestLog;
+    std::lock_guard lock(impl().mutex);
+    return recorder_->requestLog;
 }
 
 int Host::liveHandles() const {
-    std::lock_guard lock(impl_->mutex);
-    return static_cast<int>(impl_->handles.size());
+    std::lock_guard lock(impl().mutex);
+    return static_cast<int>(impl().handles.size());
 }
 
 int Host::lockedHandles() const {
-    std::lock_guard lock(impl_->mutex);
+    std::lock_guard lock(impl().mutex);
     int locks = 0;
-    for (const auto& [handle, block] : impl_->handles) locks += block->locks;
+    for (const auto& [handle, block] : impl().handles) locks += block->locks;
     return locks;
 }
 
 int Host::liveWorlds() const {
-    std::lock_guard lock(impl_->mutex);
-    return static_cast<int>(impl_->worlds.size());
+    std::lock_guard lock(impl().mutex);
+    return static_cast<int>(impl().worlds.size());
 }
 
 int Host::handleAllocations() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->handleAllocations;
+    std::lock_guard lock(impl().mutex);
+    return recorder_->handleAllocations;
 }
 
 int Host::preRenderDeletions() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->preRenderDeletions;
+    std::lock_guard lock(impl().mutex);
+    return recorder_->preRenderDeletions;
 }
 
 int Host::checkedOutLayers() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->checkedOutLayers;
+    std::lock_guard lock(impl().mutex);
+    return recorder_->checkedOutLayers;
 }
 
 std::vector<uint8_t> Host::handleBytes(PF_Handle h) const {
-    std::lock_guard lock(impl_->mutex);
-    const auto it = impl_->handles.find(h);
-    if (it == impl_->handles.end()) throw std::invalid_argument("hostsim: not a live handle");
+    std::lock_guard lock(impl().mutex);
+    const auto it = impl().handles.find(h);
+    if (it == impl().handles.end()) throw std::invalid_argument("hostsim: not a live handle");
     const auto* bytes = static_cast<const uint8_t*>(it->second->block);
     return std::vector<uint8_t>(bytes, bytes + it->second->size);
 }
 
 PF_Handle Host::newHandleWithBytes(const std::vector<uint8_t>& bytes) {
-    std::lock_guard lock(impl_->mutex);
-    PF_Handle h = impl_->AllocateHandle(bytes.size(), false);
+    std::lock_guard lock(impl().mutex);
+    PF_Handle h = impl().AllocateHandle(bytes.size(), false);
     if (!h) throw std::bad_alloc();
     if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
     return h;
 }
 
 bool Host::isLiveHandle(PF_Handle h) const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->handles.count(h) != 0;
+    std::lock_guard lock(impl().mutex);
+    return impl().handles.count(h) != 0;
 }
 
 int Host::badCalls() const {
-    std::lock_guard lock(impl_->mutex);
-    return static_cast<int>(impl_->misuse.size());
+    std::lock_guard lock(impl().mutex);
+    return static_cast<int>(recorder_->misuse.size());
 }
 
 std::vector<std::string> Host::misuseLog() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->misuse;
+    std::lock_guard lock(impl().mutex);
+    return recorder_->misuse;
 }
 
 int Host::worldCopies() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->worldCopies;
+    std::lock_guard lock(impl().mutex);
+    return recorder_->worldCopies;
 }
 
 int Host::paramCheckouts() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->paramCheckouts;
+    std::lock_guard lock(impl().mutex);
+    return recorder_->paramCheckouts;
 }
 
 int Host::paramCheckins() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->paramCheckins;
+    std::lock_guard lock(impl().mutex);
+    return recorder_->paramCheckins;
 }
 
 std::vector<ParamCheckout> Host::paramCheckoutLog() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->paramCheckoutLog;
+    std::lock_guard lock(impl().mutex);
+    return recorder_->paramCheckoutLog;
 }
 
 std::vector<LayerCheckout> Host::layerCheckouts() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->layerCheckouts;
+    std::lock_guard lock(impl().mutex);
+    return recorder_->layerCheckouts;
 }
 
 PF_PreRenderOutput Host::lastPreRenderOutput() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->lastPreRenderOutput;
+    std::lock_guard lock(impl().mutex);
+    return recorder_->lastPreRenderOutput;
+}
+
+void Host::acceptAnySuite(bool on) {
+    std::lock_guard lock(impl().mutex);
+    recorder_->acceptAnySuite = on;
+}
+
+void Host::relayRecords(RecordRelay relay) { recorder_->relay = std::move(relay); }
+
+void Host::keepCallLogs(bool on) {
+    std::lock_guard lock(impl().mutex);
+    recorder_->keepLogs = on;
 }
 
 // ---- fault injection ------------------------------------------------------------------
 
 void Host::setBasicSuiteNull(bool null) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->basicNull = null;
-    in_data_.pica_basicP = null ? nullptr : &impl_->basic;
+    std::lock_guard lock(impl().mutex);
+    inData().pica_basicP = null ? nullptr : &impl().basic;
 }
 
 void Host::refuseSuite(const std::string& name, A_long version) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->suiteFaults[{name, version}] = SuiteFault::Refuse;
+    std::lock_guard lock(impl().mutex);
+    recorder_->suiteFaults[{name, version}] = SuiteFault::Refuse;
 }
 
 void Host::errorButPointer(const std::string& name, A_long version) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->suiteFaults[{name, version}] = SuiteFault::ErrorButPointer;
-}
-
-void Host::relayRecords(RecordRelay relay) { impl_->relay = std::move(relay); }
-
-void Host::keepCallLogs(bool on) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->keepLogs = on;
-}
-
-void Host::acceptAnySuite(bool on) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->acceptAnySuite = on;
+    std::lock_guard lock(impl().mutex);
+    recorder_->suiteFaults[{name, version}] = SuiteFault::ErrorButPointer;
 }
 
 void Host::failHandleNew(int after) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->handleNewFault = Fault{true, PF_Err_OUT_OF_MEMORY, after};
+    std::lock_guard lock(impl().mutex);
+    recorder_->handleNewFault = Fault{true, PF_Err_OUT_OF_MEMORY, after};
 }
 
 void Host::failHandleLock(int after) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->handleLockFault = Fault{true, PF_Err_INTERNAL_STRUCT_DAMAGED, after};
+    std::lock_guard lock(impl().mutex);
+    recorder_->handleLockFault = Fault{true, PF_Err_INTERNAL_STRUCT_DAMAGED, after};
 }
 
 void Host::failCallback(Callback which, PF_Err code, int after) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->callbackFaults[static_cast<int>(which)] = Fault{true, code, after};
+    std::lock_guard lock(impl().mutex);
+    recorder_->callbackFaults[static_cast<int>(which)] = Fault{true, code, after};
 }
 
 int Host::faultsTaken() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->faultsTaken;
+    std::lock_guard lock(impl().mutex);
+    return recorder_->faultsTaken;
 }
 
 void Host::clearFaults() {
-    std::lock_guard lock(impl_->mutex);
-    impl_->suiteFaults.clear();
-    impl_->handleNewFault = Fault{};
-    impl_->handleLockFault = Fault{};
-    impl_->callbackFaults.fill(Fault{});
-    impl_->basicNull = false;
-    in_data_.pica_basicP = &impl_->basic;
+    std::lock_guard lock(impl().mutex);
+    recorder_->suiteFaults.clear();
+    recorder_->handleNewFault = Fault{};
+    recorder_->handleLockFault = Fault{};
+    recorder_->callbackFaults.fill(Fault{});
+    inData().pica_basicP = &impl().basic;
 }
 
 }  // namespace hostsim

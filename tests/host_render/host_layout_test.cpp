@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/trap_slots.h"
+#include "hostrt/trap_slots.h"
 #include "render_test_support.h"
 
 namespace lunsen {
 namespace {
 
 using hostsim::Depth;
-using hostsim::SlotOwner;
+using hostrt::SlotOwner;
 using hostsim::World;
 using testing::DrawStaircase;
 using testing::HostWithIni;
@@ -31,7 +31,7 @@ void Put(std::array<unsigned char, N>& bytes, size_t offset, const T& value) {
 
 template <size_t N>
 void FillWithTraps(std::array<unsigned char, N>& bytes, SlotOwner owner) {
-    for (size_t slot = 0; slot < N / 8; ++slot) Put(bytes, slot * 8, hostsim::TrapFor(owner, slot));
+    for (size_t slot = 0; slot < N / 8; ++slot) Put(bytes, slot * 8, hostrt::TrapFor(owner, slot));
 }
 
 class SdkLayoutRelay {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hostsim/host_call.h"
+#include "hostrt/host_call.h"
 
-namespace hostsim {
+namespace hostrt {
 namespace {
 
 // The host's "clear the pixels" new-world flag; without it the pixels start
@@ -18,7 +18,7 @@ PF_Err MakeWorld(PF_ProgPtr effect_ref, A_long width, A_long height, Depth depth
     return HostCall(which, [&](Host::Impl& impl) -> PF_Err {
         if (!impl.OwnRef(effect_ref, callback)) return PF_Err_BAD_CALLBACK_PARAM;
         if (!world || width < 0 || height < 0) {
-            impl.Misuse(std::string(callback) + ": bad size or no world record");
+            impl.Misuse(callback, ": bad size or no world record");
             return PF_Err_BAD_CALLBACK_PARAM;
         }
         if (static_cast<long long>(width) * BytesPerPixel(depth) > 0x7ffffff0)
@@ -132,7 +132,7 @@ PF_Err CopyWorld(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst
             std::memmove(static_cast<uint8_t*>(dst->data) + static_cast<ptrdiff_t>(dy) * dst->rowbytes,
                          static_cast<const uint8_t*>(src->data) + static_cast<ptrdiff_t>(top) * src->rowbytes,
                          static_cast<size_t>(tight) * static_cast<size_t>(h));
-            ++impl.worldCopies;
+            impl.Count(HostEvent::WorldCopied);
             return PF_Err_NONE;
         }
         for (A_long y = 0; w > 0 && y < h; ++y) {
@@ -144,7 +144,7 @@ PF_Err CopyWorld(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst
                            static_cast<ptrdiff_t>(dx) * bpp;
             std::memmove(to_row, from_row, static_cast<size_t>(w) * bpp);
         }
-        ++impl.worldCopies;
+        impl.Count(HostEvent::WorldCopied);
         return PF_Err_NONE;
     });
 }
@@ -155,4 +155,4 @@ const PF_WorldTransformSuite1 kWorldTransformSuite1 =
     WithTraps(PF_WorldTransformSuite1{nullptr, nullptr, nullptr, TransformCopy, nullptr, nullptr, nullptr},
               SlotOwner::WorldTransformSuite);
 
-}  // namespace hostsim
+}  // namespace hostrt

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "hostsim/host_call.h"
+#include "hostrt/host_call.h"
 
-namespace hostsim {
+namespace hostrt {
 namespace {
 
 constexpr PF_ChannelMask kAllChannels = 0xF;  // alpha, red, green, blue
@@ -76,7 +76,7 @@ Host::Impl* SmartCaller(PF_ProgPtr effect_ref, const char* callback, SmartFrame*
     Host::Impl* impl = CurrentImpl();
     *frame = CurrentFrame();
     if (!impl) return nullptr;
-    if (!*frame) impl->Misuse(std::string(callback) + ": outside a smart render call");
+    if (!*frame) impl->Misuse(callback, ": outside a smart render call");
     if (!impl->OwnRef(effect_ref, callback)) return nullptr;
     return *frame ? impl : nullptr;
 }
@@ -86,12 +86,12 @@ Host::Impl* SmartCaller(PF_ProgPtr effect_ref, const char* callback, SmartFrame*
 PF_Err CheckoutLayer(PF_ProgPtr effect_ref, A_long index, A_long checkout_id,
                      const PF_RenderRequest* req, A_long what_time, A_long time_step,
                      A_u_long time_scale, PF_CheckoutResult* result) {
-    auto log = [&](Host::Impl& impl) {
-        if (req)
-            impl.layerCheckouts.push_back(
+    auto report = [&](Host::Impl& impl) {
+        if (req && impl.observer)
+            impl.observer->LayerCheckoutCalled(
                 LayerCheckout{index, checkout_id, *req, what_time, time_step, time_scale});
     };
-    return HostCall(Callback::CheckoutLayer, log, [&](Host::Impl&) -> PF_Err {
+    return HostCall(Callback::CheckoutLayer, report, [&](Host::Impl&) -> PF_Err {
         SmartFrame* frame = nullptr;
         Host::Impl* impl = SmartCaller(effect_ref, "checkout_layer", &frame);
         if (!impl || !req || !result) return PF_Err_BAD_CALLBACK_PARAM;
@@ -126,7 +126,7 @@ PF_Err CheckoutLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id, PF_EffectW
             }
         }
         ++frame->pixelsCheckedOut[checkout_id];
-        ++impl->checkedOutLayers;
+        impl->Count(HostEvent::LayerPixelsOut);
         return PF_Err_NONE;
     });
 }
@@ -142,7 +142,7 @@ PF_Err CheckinLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id) {
             return PF_Err_BAD_CALLBACK_PARAM;
         }
         --open;
-        --impl->checkedOutLayers;
+        impl->Count(HostEvent::LayerPixelsIn);
         return PF_Err_NONE;
     });
 }
@@ -209,7 +209,7 @@ PF_Err Host::smartPreRender(const PF_RenderRequest& request, const PF_CheckoutRe
         impl_->Send(PF_Cmd_SMART_PRE_RENDER, &in, &out, nullptr, nullptr, &extra, &frame);
     std::lock_guard lock(impl_->mutex);
     out_data_ = out;
-    impl_->lastPreRenderOutput = output;
+    if (impl_->observer) impl_->observer->PreRendered(output);
     return err;
 }
 
@@ -235,9 +235,9 @@ PF_Err SmartPair(Host::Impl& impl, PF_InData in, World& layer, const PF_LRect& r
     PF_PreRenderCallbacks pre_callbacks{CheckoutLayer, GuidMixIn};
     PF_PreRenderExtra pre_extra{&pre_input, &pre_output, &pre_callbacks};
     PF_Err err = impl.Send(PF_Cmd_SMART_PRE_RENDER, &in, &out, nullptr, nullptr, &pre_extra, &frame);
-    {
+    if (impl.observer) {
         std::lock_guard lock(impl.mutex);
-        impl.lastPreRenderOutput = pre_output;
+        impl.observer->PreRendered(pre_output);
     }
 
     if (err == PF_Err_NONE) frame.output = output_for(pre_output);
@@ -261,8 +261,10 @@ PF_Err SmartPair(Host::Impl& impl, PF_InData in, World& layer, const PF_LRect& r
             CurrentScope scope(&impl, nullptr, -1);
             pre_output.delete_pre_render_data_func(pre_output.pre_render_data);
         }
-        std::lock_guard lock(impl.mutex);
-        ++impl.preRenderDeletions;
+        if (impl.observer) {
+            std::lock_guard lock(impl.mutex);
+            impl.Count(HostEvent::PreRenderDataDeleted);
+        }
     }
     return err;
 }
@@ -312,4 +314,4 @@ PF_Err Host::renderFrame(World& input, World& output) {
     return impl_->profile.smartRender ? smartRender(input, output) : render(input, output);
 }
 
-}  // namespace hostsim
+}  // namespace hostrt

@@ -1,7 +1,7 @@
 // Loads a plug-in library at run time and finds its one export.
 #include <stdexcept>
 
-#include "hostsim/hostsim.h"
+#include "hostrt/hostrt.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -9,7 +9,7 @@
 #include <dlfcn.h>
 #endif
 
-namespace hostsim {
+namespace hostrt {
 
 namespace {
 constexpr const char* kEntryName = "EntryPointFunc";
@@ -60,4 +60,4 @@ PluginLibrary::~PluginLibrary() {
 
 #endif
 
-}  // namespace hostsim
+}  // namespace hostrt

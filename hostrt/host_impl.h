@@ -1,27 +1,24 @@
-// The simulated host's inner state and the plumbing its C callbacks share.
+// The host's inner state and the plumbing its C callbacks share.
 // Callbacks find their host through CurrentImpl() and take `mutex` before they
-// touch any bookkeeping; no callback lets an exception reach the plug-in.
+// touch any of its state; no callback lets an exception reach the plug-in.
 #pragma once
-#include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "hostsim/hostsim.h"
-#include "hostsim/trap_slots.h"
+#include "hostrt/hostrt.h"
+#include "hostrt/trap_slots.h"
 
-namespace hostsim {
+namespace hostrt {
 
-inline constexpr int kCallbackKinds = static_cast<int>(Callback::AnsiSprintf) + 1;
-
-// The simulated host's memory limit for one handle or world: larger requests
+// The host's memory limit for one handle or world: larger requests
 // fail as out of memory instead of reaching the allocator.
 inline constexpr size_t kMaxBlockBytes = size_t{1} << 30;
 
@@ -56,23 +53,16 @@ struct ScratchWorld {
     std::unique_ptr<uint8_t[]> bytes;
 };
 
-struct Fault {
-    bool active = false;
-    PF_Err code = PF_Err_NONE;
-    int remaining = 0;  // calls still allowed to succeed
-};
-
-enum class SuiteFault { None, Refuse, ErrorButPointer };
-
 struct Host::Impl {
-    Impl(Host& owner, std::vector<PF_ParamDef>& params,
-         std::vector<std::pair<int, PF_ParamUIFlags>>& ui_updates);
+    Impl(Host& owner, std::vector<PF_ParamDef>& params);
     ~Impl();
 
     Host& host;
     HostProfile profile;
     std::vector<PF_ParamDef>& params;
-    std::vector<std::pair<int, PF_ParamUIFlags>>& uiUpdates;
+    // Told what the host does, and asked for faults; null in a host that
+    // keeps no logs or books (hostrt/host_observer.h).
+    HostObserver* observer = nullptr;
 
     mutable std::mutex mutex;
     PF_UtilCallbacks utils{};
@@ -83,61 +73,33 @@ struct Host::Impl {
     void* mainWindow = nullptr;
     bool renderEngine = false;
 
-    // suites
-    std::map<std::pair<std::string, A_long>, SuiteCount> suiteCounts;
-    std::vector<std::string> acquireLog, releaseLog, requestLog;
-    std::map<std::pair<std::string, A_long>, SuiteFault> suiteFaults;
-    bool basicNull = false;
-    bool acceptAnySuite = false;
-    Host::RecordRelay relay;
-    // The call logs (suites, checkouts, UI updates) grow with every call;
-    // the counts beside them do not.
-    bool keepLogs = true;
-
     // handles
     std::map<PF_Handle, std::unique_ptr<HandleBlock>> handles;
-    int handleAllocations = 0;
-    Fault handleNewFault, handleLockFault;
 
     // worlds made through the world suites, by data pointer
     std::map<const void*, ScratchWorld> worlds;
-    int worldCopies = 0;
 
-    // parameters
-    int paramCheckouts = 0, paramCheckins = 0;
-    std::vector<ParamCheckout> paramCheckoutLog;
+    // parameters checked out and not yet checked in
+    int openParamCheckouts = 0;
 
-    // smart render
-    int preRenderDeletions = 0;
-    int checkedOutLayers = 0;
-    std::vector<LayerCheckout> layerCheckouts;
-    PF_PreRenderOutput lastPreRenderOutput{};
-
-    // misuse
-    std::vector<std::string> misuse;
-
-    // threads: the effect's out_flags2 from GLOBAL_SETUP, the lock that lets
-    // one command (or one render) in at a time where the host does so, and
-    // the count of render commands inside the effect.
+    // threads: the effect's out_flags2 from GLOBAL_SETUP, and the lock that
+    // lets one command (or one render) in at a time where the host does so.
     std::atomic<A_long> effectFlags2{0};
     std::mutex instanceMutex;
-    std::atomic<int> rendersInside{0};
-    std::atomic<int> maxRendersInside{0};
-    std::mutex gatherMutex;
-    std::condition_variable gathered;
-    int gatherThreads = 0;
-
-    std::array<Fault, kCallbackKinds> callbackFaults{};
-    // Injected faults that took effect; clearFaults() leaves the count.
-    int faultsTaken = 0;
 
     PF_ProgPtr effectRef() const { return reinterpret_cast<PF_ProgPtr>(const_cast<Impl*>(this)); }
 
     // All of the following expect `mutex` held.
-    // Counts one call of `which`; true (and the code) when it is to fail.
-    bool Fails(Callback which, PF_Err* code);
-    bool Fails(Fault& fault, PF_Err* code);
-    void Misuse(std::string what) { misuse.push_back(std::move(what)); }
+    // True (and the code) when the observer makes this call of `which` fail.
+    bool Fails(Callback which, PF_Err* code) { return observer && observer->Fails(which, code); }
+    void Count(HostEvent event) {
+        if (observer) observer->Happened(event);
+    }
+    // A misuse, in words, for the observer; nothing is built without one.
+    template <class... Parts>
+    void Misuse(const Parts&... parts) {
+        if (observer) observer->Misused({std::string_view(parts)...});
+    }
     // The effect_ref the plug-in passed is this host's; otherwise a misuse.
     bool OwnRef(PF_ProgPtr ref, const char* callback);
     std::optional<Depth> DepthOf(const PF_EffectWorld* world) const;
@@ -190,7 +152,7 @@ public:
 void RegisterLiveHost(Host::Impl* impl);
 void UnregisterLiveHost(Host::Impl* impl);
 
-// The worlds that hostsim::World objects own, process-wide.
+// The worlds that hostrt::World objects own, process-wide.
 void RegisterWorld(const World* world);
 void UnregisterWorld(const World* world);
 std::optional<Depth> RegisteredWorldDepth(const PF_EffectWorld* def);
@@ -231,7 +193,6 @@ A_char* AnsiStrcpy(A_char* dest, const A_char* src);
 
 // Suite tables by name and version; null for suites this host lacks.
 const void* FindSuiteTable(const std::string& name, A_long version);
-const void* AnySuiteTable();
 
 extern const PF_ANSICallbacksSuite1 kAnsiSuite1;
 extern const PF_HandleSuite1 kHandleSuite1;
@@ -250,4 +211,4 @@ PF_Err CheckoutLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id, PF_EffectW
 PF_Err CheckinLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id);
 PF_Err CheckoutOutput(PF_ProgPtr effect_ref, PF_EffectWorld** output);
 
-}  // namespace hostsim
+}  // namespace hostrt

@@ -1,19 +1,20 @@
-// The preamble of every callback of the simulated host, written once. One
-// rule for all of them:
+// The preamble of every callback of the host, written once. One rule for all
+// of them:
 //  - the call is marked as a host call on this thread (CallbackGuard);
 //  - with no calling host it is refused: `no_host`;
-//  - the body runs under the host's lock; a call log, where the callback
-//    keeps one, records the call as the plug-in made it, before any check;
-//  - then the fault a test asked for, before the call touches the books;
+//  - the body runs under the host's lock; the observer, where the callback
+//    reports one, is told of the call as the plug-in made it, before any
+//    check;
+//  - then the fault the observer asks for, before the call touches the host;
 //  - an exception inside the host is an allocation that failed: out of
 //    memory for a callback that answers PF_Err, its failure value otherwise.
 #pragma once
 #include <mutex>
 #include <type_traits>
 
-#include "hostsim/host_impl.h"
+#include "hostrt/host_impl.h"
 
-namespace hostsim {
+namespace hostrt {
 
 // Callbacks that answer something other than PF_Err (handles, sizes, SPErr).
 template <class Result, class Body>
@@ -42,13 +43,13 @@ void GuardedCall(Body&& body) {
     }
 }
 
-// PF_Err callbacks with a fault of their own. `log` (which may do nothing)
+// PF_Err callbacks with a fault of their own. `report` (which may do nothing)
 // runs before the fault is asked for, `body` after.
-template <class Log, class Body>
-PF_Err HostCall(Callback which, Log&& log, Body&& body) {
+template <class Report, class Body>
+PF_Err HostCall(Callback which, Report&& report, Body&& body) {
     return GuardedCall<PF_Err>(PF_Err_BAD_CALLBACK_PARAM, PF_Err_OUT_OF_MEMORY,
                                [&](Host::Impl& impl) -> PF_Err {
-                                   if (impl.keepLogs) log(impl);
+                                   report(impl);
                                    PF_Err err = PF_Err_NONE;
                                    if (impl.Fails(which, &err)) return err;
                                    return body(impl);
@@ -60,4 +61,4 @@ PF_Err HostCall(Callback which, Body&& body) {
     return HostCall(which, [](Host::Impl&) {}, std::forward<Body>(body));
 }
 
-}  // namespace hostsim
+}  // namespace hostrt

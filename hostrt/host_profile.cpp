@@ -1,6 +1,6 @@
-#include "hostsim/host_profile.h"
+#include "hostrt/host_profile.h"
 
-namespace hostsim {
+namespace hostrt {
 
 bool HostProfile::MultiFrameRendering() const {
     // "Multi-Frame Rendering in AE": After Effects 2022 and above, whose
@@ -57,4 +57,4 @@ HostProfile PremierePro() {
     return p;
 }
 
-}  // namespace hostsim
+}  // namespace hostrt

@@ -1,12 +1,12 @@
-// Host handles: real allocations behind a pointer-to-pointer, with live and
-// lock accounting. A handle this host does not know (never made, or already
-// disposed of) is never touched; the call is logged as a misuse instead.
+// Host handles: real allocations behind a pointer-to-pointer, each with its
+// lock count. A handle this host does not know (never made, or already
+// disposed of) is never touched; the call is reported as a misuse instead.
 #include <cstdlib>
 #include <cstring>
 
-#include "hostsim/host_call.h"
+#include "hostrt/host_call.h"
 
-namespace hostsim {
+namespace hostrt {
 
 PF_Handle Host::Impl::AllocateHandle(size_t size, bool fill) {
     if (size > kMaxBlockBytes) return nullptr;
@@ -24,22 +24,22 @@ PF_Handle Host::Impl::AllocateHandle(size_t size, bool fill) {
 HandleBlock* Host::Impl::FindHandle(PF_Handle h, const char* callback) {
     const auto it = handles.find(h);
     if (it != handles.end()) return it->second.get();
-    Misuse(std::string(callback) + (h ? ": unknown or disposed handle" : ": null handle"));
+    Misuse(callback, h ? ": unknown or disposed handle" : ": null handle");
     return nullptr;
 }
 
 PF_Handle HostNewHandle(A_u_longlong size) {
     return GuardedCall<PF_Handle>(nullptr, nullptr, [&](Host::Impl& impl) -> PF_Handle {
-        if (impl.Fails(impl.handleNewFault, nullptr)) return nullptr;
+        if (impl.observer && impl.observer->HandleNewFails()) return nullptr;
         PF_Handle h = impl.AllocateHandle(static_cast<size_t>(size), true);
-        if (h) ++impl.handleAllocations;
+        if (h) impl.Count(HostEvent::HandleAllocated);
         return h;
     });
 }
 
 void* HostLockHandle(PF_Handle h) {
     return GuardedCall<void*>(nullptr, nullptr, [&](Host::Impl& impl) -> void* {
-        if (impl.Fails(impl.handleLockFault, nullptr)) return nullptr;
+        if (impl.observer && impl.observer->HandleLockFails()) return nullptr;
         HandleBlock* block = impl.FindHandle(h, "lock_handle");
         if (!block) return nullptr;
         ++block->locks;
@@ -104,4 +104,4 @@ PF_Err HostResizeHandle(A_u_longlong size, PF_Handle* h) {
 const PF_HandleSuite1 kHandleSuite1{HostNewHandle, HostLockHandle, HostUnlockHandle,
                                     HostDisposeHandle, HostGetHandleSize, HostResizeHandle};
 
-}  // namespace hostsim
+}  // namespace hostrt

@@ -1,11 +1,11 @@
-#include "hostsim/trap_slots.h"
+#include "hostrt/trap_slots.h"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
-namespace hostsim {
+namespace hostrt {
 namespace {
 
 // The largest record filled here, the utility callbacks, has 69 words.
@@ -65,4 +65,4 @@ void FillEmptySlots(void* record, size_t bytes, SlotOwner owner) {
     }
 }
 
-}  // namespace hostsim
+}  // namespace hostrt

@@ -1,52 +1,31 @@
-// The SP basic suite: suites served by name and version, with every acquire and
-// release counted and logged, and the refusals the tests ask for.
+// The SP basic suite: suites served by name and version; the observer, where
+// there is one, counts and logs each acquire and release and may refuse.
 #include <cstdlib>
 #include <cstring>
 
-#include "hostsim/host_call.h"
+#include "hostrt/host_call.h"
 
-namespace hostsim {
+namespace hostrt {
 namespace {
-
-std::string SuiteKey(const std::string& name, A_long version) {
-    return name + "/" + std::to_string(version);
-}
 
 SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
     if (suite) *suite = nullptr;
     if (!name || !suite) return kSuiteRefusedError;
     return GuardedCall<SPErr>(kSuiteRefusedError, kSuiteRefusedError, [&](Host::Impl& impl) -> SPErr {
-        const std::string key = SuiteKey(name, version);
-        if (impl.keepLogs) impl.requestLog.push_back(key);
-        SuiteFault fault = SuiteFault::None;
-        if (auto it = impl.suiteFaults.find({name, version}); it != impl.suiteFaults.end())
-            fault = it->second;
-        const void* table = ProfileServesSuite(impl.profile, name) ? FindSuiteTable(name, version) : nullptr;
-        if (!table && impl.acceptAnySuite && ProfileServesSuite(impl.profile, name)) table = AnySuiteTable();
+        const bool served = ProfileServesSuite(impl.profile, name);
+        const void* table = served ? FindSuiteTable(name, version) : nullptr;
+        SPErr err = kSPNoError;
+        if (impl.observer) err = impl.observer->SuiteAcquired(name, version, served, table);
         if (!table) return kSuiteRefusedError;
-        if (fault != SuiteFault::None) ++impl.faultsTaken;
-        if (fault == SuiteFault::Refuse) return kSuiteRefusedError;
-        // A pointer handed out counts as an acquisition even when the call
-        // also reports an error.
-        if (impl.keepLogs) impl.acquireLog.push_back(key);
-        ++impl.suiteCounts[{name, version}].acquired;
         *suite = table;
-        return fault == SuiteFault::ErrorButPointer ? kSuiteRefusedError : kSPNoError;
+        return err;
     });
 }
 
 SPErr ReleaseSuite(const char* name, A_long version) {
     if (!name) return kSuiteRefusedError;
     return GuardedCall<SPErr>(kSuiteRefusedError, kSuiteRefusedError, [&](Host::Impl& impl) -> SPErr {
-        const std::string key = SuiteKey(name, version);
-        SuiteCount& count = impl.suiteCounts[{name, version}];
-        ++count.released;
-        if (impl.keepLogs) impl.releaseLog.push_back(key);
-        if (count.released > count.acquired) {
-            impl.Misuse("ReleaseSuite: " + key + " released more often than acquired");
-            return kSuiteRefusedError;
-        }
-        return kSPNoError;
+        return impl.observer ? impl.observer->SuiteReleased(name, version) : kSPNoError;
     });
 }
 
@@ -116,10 +95,4 @@ bool ProfileServesSuite(const HostProfile& profile, const std::string& name) {
            name != "PF AE Channel Suite";
 }
 
-const void* AnySuiteTable() {
-    // Large enough for any function table; every entry null.
-    static const void* const kEmpty[64] = {};
-    return kEmpty;
-}
-
-}  // namespace hostsim
+}  // namespace hostrt

@@ -8,7 +8,7 @@
 
 #include "sdk/pf_entry.h"
 
-namespace hostsim {
+namespace hostrt {
 
 struct HostProfile {
     std::string name;  // "After Effects", "Premiere Pro"
@@ -41,4 +41,4 @@ HostProfile AfterEffects(A_short major = 13, A_short minor = 28);
 // Premiere Pro CC through CC 2019 and later (effect API 13.4).
 HostProfile PremierePro();
 
-}  // namespace hostsim
+}  // namespace hostrt

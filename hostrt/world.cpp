@@ -1,10 +1,10 @@
-// hostsim::World: a host world of any depth and rowbytes that owns its pixels.
+// hostrt::World: a host world of any depth and rowbytes that owns its pixels.
 #include <cstring>
 #include <stdexcept>
 
-#include "hostsim/host_impl.h"
+#include "hostrt/host_impl.h"
 
-namespace hostsim {
+namespace hostrt {
 
 PF_PixelFormat PixelFormatOf(Depth depth) {
     switch (depth) {
@@ -17,13 +17,13 @@ PF_PixelFormat PixelFormatOf(Depth depth) {
 
 World::World(Depth depth, int width, int height, int rowbytes) : depth_(depth) {
     if (depth != Depth::k8 && depth != Depth::k16 && depth != Depth::k32)
-        throw std::invalid_argument("hostsim::World: depth must be 8, 16 or 32");
-    if (width < 0 || height < 0) throw std::invalid_argument("hostsim::World: negative size");
+        throw std::invalid_argument("hostrt::World: depth must be 8, 16 or 32");
+    if (width < 0 || height < 0) throw std::invalid_argument("hostrt::World: negative size");
     const long long tight = static_cast<long long>(width) * BytesPerPixel(depth);
-    if (tight > 0x7fffffff) throw std::invalid_argument("hostsim::World: row too wide");
+    if (tight > 0x7fffffff) throw std::invalid_argument("hostrt::World: row too wide");
     if (rowbytes == 0) rowbytes = static_cast<int>(tight);
     if (rowbytes < tight)
-        throw std::invalid_argument("hostsim::World: rowbytes shorter than a row of pixels");
+        throw std::invalid_argument("hostrt::World: rowbytes shorter than a row of pixels");
     const size_t size = static_cast<size_t>(rowbytes) * static_cast<size_t>(height);
     // Reserve at least one byte so even an empty world has a distinct,
     // non-null data pointer.
@@ -52,4 +52,4 @@ std::vector<uint8_t> World::pixelBytes() const {
 
 PF_PixelFormat World::pixelFormat() const { return PixelFormatOf(depth_); }
 
-}  // namespace hostsim
+}  // namespace hostrt

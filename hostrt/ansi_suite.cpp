@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hostsim/host_impl.h"
+#include "hostrt/host_impl.h"
 
-namespace hostsim {
+namespace hostrt {
 namespace {
 
 // out_data->return_msg, the largest buffer the plug-in formats into.
@@ -40,4 +40,4 @@ const PF_ANSICallbacksSuite1 kAnsiSuite1 =
     WithTraps(PF_ANSICallbacksSuite1{{}, AnsiSprintf, AnsiStrcpy, nullptr, nullptr},
               SlotOwner::AnsiSuite);
 
-}  // namespace hostsim
+}  // namespace hostrt

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "hostsim/host_impl.h"
+#include "hostrt/host_impl.h"
 
-namespace hostsim {
+namespace hostrt {
 namespace {
 
 struct CallContext {
@@ -75,4 +75,4 @@ Host* Host::current() {
     return impl ? &impl->host : nullptr;
 }
 
-}  // namespace hostsim
+}  // namespace hostrt

@@ -1,9 +1,9 @@
-// The process-wide record of hostsim::World objects, so that any host can tell
+// The process-wide record of hostrt::World objects, so that any host can tell
 // the depth of a world it is shown, by the record's address or, for copies of
 // the record (the input layer's params[0].u.ld), by its pixel pointer.
-#include "hostsim/host_impl.h"
+#include "hostrt/host_impl.h"
 
-namespace hostsim {
+namespace hostrt {
 namespace {
 
 struct WorldRegistry {
@@ -43,4 +43,4 @@ std::optional<Depth> RegisteredWorldDepth(const PF_EffectWorld* def) {
     return std::nullopt;
 }
 
-}  // namespace hostsim
+}  // namespace hostrt

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace hostsim {
+namespace hostrt {
 
 enum class SlotOwner {
     InteractCallbacks,
@@ -30,4 +30,4 @@ Record WithTraps(Record record, SlotOwner owner) {
     return record;
 }
 
-}  // namespace hostsim
+}  // namespace hostrt

@@ -1,8 +1,8 @@
 // The interact callbacks (add_param, checkout_param, checkin_param), the
 // "PF Param Utils Suite" tables and the "PF AE App Suite" table.
-#include "hostsim/host_call.h"
+#include "hostrt/host_call.h"
 
-namespace hostsim {
+namespace hostrt {
 namespace {
 
 PF_Err AddParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def) {
@@ -27,16 +27,18 @@ PF_Err AddParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def) 
 
 PF_Err CheckoutParam(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_time,
                      A_long time_step, A_u_long time_scale, PF_ParamDef* param) {
-    auto log = [&](Host::Impl& impl) {
-        impl.paramCheckoutLog.push_back(ParamCheckout{index, what_time, time_step, time_scale});
+    auto report = [&](Host::Impl& impl) {
+        if (impl.observer)
+            impl.observer->ParamCheckoutCalled(ParamCheckout{index, what_time, time_step, time_scale});
     };
-    return HostCall(Callback::CheckoutParam, log, [&](Host::Impl& impl) -> PF_Err {
+    return HostCall(Callback::CheckoutParam, report, [&](Host::Impl& impl) -> PF_Err {
         if (!impl.OwnRef(effect_ref, "checkout_param")) return PF_Err_BAD_CALLBACK_PARAM;
         if (!param) return PF_Err_BAD_CALLBACK_PARAM;
         if (index < 0 || index >= static_cast<PF_ParamIndex>(impl.params.size()))
             return PF_Err_INVALID_INDEX;
         *param = impl.params[static_cast<size_t>(index)];
-        ++impl.paramCheckouts;
+        ++impl.openParamCheckouts;
+        impl.Count(HostEvent::ParamCheckedOut);
         return PF_Err_NONE;
     });
 }
@@ -44,11 +46,12 @@ PF_Err CheckoutParam(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_tim
 PF_Err CheckinParam(PF_ProgPtr effect_ref, PF_ParamDef* param) {
     return HostCall(Callback::CheckinParam, [&](Host::Impl& impl) -> PF_Err {
         if (!impl.OwnRef(effect_ref, "checkin_param") || !param) return PF_Err_BAD_CALLBACK_PARAM;
-        if (impl.paramCheckins >= impl.paramCheckouts) {
+        if (impl.openParamCheckouts == 0) {
             impl.Misuse("checkin_param: more checkins than checkouts");
             return PF_Err_BAD_CALLBACK_PARAM;
         }
-        ++impl.paramCheckins;
+        --impl.openParamCheckouts;
+        impl.Count(HostEvent::ParamCheckedIn);
         return PF_Err_NONE;
     });
 }
@@ -59,10 +62,10 @@ PF_Err Progress(PF_ProgPtr, A_long, A_long) { return PF_Err_NONE; }
 // Takes the new user-interface flags into the host's own definition, as a
 // host redraws the control with them.
 PF_Err UpdateParamUI(PF_ProgPtr effect_ref, PF_ParamIndex index, const PF_ParamDef* def) {
-    auto log = [&](Host::Impl& impl) {
-        if (def) impl.uiUpdates.emplace_back(index, def->ui_flags);
+    auto report = [&](Host::Impl& impl) {
+        if (def && impl.observer) impl.observer->ParamUIUpdateCalled(index, def->ui_flags);
     };
-    return HostCall(Callback::UpdateParamUI, log, [&](Host::Impl& impl) -> PF_Err {
+    return HostCall(Callback::UpdateParamUI, report, [&](Host::Impl& impl) -> PF_Err {
         if (!impl.OwnRef(effect_ref, "PF_UpdateParamUI") || !def) return PF_Err_BAD_CALLBACK_PARAM;
         if (index < 0 || index >= static_cast<PF_ParamIndex>(impl.params.size()))
             return PF_Err_INVALID_INDEX;
@@ -94,4 +97,4 @@ const PF_ParamUtilsSuite3 kParamUtilsSuite =
     WithTraps(PF_ParamUtilsSuite3{UpdateParamUI, {}}, SlotOwner::ParamUtilsSuite);
 const PFAppSuite4 kAppSuite4 = WithTraps(PFAppSuite4{{}, IsRenderEngine, {}}, SlotOwner::AppSuite);
 
-}  // namespace hostsim
+}  // namespace hostrt

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hostsim/host_call.h"
+#include "hostrt/host_call.h"
 
-namespace hostsim {
+namespace hostrt {
 namespace {
 
 // The caller's buffer for a path: 260 bytes, the platform's longest path.
@@ -49,7 +49,7 @@ PF_Err GetPixelData16(PF_EffectWorld* world, void* pixels, PF_Pixel16** answer) 
     if (Host::Impl* impl = CurrentImpl(); impl && !impl->profile.pixelData16) {
         // "Unsupported Features": Premiere Pro has no PF_GET_PIXEL_DATA16.
         std::lock_guard lock(impl->mutex);
-        impl->Misuse("get_pixel_data16: " + impl->profile.name + " does not provide it");
+        impl->Misuse("get_pixel_data16: ", impl->profile.name, " does not provide it");
         return PF_Err_INVALID_CALLBACK;
     }
     return GetPixelData(world, pixels, answer, Depth::k16, Callback::GetPixelData16);
@@ -77,4 +77,4 @@ void FillUtilCallbacks(PF_UtilCallbacks& utils) {
     FillEmptySlots(&utils, sizeof utils, SlotOwner::UtilCallbacks);
 }
 
-}  // namespace hostsim
+}  // namespace hostrt

@@ -1,0 +1,2 @@
+#include "sdk/pf_entry.h"
+#include "hostsim/hostsim.h"
