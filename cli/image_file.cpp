@@ -19,15 +19,6 @@
 
 namespace lunsen::cli {
 
-namespace {
-
-InputError Failure(const std::string& path, const std::string& what, const std::string& detail) {
-    std::string text = "lunsen: " + path + ": " + what;
-    const std::string reason = OneLine(detail);
-    if (!reason.empty()) text += " (" + reason + ")";
-    return InputError(text);
-}
-
 int HostDepthOf(OIIO::TypeDesc format) {
     switch (format.basetype) {
     case OIIO::TypeDesc::UINT8:
@@ -37,6 +28,16 @@ int HostDepthOf(OIIO::TypeDesc format) {
     default: return 32;  // half, float, double and the wide integers
     }
 }
+
+namespace {
+
+InputError Failure(const std::string& path, const std::string& what, const std::string& detail) {
+    std::string text = "lunsen: " + path + ": " + what;
+    const std::string reason = OneLine(detail);
+    if (!reason.empty()) text += " (" + reason + ")";
+    return InputError(text);
+}
+
 
 std::string ChannelList(const OIIO::ImageSpec& spec) {
     std::string names;

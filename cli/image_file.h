@@ -26,6 +26,10 @@ namespace lunsen::cli {
 using effect::kMaxSide;
 inline constexpr long long kMaxPixels = 1LL << 28;
 
+// The host depth a file's samples render at: 8 for 8-bit integers, 16 for
+// 16-bit, 32 for half, float, double and the wide integers.
+int HostDepthOf(OIIO::TypeDesc format);
+
 struct ImageFileInfo {
     int width = 0;
     int height = 0;

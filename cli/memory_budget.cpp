@@ -25,16 +25,6 @@ constexpr uint64_t kUnlimited = std::numeric_limits<uint64_t>::max();
 // beyond the per-pixel copies.
 constexpr uint64_t kFrameOverhead = 32ull << 20;
 
-int HostDepthOf(OIIO::TypeDesc format) {
-    switch (format.basetype) {
-    case OIIO::TypeDesc::UINT8:
-    case OIIO::TypeDesc::INT8: return 8;
-    case OIIO::TypeDesc::UINT16:
-    case OIIO::TypeDesc::INT16: return 16;
-    default: return 32;
-    }
-}
-
 uint32_t Big32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 uint16_t Big16(const unsigned char* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 uint32_t Little32(const unsigned char* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
