@@ -2,7 +2,10 @@
 # Builds everything and runs the whole test suite: native (release), the
 # engine and render tests without vector code (portable), the Windows
 # plug-in under wine, AddressSanitizer/UBSan, ThreadSanitizer, and a
-# short run of each fuzz target on its corpus.
+# short run of each fuzz target on its corpus. The release build makes
+# everything; the other presets build only what their tests run (their
+# build presets' targets). What each step costs: README, "Tests,
+# benchmarks and fuzzing".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install_deps.sh
@@ -23,7 +26,9 @@ ctest --preset portable -j "$jobs"
 step "Windows build (mingw-w64) and tests under wine"
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
-ctest --preset windows
+# Wine starts slowly and mostly waits: its tests run in parallel too (the
+# dialog tests still one at a time, on their display's lock).
+ctest --preset windows -j "$jobs"
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake --preset asan
