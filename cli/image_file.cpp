@@ -11,6 +11,7 @@
 #include <OpenImageIO/filesystem.h>
 
 #include "cli/cli_errors.h"
+#include "cli/dpx_row_ends.h"
 #include "cli/memory_file.h"
 #include "cli/metadata_keep.h"
 #include "cli/separate_read.h"
@@ -233,6 +234,9 @@ std::vector<std::byte> ImageReader::ReadStored() {
     if (!input_->read_image(0, 0, 0, info_.fileChannels, fileType, raw.data()))
         throw Failure(path_, "cannot read pixels", input_->geterror());
     CheckReadWhole();
+    if (info_.formatName == "dpx" && fileType == OIIO::TypeDesc::UINT16 && info_.spec.nchannels == info_.fileChannels &&
+        !RepairDpxRowEnds(path_, info_.width, info_.height, info_.fileChannels, reinterpret_cast<uint16_t*>(raw.data())))
+        throw Failure(path_, "cannot read pixels", "the rows end past the end of the file");
     return raw;
 }
 

@@ -1,5 +1,7 @@
 #include "cli_harness.h"
 
+#include "cli/dpx_row_ends.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -168,6 +170,13 @@ Picture<T> ReadPicture(const std::string& path, OIIO::ImageSpec* specOut) {
     picture.samples.resize(static_cast<size_t>(spec.width) * spec.height * spec.nchannels);
     std::vector<std::byte> bytes(spec.image_bytes());
     EXPECT_TRUE(in->read_image(0, 0, 0, spec.nchannels, spec.format, bytes.data())) << in->geterror();
+    // The library's DPX reader leaves out the samples of each row's last
+    // word in some 10-bit files; the renderer's repair fills them in (the
+    // DPX row-end test checks it against the file's own words).
+    if (std::string(in->format_name()) == "dpx" && spec.format == OIIO::TypeDesc::UINT16) {
+        EXPECT_TRUE(lunsen::cli::RepairDpxRowEnds(path, spec.width, spec.height, spec.nchannels,
+                                                  reinterpret_cast<uint16_t*>(bytes.data())));
+    }
     EXPECT_TRUE(OIIO::convert_pixel_values(spec.format, bytes.data(), TypeOf<T>(), picture.samples.data(),
                                            static_cast<int>(picture.samples.size())));
     in->close();
