@@ -18,9 +18,12 @@ std::string CheckSettings(const EffectSettings& s) {
         int32_t value;
         const ControlRange& range;
     } controls[] = {
-        {"threshold", s.threshold, kThreshold},         {"softness", s.softness, kSoftness},
-        {"bias", s.bias, kBias},                        {"key red", s.keyRed, kKeyChannel},
-        {"key green", s.keyGreen, kKeyChannel},         {"key blue", s.keyBlue, kKeyChannel},
+        {"threshold", s.threshold, kThreshold},
+        {"softness", s.softness, kSoftness},
+        {"bias", s.bias, kBias},
+        {"key red", s.keyRed, kKeyChannel},
+        {"key green", s.keyGreen, kKeyChannel},
+        {"key blue", s.keyBlue, kKeyChannel},
         {"key threshold", s.keyThreshold, kKeyThreshold},
     };
     for (const auto& c : controls) {

@@ -37,8 +37,8 @@ constexpr KeyMode KeyModeOf(bool key, bool invert) {
 
 // The engine's settings for the controls' values.
 constexpr EffectSettings ToEngine(const effect::ControlValues& v) {
-    return EffectSettings{v.threshold,    v.softness, v.bias, v.keyRed, v.keyGreen, v.keyBlue, v.keyThreshold,
-                          KeyModeOf(v.keyEnable != 0, v.keyInvert != 0)};
+    return EffectSettings{v.threshold, v.softness, v.bias,         v.keyRed,
+                          v.keyGreen,  v.keyBlue,  v.keyThreshold, KeyModeOf(v.keyEnable != 0, v.keyInvert != 0)};
 }
 
 // The settings of a new effect instance.

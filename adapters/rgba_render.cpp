@@ -12,16 +12,20 @@ namespace lunsen::adapters {
 namespace {
 
 // Per sample type: the maps between a host sample and an engine value.
-template <class T> struct Scale;
-template <> struct Scale<uint8_t> {
+template <class T>
+struct Scale;
+template <>
+struct Scale<uint8_t> {
     static uint8_t ToEngine(uint8_t v) { return v; }
     static uint8_t ToHost(uint8_t h) { return h; }
 };
-template <> struct Scale<uint16_t> {
+template <>
+struct Scale<uint16_t> {
     static uint16_t ToEngine(uint16_t v) { return SampleToHost16(v); }
     static uint16_t ToHost(uint16_t h) { return HostToSample16(h); }
 };
-template <> struct Scale<float> {
+template <>
+struct Scale<float> {
     static float ToEngine(float v) { return v; }
     static float ToHost(float h) { return h; }
 };
@@ -170,8 +174,8 @@ std::string RgbaRenderer::Render(PixelDepth depth, const void* in, void* out, in
     if (bytes > inputBytes_) {
         input_.reset(new (std::nothrow) uint8_t[bytes]);
         inputBytes_ = input_ ? bytes : 0;
-        if (!input_) return refuse("not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) +
-                                   " frame");
+        if (!input_)
+            return refuse("not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) + " frame");
     }
     // Without a key the engine starts the output as the host's copy of the
     // input; written here in the pass that reorders the input (unless the

@@ -29,8 +29,8 @@ std::vector<PF_Pixel> MakeFrame(Scene scene, int32_t width, int32_t height) {
         }
     } else if (scene == Cel) {
         // Discs and slanted bars in a handful of flat colours, no antialiasing.
-        const PF_Pixel inks[] = {{255, 20, 20, 30}, {255, 230, 90, 60}, {255, 60, 140, 220},
-                                 {255, 250, 240, 200}, {0, 0, 0, 0}};
+        const PF_Pixel inks[] = {
+            {255, 20, 20, 30}, {255, 230, 90, 60}, {255, 60, 140, 220}, {255, 250, 240, 200}, {0, 0, 0, 0}};
         for (int shape = 0; shape < 60; ++shape) {
             const PF_Pixel ink = inks[random() % 5];
             const int32_t cx = static_cast<int32_t>(random() % width);
@@ -67,8 +67,10 @@ std::vector<Pixel> AtDepth(const std::vector<PF_Pixel>& frame) {
         std::vector<Pixel> out;
         out.reserve(frame.size());
         for (const PF_Pixel& p : frame) {
-            if constexpr (std::is_same_v<Pixel, PF_Pixel16>) out.push_back(Deep(p));
-            else out.push_back(Real(p));
+            if constexpr (std::is_same_v<Pixel, PF_Pixel16>)
+                out.push_back(Deep(p));
+            else
+                out.push_back(Real(p));
         }
         return out;
     }
@@ -76,9 +78,12 @@ std::vector<Pixel> AtDepth(const std::vector<PF_Pixel>& frame) {
 
 template <class Pixel>
 auto Threshold() {
-    if constexpr (std::is_same_v<Pixel, PF_Pixel>) return int32_t{10};
-    else if constexpr (std::is_same_v<Pixel, PF_Pixel16>) return int32_t{10 * 32768 / 255};
-    else return 10.0f / 255.0f;
+    if constexpr (std::is_same_v<Pixel, PF_Pixel>)
+        return int32_t{10};
+    else if constexpr (std::is_same_v<Pixel, PF_Pixel16>)
+        return int32_t{10 * 32768 / 255};
+    else
+        return 10.0f / 255.0f;
 }
 
 template <class Pixel>
@@ -103,8 +108,8 @@ void Sweep(benchmark::State& state, Scene scene) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * int64_t{width} * height * int64_t{sizeof(Pixel)});
-    state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * width * height / 1e6,
-                                                 benchmark::Counter::kIsRate);
+    state.counters["Mpx/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * width * height / 1e6, benchmark::Counter::kIsRate);
 }
 
 // The yardstick: copying the same frame once.

@@ -47,7 +47,7 @@ std::vector<PF_Pixel> MakeFrame(Scene scene, int width, int height) {
             p = PF_Pixel{255, static_cast<A_u_char>(v), static_cast<A_u_char>(v >> 8), static_cast<A_u_char>(v >> 16)};
         }
     } else if (scene == Cel) {
-        const PF_Pixel inks[] = {{255, 250, 214, 180}, {255, 230, 90, 60}, {255, 60, 140, 220},
+        const PF_Pixel inks[] = {{255, 250, 214, 180}, {255, 230, 90, 60},   {255, 60, 140, 220},
                                  {255, 90, 170, 80},   {255, 255, 255, 255}, {255, 120, 80, 150}};
         const PF_Pixel line{255, 25, 20, 30};
         const int scale = height / 108;  // shapes scale with the frame
@@ -82,7 +82,9 @@ std::vector<PF_Pixel> MakeFrame(Scene scene, int width, int height) {
 template <class Pixel>
 Pixel Convert(const PF_Pixel& p);
 template <>
-PF_Pixel Convert<PF_Pixel>(const PF_Pixel& p) { return p; }
+PF_Pixel Convert<PF_Pixel>(const PF_Pixel& p) {
+    return p;
+}
 template <>
 PF_Pixel16 Convert<PF_Pixel16>(const PF_Pixel& p) {
     auto c = [](A_u_char v) { return static_cast<A_u_short>(v * 32768 / 255); };
@@ -94,9 +96,12 @@ PF_PixelFloat Convert<PF_PixelFloat>(const PF_Pixel& p) {
     return PF_PixelFloat{c(p.alpha), c(p.red), c(p.green), c(p.blue)};
 }
 
-template <class Pixel> constexpr hostsim::Depth kDepth = hostsim::Depth::k8;
-template <> constexpr hostsim::Depth kDepth<PF_Pixel16> = hostsim::Depth::k16;
-template <> constexpr hostsim::Depth kDepth<PF_PixelFloat> = hostsim::Depth::k32;
+template <class Pixel>
+constexpr hostsim::Depth kDepth = hostsim::Depth::k8;
+template <>
+constexpr hostsim::Depth kDepth<PF_Pixel16> = hostsim::Depth::k16;
+template <>
+constexpr hostsim::Depth kDepth<PF_PixelFloat> = hostsim::Depth::k32;
 
 // The share of cells the sweep flags at threshold 10, for reading the times.
 double FlaggedShare(const std::vector<PF_Pixel>& frame, int width, int height) {
@@ -122,7 +127,8 @@ void Kernel(benchmark::State& state, Scene scene, KeyMode mode, int32_t softness
     hostsim::World input(kDepth<Pixel>, width, height), output(kDepth<Pixel>, width, height);
     const std::vector<PF_Pixel> frame = MakeFrame(scene, width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) input.at<Pixel>(x, y) = Convert<Pixel>(frame[static_cast<size_t>(y) * width + x]);
+        for (int x = 0; x < width; ++x)
+            input.at<Pixel>(x, y) = Convert<Pixel>(frame[static_cast<size_t>(y) * width + x]);
 
     RenderJob job = FactoryRenderJob(&host.inData());
     job.pixelFormat = input.pixelFormat();
@@ -200,8 +206,8 @@ int Register() {
     }
     for (const Entry& k : kernels) {
         for (Scene scene : {Cel, Flat, Noise}) {
-            benchmark::RegisterBenchmark((std::string(k.name) + "/" + kSceneNames[scene]).c_str(), k.run, scene,
-                                         k.mode, 70)
+            benchmark::RegisterBenchmark((std::string(k.name) + "/" + kSceneNames[scene]).c_str(), k.run, scene, k.mode,
+                                         70)
                 ->Apply(Sizes)
                 ->UseManualTime();
         }

@@ -9,8 +9,8 @@
 namespace lunsen::cli {
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;     // bad input, failed frames
-inline constexpr int kExitUsage = 2;       // bad command line
+inline constexpr int kExitFailure = 1;        // bad input, failed frames
+inline constexpr int kExitUsage = 2;          // bad command line
 inline constexpr int kExitInterrupted = 128;  // plus the signal number
 
 struct UsageError : std::runtime_error {

@@ -60,7 +60,8 @@ int Dispatch(const std::vector<std::string>& args, TempFiles& temps, const Signa
             std::fprintf(stderr, "%s\n", notice.c_str());
         return RunRender(options, *plugin.library, temps, guard);
     }
-    if (!first.empty() && first[0] == '-') throw UsageError("lunsen: unknown option '" + first + "'; see 'lunsen --help'");
+    if (!first.empty() && first[0] == '-')
+        throw UsageError("lunsen: unknown option '" + first + "'; see 'lunsen --help'");
     throw UsageError("lunsen: unknown command '" + first + "'; see 'lunsen --help'");
 }
 

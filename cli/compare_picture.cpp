@@ -93,8 +93,8 @@ Window BusiestWindow(const Raster<uint8_t>& display, int threshold) {
     int most = -1;
     for (int y = 0; y + best.height <= h; ++y) {
         for (int x = 0; x + best.width <= w; ++x) {
-            const int count = at(x + best.width, y + best.height) - at(x, y + best.height) -
-                              at(x + best.width, y) + at(x, y);
+            const int count =
+                at(x + best.width, y + best.height) - at(x, y + best.height) - at(x + best.width, y) + at(x, y);
             if (count > most) most = count, best.x = x, best.y = y;
         }
     }

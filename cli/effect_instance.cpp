@@ -26,8 +26,7 @@ std::string DescribePluginError(PF_Err err, const char* message) {
     if (message && message[0]) {
         const size_t length = strnlen(message, PF_MAX_EFFECT_MSG_LEN + 1);
         bool printable = true;
-        for (size_t i = 0; i < length; ++i)
-            printable = printable && message[i] >= 0x20 && message[i] < 0x7f;
+        for (size_t i = 0; i < length; ++i) printable = printable && message[i] >= 0x20 && message[i] < 0x7f;
         if (printable) text += ": " + std::string(message, length);
     }
     return text;
@@ -44,9 +43,7 @@ ParamDefinition DefinitionOf(const PF_ParamDef& def) {
         d.dephault = def.u.sd.dephault;
         break;
     case PF_Param_CHECKBOX: d.dephault = def.u.bd.dephault; break;
-    case PF_Param_COLOR:
-        d.colour = {def.u.cd.dephault.red, def.u.cd.dephault.green, def.u.cd.dephault.blue};
-        break;
+    case PF_Param_COLOR: d.colour = {def.u.cd.dephault.red, def.u.cd.dephault.green, def.u.cd.dephault.blue}; break;
     default: break;
     }
     return d;
@@ -88,12 +85,12 @@ std::vector<std::string> ChangedDefaults(const EffectValues& used, const EffectV
     for (const SliderOption& option : kSliderOptions)
         if (used.*option.field != factory.*option.field)
             changes.push_back(std::string(option.name) + " " + std::to_string(used.*option.field));
-    const bool colour = used.keyRed != factory.keyRed || used.keyGreen != factory.keyGreen || used.keyBlue != factory.keyBlue;
+    const bool colour =
+        used.keyRed != factory.keyRed || used.keyGreen != factory.keyGreen || used.keyBlue != factory.keyBlue;
     if (colour || used.keyEnable != factory.keyEnable)
         changes.push_back("--key " + std::to_string(used.keyRed) + "," + std::to_string(used.keyGreen) + "," +
                           std::to_string(used.keyBlue) + (used.keyEnable ? " (on)" : " (off)"));
-    if (used.keyInvert != factory.keyInvert)
-        changes.push_back(used.keyInvert ? "--invert" : "--invert (off)");
+    if (used.keyInvert != factory.keyInvert) changes.push_back(used.keyInvert ? "--invert" : "--invert (off)");
     return changes;
 }
 
@@ -128,8 +125,7 @@ EffectControls LearnEffectControls(const hostrt::PluginLibrary& library, bool fa
     return EffectControls(std::move(definitions), std::move(stored));
 }
 
-EffectInstance::EffectInstance(const hostrt::PluginLibrary& library, const EffectValues& values,
-                               bool factoryDefaults)
+EffectInstance::EffectInstance(const hostrt::PluginLibrary& library, const EffectValues& values, bool factoryDefaults)
     : host_(library.entry()) {
     host_.setPluginPath(PathForPlugin(library, factoryDefaults));
     Check(host_.globalSetup(), "global setup");
@@ -161,8 +157,8 @@ void EffectInstance::Check(PF_Err err, const char* what) { CheckSetup(host_, err
 void EffectInstance::Render(hostrt::World& input, hostrt::World& output, const std::string& frameName) {
     const PF_Err err = host_.smartRender(input, output);
     if (err != PF_Err_NONE)
-        throw InputError("lunsen: " + frameName + ": the plug-in failed to render it: " +
-                         DescribePluginError(err, host_.outData().return_msg));
+        throw InputError("lunsen: " + frameName +
+                         ": the plug-in failed to render it: " + DescribePluginError(err, host_.outData().return_msg));
 }
 
 }  // namespace lunsen::cli

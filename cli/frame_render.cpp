@@ -13,9 +13,12 @@ namespace lunsen::cli {
 
 namespace {
 
-template <class T> constexpr hostrt::Depth kDepthOf = hostrt::Depth::k8;
-template <> constexpr hostrt::Depth kDepthOf<uint16_t> = hostrt::Depth::k16;
-template <> constexpr hostrt::Depth kDepthOf<float> = hostrt::Depth::k32;
+template <class T>
+constexpr hostrt::Depth kDepthOf = hostrt::Depth::k8;
+template <>
+constexpr hostrt::Depth kDepthOf<uint16_t> = hostrt::Depth::k16;
+template <>
+constexpr hostrt::Depth kDepthOf<float> = hostrt::Depth::k32;
 
 // Whether the file's colour is to be taken (or written) as premultiplied.
 bool TreatAsPremultiplied(AlphaTreatment treatment, bool formatConvention) {
@@ -63,8 +66,8 @@ std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& op
     if (info.subimages > 1)
         notes.push_back("lunsen: " + task.input + ": holds " + std::to_string(info.subimages) +
                         " pictures (parts or pages); only the first is rendered");
-    if (const int limit = OutputBitsLimit(task.output); limit && !info.format.is_floating_point() &&
-                                                        static_cast<int>(info.format.size()) * 8 > limit)
+    if (const int limit = OutputBitsLimit(task.output);
+        limit && !info.format.is_floating_point() && static_cast<int>(info.format.size()) * 8 > limit)
         notes.push_back("lunsen: " + task.output + ": written with " + std::to_string(limit) +
                         " bits per sample, the most this format is written with here");
     if (reader.clippedSamples() > 0)
@@ -82,7 +85,10 @@ std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& op
     Raster<T> result(info.width, info.height, source.hasAlpha() || options.effect.keyEnable ? 4 : 3);
     WorldToRaster(output, result);
     if (options.effect.keyEnable && !options.effect.keyInvert && !AnyPixelRemoved(source, result))
-        notes.push_back(KeyHint(task.input, options.keyName, sizeof(T) == 1 ? 8 : sizeof(T) == 2 ? 16 : 32,
+        notes.push_back(KeyHint(task.input, options.keyName,
+                                sizeof(T) == 1   ? 8
+                                : sizeof(T) == 2 ? 16
+                                                 : 32,
                                 options.effect.keyThreshold));
 
     std::optional<AtomicOutput> compareFile;

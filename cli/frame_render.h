@@ -16,7 +16,7 @@ namespace lunsen::cli {
 struct FrameTask {
     std::string input;
     std::string output;
-    std::string compare;  // empty: no compare picture
+    std::string compare;             // empty: no compare picture
     std::optional<long long> frame;  // the frame number; none for a single picture
 };
 

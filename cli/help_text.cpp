@@ -105,7 +105,8 @@ Exit status:
 )";
 
 std::string KeyDefault(const EffectValues& d) {
-    const std::string colour = std::to_string(d.keyRed) + "," + std::to_string(d.keyGreen) + "," + std::to_string(d.keyBlue);
+    const std::string colour =
+        std::to_string(d.keyRed) + "," + std::to_string(d.keyGreen) + "," + std::to_string(d.keyBlue);
     if (d.keyEnable) return "on by default, with the key colour " + colour;
     return "off by default; the key colour is " + colour + " until given";
 }
@@ -135,7 +136,8 @@ std::string EffectOptionsText(const EffectControls& controls, const EffectValues
         } else if (c.kind == effect::ControlKind::kColor) {
             dephault = KeyDefault(defaults);
         }
-        for (const auto& [key, value] : {std::pair<std::string, std::string>{"{range}", range}, {"{default}", dephault}})
+        for (const auto& [key, value] :
+             {std::pair<std::string, std::string>{"{range}", range}, {"{default}", dephault}})
             for (size_t at = help.find(key); at != std::string::npos; at = help.find(key, at + value.size()))
                 help.replace(at, key.size(), value);
         std::string usage = std::string("  ") + c.cliOption + (*c.cliValue ? std::string(" ") + c.cliValue : "");

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <type_traits>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <type_traits>
 
 #include <OpenImageIO/filesystem.h>
 
@@ -38,7 +38,6 @@ InputError Failure(const std::string& path, const std::string& what, const std::
     if (!reason.empty()) text += " (" + reason + ")";
     return InputError(text);
 }
-
 
 std::string ChannelList(const OIIO::ImageSpec& spec) {
     std::string names;
@@ -102,10 +101,20 @@ bool OutputSupports(const std::string& path, const char* feature) {
     return output->supports(feature) != 0;
 }
 
-template <class T> OIIO::TypeDesc TypeOf();
-template <> OIIO::TypeDesc TypeOf<uint8_t>() { return OIIO::TypeDesc::UINT8; }
-template <> OIIO::TypeDesc TypeOf<uint16_t>() { return OIIO::TypeDesc::UINT16; }
-template <> OIIO::TypeDesc TypeOf<float>() { return OIIO::TypeDesc::FLOAT; }
+template <class T>
+OIIO::TypeDesc TypeOf();
+template <>
+OIIO::TypeDesc TypeOf<uint8_t>() {
+    return OIIO::TypeDesc::UINT8;
+}
+template <>
+OIIO::TypeDesc TypeOf<uint16_t>() {
+    return OIIO::TypeDesc::UINT16;
+}
+template <>
+OIIO::TypeDesc TypeOf<float>() {
+    return OIIO::TypeDesc::FLOAT;
+}
 
 }  // namespace
 
@@ -138,8 +147,7 @@ ImageReader::ImageReader(const std::string& path, const std::string& separateRea
 void ImageReader::Describe(const OIIO::ImageSpec& spec, const std::string& formatName) {
     const std::string& path = path_;
     if (spec.deep) throw Failure(path, "deep images are not supported", "");
-    if (spec.width <= 0 || spec.height <= 0 || spec.depth != 1)
-        throw Failure(path, "not a 2-D picture", "");
+    if (spec.width <= 0 || spec.height <= 0 || spec.depth != 1) throw Failure(path, "not a 2-D picture", "");
     const std::string size = std::to_string(spec.width) + "x" + std::to_string(spec.height);
     if (spec.width > kMaxSide || spec.height > kMaxSide)
         throw Failure(path, "picture too large (" + size + "; at most " + std::to_string(kMaxSide) + " pixels a side)",
@@ -150,8 +158,9 @@ void ImageReader::Describe(const OIIO::ImageSpec& spec, const std::string& forma
     // OpenImageIO's GIF reader names an alpha channel one past the last
     // (RGBA with alpha_channel 4); the last channel, named A, is the alpha.
     int alpha = spec.alpha_channel;
-    if (alpha >= n) alpha = n > 0 && spec.channelnames.size() == static_cast<size_t>(n) &&
-                                    spec.channelnames[n - 1] == "A" ? n - 1 : -1;
+    if (alpha >= n)
+        alpha =
+            n > 0 && spec.channelnames.size() == static_cast<size_t>(n) && spec.channelnames[n - 1] == "A" ? n - 1 : -1;
     // EXR and TIFF files may hold further channels after R, G, B (and A):
     // the effect takes the colour, the rest is carried through.
     int colour = n;
@@ -160,8 +169,8 @@ void ImageReader::Describe(const OIIO::ImageSpec& spec, const std::string& forma
     };
     if (n > 4 && (formatName == "openexr" || formatName == "tiff") && named(0, "R") && named(1, "G") && named(2, "B"))
         colour = alpha == 3 && named(3, "A") ? 4 : 3;
-    const bool layoutOk = (colour == 1 && alpha < 0) || (colour == 2 && alpha == 1) ||
-                          (colour == 3 && alpha < 0) || (colour == 4 && alpha == 3);
+    const bool layoutOk = (colour == 1 && alpha < 0) || (colour == 2 && alpha == 1) || (colour == 3 && alpha < 0) ||
+                          (colour == 4 && alpha == 3);
     if (!layoutOk)
         throw Failure(path,
                       "unsupported channel layout (" + std::to_string(n) + " channels: " + ChannelList(spec) +
@@ -235,7 +244,8 @@ std::vector<std::byte> ImageReader::ReadStored() {
         throw Failure(path_, "cannot read pixels", input_->geterror());
     CheckReadWhole();
     if (info_.formatName == "dpx" && fileType == OIIO::TypeDesc::UINT16 && info_.spec.nchannels == info_.fileChannels &&
-        !RepairDpxRowEnds(path_, info_.width, info_.height, info_.fileChannels, reinterpret_cast<uint16_t*>(raw.data())))
+        !RepairDpxRowEnds(path_, info_.width, info_.height, info_.fileChannels,
+                          reinterpret_cast<uint16_t*>(raw.data())))
         throw Failure(path_, "cannot read pixels", "the rows end past the end of the file");
     return raw;
 }
@@ -308,8 +318,8 @@ void CheckReadsBack(const std::string& path, const std::string& format, const st
 
 template <class T>
 std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster<T>& raster, OIIO::TypeDesc format,
-                                           bool premultiplied, const OIIO::ImageSpec* like,
-                                           const ExtraChannels* extras, ClipReport* clipped) {
+                                           bool premultiplied, const OIIO::ImageSpec* like, const ExtraChannels* extras,
+                                           ClipReport* clipped) {
     // The file is made in memory: a writer that meets a full disk may leave
     // a cut file and report success (PNG) or end the process (JPEG). Writers
     // that take a stream get one; the others write to a memory file by name.
@@ -341,8 +351,8 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
     if (!format.is_floating_point() && spec.get_int_attribute("oiio:BitsPerSample", 0) < 8)
         spec.attribute("oiio:BitsPerSample", static_cast<int>(format.size() * 8));
     spec.alpha_channel = raster.hasAlpha() ? 3 : -1;
-    spec.channelnames = raster.hasAlpha() ? std::vector<std::string>{"R", "G", "B", "A"}
-                                          : std::vector<std::string>{"R", "G", "B"};
+    spec.channelnames =
+        raster.hasAlpha() ? std::vector<std::string>{"R", "G", "B", "A"} : std::vector<std::string>{"R", "G", "B"};
     if (like) {
         // The colour keeps its channel names (an EXR layer's diffuse.R...),
         // and a tiled input its tile size where the writer writes tiles.
@@ -369,7 +379,8 @@ std::vector<unsigned char> EncodeImageFile(const std::string& path, const Raster
     // Writers of formats without alpha (JPEG) would drop it in silence.
     if (raster.hasAlpha() && !output->supports("alpha"))
         throw Failure(path, "cannot write", name + " files hold no alpha channel, and this picture has one");
-    if (raster.hasAlpha() && !(premultiplied && RecordsAlphaConvention(name))) spec.attribute("oiio:UnassociatedAlpha", 1);
+    if (raster.hasAlpha() && !(premultiplied && RecordsAlphaConvention(name)))
+        spec.attribute("oiio:UnassociatedAlpha", 1);
 
     std::string target = path;
     // OpenImageIO 2.4's TIFF writer, given a stream, writes a file whose

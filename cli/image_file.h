@@ -33,16 +33,16 @@ int HostDepthOf(OIIO::TypeDesc format);
 struct ImageFileInfo {
     int width = 0;
     int height = 0;
-    int fileChannels = 0;  // colour and alpha, 1..4 as stored
+    int fileChannels = 0;                    // colour and alpha, 1..4 as stored
     std::vector<std::string> extraNames;     // further channels (EXR, TIFF), after those
     std::vector<OIIO::TypeDesc> extraTypes;  // and their sample types
     bool hasAlpha = false;
-    OIIO::TypeDesc format;      // the file's sample type
-    std::string formatName;     // OpenImageIO's name: "png", "openexr", ...
+    OIIO::TypeDesc format;         // the file's sample type
+    std::string formatName;        // OpenImageIO's name: "png", "openexr", ...
     bool associatedAlpha = false;  // the file's alpha convention is premultiplied
-    int hostDepth = 8;          // 8, 16 or 32, from the sample type
-    int subimages = 1;          // pictures in the file (EXR parts, TIFF pages); the first is read
-    OIIO::ImageSpec spec;       // as read, for the metadata written back
+    int hostDepth = 8;             // 8, 16 or 32, from the sample type
+    int subimages = 1;             // pictures in the file (EXR parts, TIFF pages); the first is read
+    OIIO::ImageSpec spec;          // as read, for the metadata written back
 };
 
 // An open input file. All failures throw InputError naming the file.
@@ -55,7 +55,8 @@ public:
     const ImageFileInfo& info() const { return info_; }
     // The pixels as RGB(A) samples of type T, converted by OpenImageIO from
     // the file's type where they differ (8-bit to 16 as v * 257, and so on).
-    template <class T> Raster<T> Read();
+    template <class T>
+    Raster<T> Read();
     // The samples as stored: info().spec.format, fileChannels a pixel. Once.
     std::vector<std::byte> ReadStored();
     // The further channels, each in its own type.

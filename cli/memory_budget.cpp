@@ -25,9 +25,13 @@ constexpr uint64_t kUnlimited = std::numeric_limits<uint64_t>::max();
 // beyond the per-pixel copies.
 constexpr uint64_t kFrameOverhead = 32ull << 20;
 
-uint32_t Big32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t Big32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 uint16_t Big16(const unsigned char* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-uint32_t Little32(const unsigned char* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
+uint32_t Little32(const unsigned char* p) {
+    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
 uint16_t Little16(const unsigned char* p) { return static_cast<uint16_t>(p[1] << 8 | p[0]); }
 
 // Pictures beyond the renderer's limits are refused by the frame's own read,
@@ -46,8 +50,14 @@ std::optional<FrameShape> DpxShape(const unsigned char* h) {
     if (!SaneSize(width, height)) return std::nullopt;
     int channels = 4;
     switch (h[800]) {  // the first element's descriptor
-    case 1: case 2: case 3: case 4: case 6: channels = 1; break;
-    case 50: case 101: case 102: channels = 3; break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6: channels = 1; break;
+    case 50:
+    case 101:
+    case 102: channels = 3; break;
     default: break;
     }
     channels = std::min(4, std::max<int>(channels, u16(770)));
@@ -291,7 +301,9 @@ std::string FormatBytes(uint64_t bytes) {
 
 std::string ShapeName(const FrameShape& shape) {
     return std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " +
-           (shape.depth == 8 ? "8-bit" : shape.depth == 16 ? "16-bit" : "float");
+           (shape.depth == 8    ? "8-bit"
+            : shape.depth == 16 ? "16-bit"
+                                : "float");
 }
 
 std::string FewerFramesNotice(int fit, int asked, bool jobsGiven, const FrameShape& shape, uint64_t cost,
@@ -303,11 +315,9 @@ std::string FewerFramesNotice(int fit, int asked, bool jobsGiven, const FrameSha
            " is available (" + room.limit + ")";
 }
 
-std::string TooLargeMessage(const std::string& input, const FrameShape& shape, uint64_t cost,
-                            const MemoryRoom& room) {
-    return "lunsen: " + input + ": not rendered: this " + ShapeName(shape) + " frame needs about " +
-           FormatBytes(cost) + " of memory and only " + FormatBytes(room.bytes) + " is available (" + room.limit +
-           ")";
+std::string TooLargeMessage(const std::string& input, const FrameShape& shape, uint64_t cost, const MemoryRoom& room) {
+    return "lunsen: " + input + ": not rendered: this " + ShapeName(shape) + " frame needs about " + FormatBytes(cost) +
+           " of memory and only " + FormatBytes(room.bytes) + " is available (" + room.limit + ")";
 }
 
 bool MemoryBudget::Acquire(uint64_t bytes) {

@@ -20,14 +20,14 @@ namespace lunsen::cli {
 struct FrameShape {
     int width = 0;
     int height = 0;
-    int fileChannels = 3;   // colour and alpha as stored, 1..4
+    int fileChannels = 3;     // colour and alpha as stored, 1..4
     int fileSampleBytes = 1;  // bytes of one stored colour sample
     bool fileFloat = false;   // the stored samples are half or float
-    int extraBytes = 0;     // bytes a pixel of the channels beyond RGBA
-    int depth = 8;          // render depth: 8, 16 or 32
-    bool keyed = false;     // the key adds an alpha channel to the output
-    bool compare = false;   // a --compare picture is made as well
-    bool readApart = false;  // read by a child process (DPX, IFF)
+    int extraBytes = 0;       // bytes a pixel of the channels beyond RGBA
+    int depth = 8;            // render depth: 8, 16 or 32
+    bool keyed = false;       // the key adds an alpha channel to the output
+    bool compare = false;     // a --compare picture is made as well
+    bool readApart = false;   // read by a child process (DPX, IFF)
 };
 
 // The bytes one frame of that shape holds at its peak, with a margin: the
@@ -45,9 +45,9 @@ std::optional<FrameShape> PeekFrameShape(const std::string& path, int depth, boo
 
 // Where the memory figures are read; tests point these at a folder.
 struct MemorySources {
-    std::string proc = "/proc";          // meminfo, self/cgroup, self/status
+    std::string proc = "/proc";  // meminfo, self/cgroup, self/status
     std::string cgroup = "/sys/fs/cgroup";
-    bool rlimits = true;                 // also RLIMIT_AS and RLIMIT_DATA of this process
+    bool rlimits = true;  // also RLIMIT_AS and RLIMIT_DATA of this process
 };
 
 struct MemoryRoom {
@@ -75,8 +75,7 @@ std::string ShapeName(const FrameShape& shape);
 std::string FewerFramesNotice(int fit, int asked, bool jobsGiven, const FrameShape& shape, uint64_t cost,
                               const MemoryRoom& room);
 // The failure of a frame that does not fit even alone.
-std::string TooLargeMessage(const std::string& input, const FrameShape& shape, uint64_t cost,
-                            const MemoryRoom& room);
+std::string TooLargeMessage(const std::string& input, const FrameShape& shape, uint64_t cost, const MemoryRoom& room);
 
 // A count of bytes that frames take before they start and give back when
 // they end. Safe to use from the worker threads.

@@ -50,8 +50,7 @@ bool UnpackBinaryAttributes(const unsigned char* data, size_t size, OIIO::ImageS
     std::vector<Entry> entries;
     for (size_t at = 0; at < size;) {
         Entry e;
-        if (!TakeString(data, size, at, e.name) || !TakeString(data, size, at, e.type) ||
-            size - at < sizeof e.values)
+        if (!TakeString(data, size, at, e.name) || !TakeString(data, size, at, e.type) || size - at < sizeof e.values)
             return false;
         std::memcpy(&e.values, data + at, sizeof e.values);
         at += sizeof e.values;
@@ -70,8 +69,8 @@ bool UnpackBinaryAttributes(const unsigned char* data, size_t size, OIIO::ImageS
 }
 
 std::vector<std::string> ColourChannelNames(const OIIO::ImageSpec& like, int likeColour, int channels) {
-    std::vector<std::string> names = channels == 4 ? std::vector<std::string>{"R", "G", "B", "A"}
-                                                   : std::vector<std::string>{"R", "G", "B"};
+    std::vector<std::string> names =
+        channels == 4 ? std::vector<std::string>{"R", "G", "B", "A"} : std::vector<std::string>{"R", "G", "B"};
     if (likeColour < 3 || likeColour > channels || static_cast<int>(like.channelnames.size()) < likeColour)
         return names;
     for (int c = 0; c < likeColour; ++c) names[c] = like.channelnames[c];
@@ -82,8 +81,8 @@ std::vector<std::string> ColourChannelNames(const OIIO::ImageSpec& like, int lik
         const size_t dot = first.rfind('.');
         const std::string layer = dot == std::string::npos ? std::string() : first.substr(0, dot + 1);
         bool shared = !layer.empty();
-        for (int c = 1; c < 3 && shared; ++c) shared = names[c].rfind(layer, 0) == 0 &&
-                                                       names[c].find('.', layer.size()) == std::string::npos;
+        for (int c = 1; c < 3 && shared; ++c)
+            shared = names[c].rfind(layer, 0) == 0 && names[c].find('.', layer.size()) == std::string::npos;
         names[3] = shared ? layer + "A" : "A";
     }
     return names;

@@ -53,8 +53,7 @@ void CheckOutputFolder(const std::string& path) {
     const fs::file_status status = fs::status(folder, ec);
     if (!fs::exists(status))
         throw InputError("lunsen: " + path + ": output folder " + folder.string() + " does not exist");
-    if (!fs::is_directory(status))
-        throw InputError("lunsen: " + path + ": " + folder.string() + " is not a folder");
+    if (!fs::is_directory(status)) throw InputError("lunsen: " + path + ": " + folder.string() + " is not a folder");
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         throw InputError("lunsen: " + path + ": output folder " + folder.string() + " is not writable");
 }

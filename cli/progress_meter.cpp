@@ -15,7 +15,10 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 ProgressMeter::ProgressMeter(std::FILE* stream, int total, bool enabled, bool terminal)
-    : stream_(stream), total_(total), enabled_(enabled), terminal_(terminal),
+    : stream_(stream),
+      total_(total),
+      enabled_(enabled),
+      terminal_(terminal),
       start_(std::chrono::steady_clock::now()) {}
 
 std::string ProgressMeter::Clock(double seconds) {

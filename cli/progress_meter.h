@@ -30,7 +30,7 @@ public:
     static std::string Clock(double seconds);
 
 private:
-    void DrawBar();  // mutex held
+    void DrawBar();   // mutex held
     void ClearBar();  // mutex held
 
     std::FILE* stream_;

@@ -17,13 +17,10 @@ struct Raster {
     std::vector<T> samples;
 
     Raster() = default;
-    Raster(int w, int h, int c)
-        : width(w), height(h), channels(c), samples(static_cast<size_t>(w) * h * c) {}
+    Raster(int w, int h, int c) : width(w), height(h), channels(c), samples(static_cast<size_t>(w) * h * c) {}
     bool hasAlpha() const { return channels == 4; }
     T* pixel(int x, int y) { return samples.data() + (static_cast<size_t>(y) * width + x) * channels; }
-    const T* pixel(int x, int y) const {
-        return samples.data() + (static_cast<size_t>(y) * width + x) * channels;
-    }
+    const T* pixel(int x, int y) const { return samples.data() + (static_cast<size_t>(y) * width + x) * channels; }
 };
 
 }  // namespace lunsen::cli

@@ -48,8 +48,7 @@ std::vector<FrameTask> PlanFrames(const RenderOptions& options) {
         return {FrameTask{options.input, options.output, options.compare, std::nullopt}};
     }
     const std::optional<FramePattern> out = FindFramePattern(options.output);
-    if (!out)
-        throw UsageError("lunsen: IN " + options.input + " is a sequence; OUT needs a frame pattern too");
+    if (!out) throw UsageError("lunsen: IN " + options.input + " is a sequence; OUT needs a frame pattern too");
     std::optional<FramePattern> compare;
     if (!options.compare.empty()) {
         compare = FindFramePattern(options.compare);
@@ -119,8 +118,7 @@ std::set<std::string> CheckPlan(const std::vector<FrameTask>& tasks, const Rende
         throw UsageError("lunsen: " + options.compare + ": no known image format for this file name extension");
     if (options.effect.keyEnable && !OutputHoldsAlpha(options.output))
         throw UsageError("lunsen: OUT " + options.output + ": " + OutputFormatName(options.output) +
-                         " files hold no alpha channel, which " + options.keyName +
-                         " needs; choose PNG, TIFF or EXR");
+                         " files hold no alpha channel, which " + options.keyName + " needs; choose PNG, TIFF or EXR");
     CheckNoOverlap(tasks);
     std::set<std::string> folders;
     for (const FrameTask& task : tasks) {

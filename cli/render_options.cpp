@@ -19,11 +19,10 @@ int ParseInt(std::string_view option, std::string_view text, int low, int high) 
     const auto [ptr, err] = std::from_chars(text.data(), text.data() + text.size(), value);
     const std::string range = std::to_string(low) + ".." + std::to_string(high);
     if (text.empty() || err == std::errc::invalid_argument || ptr != text.data() + text.size())
-        throw UsageError("lunsen: " + std::string(option) + " needs a whole number " + range + " (got " +
-                         Quoted(text) + ")");
-    if (err == std::errc::result_out_of_range || value < low || value > high)
-        throw UsageError("lunsen: " + std::string(option) + " must be " + range + " (got " + std::string(text) +
+        throw UsageError("lunsen: " + std::string(option) + " needs a whole number " + range + " (got " + Quoted(text) +
                          ")");
+    if (err == std::errc::result_out_of_range || value < low || value > high)
+        throw UsageError("lunsen: " + std::string(option) + " must be " + range + " (got " + std::string(text) + ")");
     return static_cast<int>(value);
 }
 
@@ -125,8 +124,8 @@ void ResolveEffectValues(RenderOptions& options, const EffectControls& controls)
     // message about it does not send the reader looking for a --key.
     const StoredDefaults& stored = controls.stored();
     if (!keyGiven && effect.keyEnable)
-        options.keyName = stored.changesDefaults() ? "the colour key (on in the stored defaults in " +
-                                                         stored.iniPath + "; --factory-defaults renders without them)"
+        options.keyName = stored.changesDefaults() ? "the colour key (on in the stored defaults in " + stored.iniPath +
+                                                         "; --factory-defaults renders without them)"
                                                    : "the colour key (on in the plug-in's defaults)";
 }
 
@@ -143,18 +142,21 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
     };
     std::map<std::string, Setter, std::less<>> valued = {
         effectOption(kKeyOption),
-        {"--depth", [&](std::string_view v) {
+        {"--depth",
+         [&](std::string_view v) {
              if (v != "8" && v != "16" && v != "32")
                  throw UsageError("lunsen: --depth must be 8, 16 or 32 (got " + Quoted(v) + ")");
              options.depth = ParseInt("--depth", v, 8, 32);
          }},
         {"--frames", [&](std::string_view v) { options.frames = ParseFrameRange(v); }},
         {"--jobs", [&](std::string_view v) { options.jobs = ParseInt("--jobs", v, 1, kMaxJobs); }},
-        {"--compare", [&](std::string_view v) {
+        {"--compare",
+         [&](std::string_view v) {
              if (v.empty()) throw UsageError("lunsen: --compare needs a file name");
              options.compare = v;
          }},
-        {"--plugin", [&](std::string_view v) {
+        {"--plugin",
+         [&](std::string_view v) {
              if (v.empty()) throw UsageError("lunsen: --plugin needs a path");
              options.plugin = v;
          }},
@@ -203,9 +205,9 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
     if (options.help) return options;
 
     if (operands.size() != 2)
-        throw UsageError(operands.size() < 2 ? "lunsen: render needs IN and OUT (see 'lunsen render --help')"
-                                             : "lunsen: render takes one IN and one OUT; unexpected " +
-                                                   Quoted(operands[2]));
+        throw UsageError(operands.size() < 2
+                             ? "lunsen: render needs IN and OUT (see 'lunsen render --help')"
+                             : "lunsen: render takes one IN and one OUT; unexpected " + Quoted(operands[2]));
     options.input = operands[0];
     options.output = operands[1];
     if (straight && premultiplied) throw UsageError("lunsen: --straight and --premultiplied exclude each other");

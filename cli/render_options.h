@@ -67,8 +67,8 @@ inline constexpr const char* kInvertOption = effect::ControlById(effect::kKeyInv
 struct ParamDefinition {
     A_long id;
     PF_ParamType type;
-    int validMin, validMax;  // sliders
-    int dephault;            // sliders and checkboxes
+    int validMin, validMax;     // sliders
+    int dephault;               // sliders and checkboxes
     std::array<int, 3> colour;  // the colour's default: red, green, blue
 };
 

@@ -115,9 +115,8 @@ SeparateRead ReadInSeparateProcess(const std::string& program, const std::string
     size_t at = magic;
     const unsigned char *xml = nullptr, *binary = nullptr, *name = nullptr, *count = nullptr, *samples = nullptr;
     uint64_t xmlSize = 0, binarySize = 0, nameSize = 0, countSize = 0, samplesSize = 0;
-    if (bytes.size() < magic || std::memcmp(bytes.data(), kMagic, magic) != 0 ||
-        !TakeBlock(bytes, at, xml, xmlSize) || !TakeBlock(bytes, at, binary, binarySize) ||
-        !TakeBlock(bytes, at, name, nameSize) ||
+    if (bytes.size() < magic || std::memcmp(bytes.data(), kMagic, magic) != 0 || !TakeBlock(bytes, at, xml, xmlSize) ||
+        !TakeBlock(bytes, at, binary, binarySize) || !TakeBlock(bytes, at, name, nameSize) ||
         !TakeBlock(bytes, at, count, countSize) || countSize != sizeof(int32_t) ||
         !TakeBlock(bytes, at, samples, samplesSize))
         throw Failure(path, "the reading process gave no picture");
@@ -131,8 +130,8 @@ SeparateRead ReadInSeparateProcess(const std::string& program, const std::string
     result.subimages = subimages;
     result.stored.resize(samplesSize);
     std::memcpy(result.stored.data(), samples, samplesSize);
-    const size_t expected = static_cast<size_t>(result.spec.width) * result.spec.height * result.spec.nchannels *
-                            result.spec.format.size();
+    const size_t expected =
+        static_cast<size_t>(result.spec.width) * result.spec.height * result.spec.nchannels * result.spec.format.size();
     if (result.stored.size() != expected) throw Failure(path, "the reading process gave a picture of another size");
     return result;
 }

@@ -74,9 +74,9 @@ RunResult RunFrames(const std::vector<FrameTask>& tasks, const RenderOptions& op
             uint64_t cost = 0;
             if (room) {
                 const std::optional<FrameShape> shape =
-                    IsRegularFile(task.input) ? PeekFrameShape(task.input, options.depth, options.effect.keyEnable,
-                                                                !task.compare.empty())
-                                              : std::nullopt;
+                    IsRegularFile(task.input)
+                        ? PeekFrameShape(task.input, options.depth, options.effect.keyEnable, !task.compare.empty())
+                        : std::nullopt;
                 cost = shape ? FrameCost(*shape) : budget.total();
                 if (shape && cost > budget.total()) {
                     ++failed;
@@ -86,8 +86,8 @@ RunResult RunFrames(const std::vector<FrameTask>& tasks, const RenderOptions& op
                 if (shape) {
                     const uint64_t fit = budget.total() / cost;
                     if (fit < static_cast<uint64_t>(threads) && !fewerSaid.exchange(true))
-                        meter.Note(FewerFramesNotice(static_cast<int>(fit), threads, options.jobs > 0 && threads == options.jobs, *shape, cost,
-                                                     *room));
+                        meter.Note(FewerFramesNotice(static_cast<int>(fit), threads,
+                                                     options.jobs > 0 && threads == options.jobs, *shape, cost, *room));
                 }
                 budget.Acquire(cost);
             }

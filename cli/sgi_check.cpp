@@ -78,8 +78,7 @@ std::string SgiFileProblem(const std::string& path) {
             line.resize(length);
             file.seekg(start);
             if (!file.read(reinterpret_cast<char*>(line.data()), length)) return where + " cannot be read";
-            if (!RleLineIsClean(line, bytesPerSample, static_cast<int>(xsize)))
-                return "damaged RLE data in " + where;
+            if (!RleLineIsClean(line, bytesPerSample, static_cast<int>(xsize))) return "damaged RLE data in " + where;
         }
     }
     return {};

@@ -61,8 +61,7 @@ std::string StoredDefaultsNotice(const StoredDefaults& stored) {
     return line + "; --factory-defaults renders without them";
 }
 
-std::vector<std::string> IgnoredStoredValues(const std::string& path,
-                                             const std::vector<ParamDefinition>& definitions) {
+std::vector<std::string> IgnoredStoredValues(const std::string& path, const std::vector<ParamDefinition>& definitions) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

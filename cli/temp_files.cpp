@@ -9,10 +9,10 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "cli/cli_errors.h"
 
@@ -100,8 +100,8 @@ int RemoveStaleTempFiles(const std::string& folder) {
         std::error_code statError;
         if (!it->is_regular_file(statError) || it->last_write_time(statError) > cutoff || statError) continue;
         // Signal 0 only asks whether the process exists.
-        if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() ||
-            ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+        if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || ::kill(static_cast<pid_t>(pid), 0) == 0 ||
+            errno != ESRCH)
             continue;
         if (fs::remove(it->path(), statError)) ++removed;
     }

@@ -15,9 +15,7 @@
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-unsigned char Upper(char c) {
-    return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-}
+unsigned char Upper(char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
 
 enum class State { Normal, Quoted, OptionLetter, Blanks, Value };
 

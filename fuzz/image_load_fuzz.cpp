@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr const char* kExtensions[] = {".png", ".tif", ".exr", ".jpg", ".bmp", ".tga", ".ppm",
-                                       ".hdr", ".dpx", ".gif", ".psd", ".sgi", ".iff", ".rla",
+constexpr const char* kExtensions[] = {".png",  ".tif", ".exr", ".jpg", ".bmp", ".tga", ".ppm",
+                                       ".hdr",  ".dpx", ".gif", ".psd", ".sgi", ".iff", ".rla",
                                        ".webp", ".dds", ".ico", ".cin", ".pic", ".fits"};
 constexpr size_t kExtensionCount = sizeof kExtensions / sizeof kExtensions[0];
 constexpr size_t kReadLimit = size_t{64} << 20;

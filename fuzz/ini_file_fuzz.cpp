@@ -32,11 +32,10 @@ struct Setting {
 // What the plug-in stores, plus spellings that differ only in case, which
 // must find the same lines.
 constexpr Setting kSettings[] = {
-    {"defaults", "ColorThreshold"}, {"defaults", "Softness"},     {"defaults", "Bias"},
-    {"defaults", "ColorkeyEnable"}, {"defaults", "KeycolorR"},    {"defaults", "KeycolorG"},
-    {"defaults", "KeycolorB"},      {"defaults", "ColorkeyThreshold"},
-    {"defaults", "ColorkeyInvert"}, {"ui", "ColorkeyGroup"},      {"DEFAULTS", "softness"},
-    {"Ui", "colorkeygroup"},
+    {"defaults", "ColorThreshold"}, {"defaults", "Softness"},          {"defaults", "Bias"},
+    {"defaults", "ColorkeyEnable"}, {"defaults", "KeycolorR"},         {"defaults", "KeycolorG"},
+    {"defaults", "KeycolorB"},      {"defaults", "ColorkeyThreshold"}, {"defaults", "ColorkeyInvert"},
+    {"ui", "ColorkeyGroup"},        {"DEFAULTS", "softness"},          {"Ui", "colorkeygroup"},
 };
 constexpr size_t kSettingCount = sizeof kSettings / sizeof kSettings[0];
 
@@ -74,15 +73,12 @@ bool SameNoCase(std::string_view a, std::string_view b) {
 // The old lines must appear in the new text in order. Besides them the new
 // text may hold one changed line that names the key (its value replaced), or
 // up to two added lines: the section header and "key=value".
-void CheckLinesKept(std::string_view before, std::string_view after, const Setting& s,
-                    std::string_view value) {
+void CheckLinesKept(std::string_view before, std::string_view after, const Setting& s, std::string_view value) {
     const std::vector<std::string_view> old_lines = Lines(before);
     const std::vector<std::string_view> new_lines = Lines(after);
     const std::string added_key = std::string(s.key) + "=" + std::string(value);
     const std::string added_section = "[" + std::string(s.section) + "]";
-    auto is_added = [&](std::string_view line) {
-        return line == added_key || line == added_section;
-    };
+    auto is_added = [&](std::string_view line) { return line == added_key || line == added_section; };
     // A replaced value: both lines agree up to the '=' (the key's own
     // spelling and spacing), and the new one ends with the value.
     auto is_replaced = [&](std::string_view ol, std::string_view nl) {
@@ -98,8 +94,8 @@ void CheckLinesKept(std::string_view before, std::string_view after, const Setti
             if (!old_left && !new_left) return true;
             const bool equal = old_left && new_left && old_lines[o] == new_lines[n];
             const bool may_add = new_left && added < 2 && changed == 0 && is_added(new_lines[n]);
-            const bool may_change = old_left && new_left && changed == 0 && added == 0 &&
-                                    is_replaced(old_lines[o], new_lines[n]);
+            const bool may_change =
+                old_left && new_left && changed == 0 && added == 0 && is_replaced(old_lines[o], new_lines[n]);
             if (equal && !may_add && !may_change) {
                 ++o, ++n;
                 continue;
@@ -164,11 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!read_back || *read_back != value) Fail("the written value does not read back");
     if (ini::ValueToInt(*read_back, number ^ 1) != number) Fail("the written number reads wrong");
     for (size_t i = 0; i < kSettingCount; ++i) {
-        const bool same_setting = SameNoCase(kSettings[i].section, target.section) &&
-                                  SameNoCase(kSettings[i].key, target.key);
+        const bool same_setting =
+            SameNoCase(kSettings[i].section, target.section) && SameNoCase(kSettings[i].key, target.key);
         if (same_setting) continue;
-        if (ini::FindValue(after, kSettings[i].section, kSettings[i].key) != before[i])
-            Fail("another setting changed");
+        if (ini::FindValue(after, kSettings[i].section, kSettings[i].key) != before[i]) Fail("another setting changed");
     }
     CheckLinesKept(text, after, target, value);
 
@@ -183,8 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int want = before[i] ? ini::ValueToInt(*before[i], -7) : -7;
         if (got != want) Fail("the file reads differently from its text");
     }
-    if (!ini::WriteStringToFile(path, target.section, target.key, value))
-        Fail("a writable file was not written");
+    if (!ini::WriteStringToFile(path, target.section, target.key, value)) Fail("a writable file was not written");
     if (ini::ReadIntFromFile(path, target.section, target.key, number ^ 1) != number)
         Fail("the written value does not read back from the file");
     std::ifstream in(path, std::ios::binary);

@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "host/dispatch_kernel.h"
-#include "hostbase/host_error.h"
 #include "host/render_job.h"
+#include "hostbase/host_error.h"
 #include "hostsim/hostsim.h"
 
 namespace {
@@ -46,9 +46,7 @@ constexpr int kMaxSide = 96;
     std::abort();
 }
 
-PF_Err NoCommands(PF_Cmd, PF_InData*, PF_OutData*, PF_ParamDef**, PF_LayerDef*, void*) {
-    return PF_Err_NONE;
-}
+PF_Err NoCommands(PF_Cmd, PF_InData*, PF_OutData*, PF_ParamDef**, PF_LayerDef*, void*) { return PF_Err_NONE; }
 
 // A parameter value: mostly in the control's range, sometimes at or past
 // its ends, sometimes anything at all.
@@ -59,8 +57,7 @@ int32_t PickValue(FuzzedDataProvider& in, int32_t low, int32_t high) {
     case 2: return high + in.ConsumeIntegralInRange(1, 1000);
     case 3: return low - in.ConsumeIntegralInRange(1, 1000);
     case 4: return in.ConsumeIntegral<int32_t>();
-    case 5: return in.ConsumeBool() ? std::numeric_limits<int32_t>::max()
-                                    : std::numeric_limits<int32_t>::min();
+    case 5: return in.ConsumeBool() ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
     default: return in.ConsumeIntegralInRange(low, high);
     }
 }
@@ -109,8 +106,8 @@ std::vector<uint8_t> PaletteColour(FuzzedDataProvider& in, Depth depth) {
         case Depth::k8: pixel[c] = in.ConsumeIntegral<uint8_t>(); break;
         case Depth::k16: {
             // Mostly the host's 0..32768, sometimes anything a word holds.
-            uint16_t v = in.ConsumeBool() ? in.ConsumeIntegralInRange<uint16_t>(0, 32768)
-                                          : in.ConsumeIntegral<uint16_t>();
+            uint16_t v =
+                in.ConsumeBool() ? in.ConsumeIntegralInRange<uint16_t>(0, 32768) : in.ConsumeIntegral<uint16_t>();
             std::memcpy(&pixel[c * 2], &v, 2);
             break;
         }
@@ -186,8 +183,8 @@ void FillInput(FuzzedDataProvider& in, World& world) {
         for (int i = 0; i < colours; ++i) palette.push_back(PaletteColour(in, depth));
         if (mode == 2) return DrawShapes(in, world, palette);
         // Each pixel takes one of the colours, by two bits of the data.
-        const std::vector<uint8_t> bits = in.ConsumeBytes<uint8_t>(
-            (static_cast<size_t>(world.width()) * world.height() + 3) / 4);
+        const std::vector<uint8_t> bits =
+            in.ConsumeBytes<uint8_t>((static_cast<size_t>(world.width()) * world.height() + 3) / 4);
         size_t i = 0;
         for (int y = 0; y < world.height(); ++y)
             for (int x = 0; x < world.width(); ++x, ++i) {
@@ -197,8 +194,8 @@ void FillInput(FuzzedDataProvider& in, World& world) {
             }
     } else {
         // Raw bytes, repeated when the data runs short.
-        const std::vector<uint8_t> raw = in.ConsumeBytes<uint8_t>(
-            static_cast<size_t>(world.width()) * world.height() * bpp);
+        const std::vector<uint8_t> raw =
+            in.ConsumeBytes<uint8_t>(static_cast<size_t>(world.width()) * world.height() * bpp);
         size_t i = 0;
         for (int y = 0; y < world.height(); ++y) {
             uint8_t* row = world.row(y);
@@ -224,8 +221,7 @@ bool IsRemoved(const uint8_t* p, Depth depth, const lunsen::ParamSnapshot& v, bo
         uint16_t c[4];
         std::memcpy(c, p, sizeof c);
         auto scale = [](int64_t s) { return s * 32768 / 255; };
-        const int64_t d = std::llabs(c[1] - scale(kr)) + std::llabs(c[2] - scale(kg)) +
-                          std::llabs(c[3] - scale(kb));
+        const int64_t d = std::llabs(c[1] - scale(kr)) + std::llabs(c[2] - scale(kg)) + std::llabs(c[3] - scale(kb));
         key = d <= scale(v.ColorkeyThreshold);
         break;
     }
@@ -325,8 +321,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const bool refused = other_size == 1 || other_size == 2;
     const int out_width = width + (other_size == 1 ? 1 : 0);
-    World output(depth, out_width, height + (other_size == 2 ? 1 : 0),
-                 out_width * bpp + (out_rowbytes - width * bpp));
+    World output(depth, out_width, height + (other_size == 2 ? 1 : 0), out_width * bpp + (out_rowbytes - width * bpp));
     for (size_t i = 0; i < output.bytes().size(); ++i) output.bytes()[i] = static_cast<uint8_t>(0x5A ^ i);
     const std::vector<uint8_t> output_before = output.bytes();
 

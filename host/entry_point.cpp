@@ -5,17 +5,17 @@
 #include "host/about.h"
 #include "host/export.h"
 #include "host/global_setup.h"
-#include "hostbase/host_error.h"
 #include "host/render_entry.h"
 #include "host/sequence_data.h"
+#include "hostbase/host_error.h"
 #include "settings/dialog/options_command.h"
 #include "settings/params_setup.h"
 
 namespace lunsen {
 namespace {
 
-PF_Err RouteCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                    PF_LayerDef* output, void* extra) {
+PF_Err RouteCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output,
+                    void* extra) {
     switch (cmd) {
     case PF_Cmd_ABOUT: return About(in_data, out_data);
     case PF_Cmd_GLOBAL_SETUP: return GlobalSetup(in_data, out_data);
@@ -39,9 +39,8 @@ PF_Err RouteCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_Par
 }  // namespace
 }  // namespace lunsen
 
-extern "C" LUNSEN_EXPORT PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data,
-                                                PF_OutData* out_data, PF_ParamDef* params[],
-                                                PF_LayerDef* output, void* extra) {
+extern "C" LUNSEN_EXPORT PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
+                                               PF_ParamDef* params[], PF_LayerDef* output, void* extra) {
     try {
         return lunsen::RouteCommand(cmd, in_data, out_data, params, output, extra);
     } catch (const lunsen::HostError& e) {

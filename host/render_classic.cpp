@@ -13,8 +13,8 @@ namespace {
 // both calls succeed and both give pixels of that depth; the first failing
 // call's error ends the decision.
 template <class Pixel>
-PF_Err TryPixelFormat(PF_Err (*get)(PF_EffectWorld*, void*, Pixel**), PF_EffectWorld* input,
-                      PF_EffectWorld* output, PF_PixelFormat format, PF_PixelFormat* chosen) {
+PF_Err TryPixelFormat(PF_Err (*get)(PF_EffectWorld*, void*, Pixel**), PF_EffectWorld* input, PF_EffectWorld* output,
+                      PF_PixelFormat format, PF_PixelFormat* chosen) {
     Pixel* in_pixels = nullptr;
     Pixel* out_pixels = nullptr;
     if (PF_Err err = get(input, input->data, &in_pixels)) return err;
@@ -42,11 +42,9 @@ PF_Err ClassicRender(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* out
 
     // A world with 16-bit pixels is "ae16" even if it also answered as 8-bit.
     const PF_UtilCallbacks* utils = in_data->utils;
-    if (PF_Err err = TryPixelFormat(utils->get_pixel_data8, input, output, PF_PixelFormat_ARGB32,
-                                    &job.pixelFormat))
+    if (PF_Err err = TryPixelFormat(utils->get_pixel_data8, input, output, PF_PixelFormat_ARGB32, &job.pixelFormat))
         return err;
-    if (PF_Err err = TryPixelFormat(utils->get_pixel_data16, input, output, PF_PixelFormat_ARGB64,
-                                    &job.pixelFormat))
+    if (PF_Err err = TryPixelFormat(utils->get_pixel_data16, input, output, PF_PixelFormat_ARGB64, &job.pixelFormat))
         return err;
     // Neither depth: the job stays "badf" and the dispatch refuses it.
     return DispatchKernel(job);

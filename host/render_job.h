@@ -1,7 +1,7 @@
 // One frame's work order, filled by a render entry point and read by a kernel.
 #pragma once
-#include "settings/param_table.h"
 #include "sdk/pf_in_out.h"
+#include "settings/param_table.h"
 
 namespace lunsen {
 

@@ -31,13 +31,12 @@ void MergeRect(PF_LRect& output, const PF_LRect& input) {
 }
 
 bool Contains(const PF_LRect& outer, const PF_LRect& inner) {
-    return IsEmpty(inner) || (outer.left <= inner.left && outer.top <= inner.top &&
-                              inner.right <= outer.right && inner.bottom <= outer.bottom);
+    return IsEmpty(inner) || (outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+                              inner.bottom <= outer.bottom);
 }
 
 bool Meet(const PF_LRect& a, const PF_LRect& b) {
-    return !IsEmpty(a) && !IsEmpty(b) && a.left < b.right && b.left < a.right && a.top < b.bottom &&
-           b.top < a.bottom;
+    return !IsEmpty(a) && !IsEmpty(b) && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 // Checkout ids: the layer's pixels, and the bounds-only checkout before it.
@@ -51,19 +50,18 @@ constexpr A_long kExtentCheckout = 1;
 // checked out over all of it. An empty request, the host asking only for the
 // bounds, goes to the host as it came; so does, emptied, a request that
 // misses the layer, which needs no pixels at all.
-PF_Err CheckoutWholeLayer(const PF_InData* in_data, const PF_PreRenderCallbacks* cb,
-                          PF_RenderRequest request, PF_CheckoutResult* result) {
+PF_Err CheckoutWholeLayer(const PF_InData* in_data, const PF_PreRenderCallbacks* cb, PF_RenderRequest request,
+                          PF_CheckoutResult* result) {
     auto checkout = [&](A_long id, const PF_RenderRequest& req, PF_CheckoutResult* out) {
-        return cb->checkout_layer(in_data->effect_ref, 0, id, &req, in_data->current_time,
-                                  in_data->time_step, in_data->time_scale, out);
+        return cb->checkout_layer(in_data->effect_ref, 0, id, &req, in_data->current_time, in_data->time_step,
+                                  in_data->time_scale, out);
     };
     if (!IsEmpty(request.rect)) {
         PF_RenderRequest bounds = request;
         bounds.rect = PF_LRect{0, 0, 0, 0};
         PF_CheckoutResult extent{};
         if (PF_Err err = checkout(kExtentCheckout, bounds, &extent)) return err;
-        request.rect = Meet(request.rect, extent.max_result_rect) ? extent.max_result_rect
-                                                                  : PF_LRect{0, 0, 0, 0};
+        request.rect = Meet(request.rect, extent.max_result_rect) ? extent.max_result_rect : PF_LRect{0, 0, 0, 0};
     }
     return checkout(kLayerCheckout, request, result);
 }
@@ -94,8 +92,7 @@ void DeletePreRenderData(void* pre_render_data) {
     SPBasicSuite* basic = static_cast<const PreRenderBlock*>(*handle)->basic;
     if (!basic) return;
     const void* suite = nullptr;
-    if (basic->AcquireSuite(kPFHandleSuite, kPFHandleSuiteVersion1, &suite) != kSPNoError ||
-        !suite) {
+    if (basic->AcquireSuite(kPFHandleSuite, kPFHandleSuiteVersion1, &suite) != kSPNoError || !suite) {
         if (suite) basic->ReleaseSuite(kPFHandleSuite, kPFHandleSuiteVersion1);
         return;  // without the suite the handle cannot be given back
     }
@@ -132,8 +129,7 @@ PF_Err SmartPreRender(PF_InData* in_data, void* extra_data) {
         MergeRect(output->result_rect, result.result_rect);
         MergeRect(output->max_result_rect, result.max_result_rect);
         // The host then hands render an output world of the whole result.
-        if (!Contains(request.rect, output->result_rect))
-            output->flags |= PF_RenderOutputFlag_RETURNS_EXTRA_PIXELS;
+        if (!Contains(request.rect, output->result_rect)) output->flags |= PF_RenderOutputFlag_RETURNS_EXTRA_PIXELS;
     }
     handles->host_unlock_handle(handle);
     return err;
@@ -146,8 +142,7 @@ PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, void* extra_data) {
 
     auto handle = static_cast<PF_Handle>(extra->input->pre_render_data);
     const PF_HandleSuite1* handles = HandleSuite(suites);
-    const auto* block =
-        handle ? static_cast<const PreRenderBlock*>(handles->host_lock_handle(handle)) : nullptr;
+    const auto* block = handle ? static_cast<const PreRenderBlock*>(handles->host_lock_handle(handle)) : nullptr;
     if (!block) return PF_Err_NONE;  // no values for this frame: nothing is drawn
     job.inData = in_data;
     CopyRecordInto(block->record, job.values);
@@ -161,11 +156,9 @@ PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, void* extra_data) {
         const void* suite = nullptr;
         err = ReportingAcquire(in_data, out_data, kPFWorldSuite, kPFWorldSuiteVersion2, &suite);
         if (!err) {
-            err = static_cast<const PF_WorldSuite2*>(suite)->PF_GetPixelFormat(job.input,
-                                                                               &job.pixelFormat);
+            err = static_cast<const PF_WorldSuite2*>(suite)->PF_GetPixelFormat(job.input, &job.pixelFormat);
             if (!err) err = DispatchCaught(job);
-            const PF_Err release =
-                ReportingRelease(in_data, out_data, kPFWorldSuite, kPFWorldSuiteVersion2);
+            const PF_Err release = ReportingRelease(in_data, out_data, kPFWorldSuite, kPFWorldSuiteVersion2);
             if (!err) err = release;
         }
     }

@@ -20,9 +20,7 @@ const PF_HandleSuite1* HandleSuite(SuiteCache& suites) {
 class HandleLock {
 public:
     HandleLock(const PF_HandleSuite1* suite, PF_Handle handle)
-        : suite_(suite),
-          handle_(handle),
-          data_(handle ? suite->host_lock_handle(handle) : nullptr) {}
+        : suite_(suite), handle_(handle), data_(handle ? suite->host_lock_handle(handle) : nullptr) {}
     ~HandleLock() {
         if (data_) suite_->host_unlock_handle(handle_);
     }

@@ -65,12 +65,11 @@ public:
 
 // Acquire without throwing; on failure report "Couldn't load suite." through
 // out_data and return 516.
-PF_Err ReportingAcquire(const PF_InData* in_data, PF_OutData* out_data, const char* name,
-                        A_long version, const void** suite);
+PF_Err ReportingAcquire(const PF_InData* in_data, PF_OutData* out_data, const char* name, A_long version,
+                        const void** suite);
 
 // Release without throwing; without a basic suite report "Couldn't release
 // suite." and return 516.
-PF_Err ReportingRelease(const PF_InData* in_data, PF_OutData* out_data, const char* name,
-                        A_long version);
+PF_Err ReportingRelease(const PF_InData* in_data, PF_OutData* out_data, const char* name, A_long version);
 
 }  // namespace lunsen

@@ -37,7 +37,6 @@ A_char* AnsiStrcpy(A_char* dest, const A_char* src) {
 }
 
 const PF_ANSICallbacksSuite1 kAnsiSuite1 =
-    WithTraps(PF_ANSICallbacksSuite1{{}, AnsiSprintf, AnsiStrcpy, nullptr, nullptr},
-              SlotOwner::AnsiSuite);
+    WithTraps(PF_ANSICallbacksSuite1{{}, AnsiSprintf, AnsiStrcpy, nullptr, nullptr}, SlotOwner::AnsiSuite);
 
 }  // namespace hostrt

@@ -29,9 +29,7 @@ SPErr ReleaseSuite(const char* name, A_long version) {
     });
 }
 
-SPBoolean IsEqual(const char* a, const char* b) {
-    return a && b && std::strcmp(a, b) == 0 ? 1 : 0;
-}
+SPBoolean IsEqual(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0 ? 1 : 0; }
 
 SPErr AllocateBlock(size_t size, void** block) {
     if (!block) return kSuiteRefusedError;
@@ -91,8 +89,7 @@ bool ProfileServesSuite(const HostProfile& profile, const std::string& name) {
     if (profile.afterEffectsSuites) return true;
     // "Unsupported Features" (Premiere Pro): AEGP support, "PF World
     // Transform Suite", "PF AE Channel Suite".
-    return name.rfind("AEGP ", 0) != 0 && name != kPFWorldTransformSuite &&
-           name != "PF AE Channel Suite";
+    return name.rfind("AEGP ", 0) != 0 && name != kPFWorldTransformSuite && name != "PF AE Channel Suite";
 }
 
 }  // namespace hostrt

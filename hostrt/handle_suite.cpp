@@ -63,8 +63,7 @@ void HostDisposeHandle(PF_Handle h) {
     GuardedCall([&](Host::Impl& impl) {
         const auto it = impl.handles.find(h);
         if (it == impl.handles.end()) {
-            impl.Misuse(h ? "dispose_handle: unknown or disposed handle"
-                          : "dispose_handle: null handle");
+            impl.Misuse(h ? "dispose_handle: unknown or disposed handle" : "dispose_handle: null handle");
             return;
         }
         std::free(it->second->block);
@@ -80,8 +79,7 @@ A_u_longlong HostGetHandleSize(PF_Handle h) {
 }
 
 PF_Err HostResizeHandle(A_u_longlong size, PF_Handle* h) {
-    return GuardedCall<PF_Err>(PF_Err_BAD_CALLBACK_PARAM, PF_Err_OUT_OF_MEMORY,
-                               [&](Host::Impl& impl) -> PF_Err {
+    return GuardedCall<PF_Err>(PF_Err_BAD_CALLBACK_PARAM, PF_Err_OUT_OF_MEMORY, [&](Host::Impl& impl) -> PF_Err {
         if (!h) return PF_Err_BAD_CALLBACK_PARAM;
         HandleBlock* block = impl.FindHandle(*h, "resize_handle");
         if (!block) return PF_Err_BAD_CALLBACK_PARAM;
@@ -101,7 +99,7 @@ PF_Err HostResizeHandle(A_u_longlong size, PF_Handle* h) {
     });
 }
 
-const PF_HandleSuite1 kHandleSuite1{HostNewHandle, HostLockHandle, HostUnlockHandle,
+const PF_HandleSuite1 kHandleSuite1{HostNewHandle,     HostLockHandle,    HostUnlockHandle,
                                     HostDisposeHandle, HostGetHandleSize, HostResizeHandle};
 
 }  // namespace hostrt

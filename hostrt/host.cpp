@@ -29,8 +29,7 @@ bool IsRenderCommand(PF_Cmd cmd) {
 
 }  // namespace
 
-Host::Impl::Impl(Host& owner, std::vector<PF_ParamDef>& host_params)
-    : host(owner), params(host_params) {
+Host::Impl::Impl(Host& owner, std::vector<PF_ParamDef>& host_params) : host(owner), params(host_params) {
     FillUtilCallbacks(utils);
     FillBasicSuite(basic);
     RegisterLiveHost(this);
@@ -63,8 +62,7 @@ std::optional<Depth> Host::Impl::DepthOf(const PF_EffectWorld* world) const {
 bool Host::Impl::Serialises(PF_Cmd cmd) const {
     if (profile.oneCommandAtATime) return true;
     if (!IsRenderCommand(cmd)) return false;
-    return !(profile.MultiFrameRendering() &&
-             (effectFlags2.load() & PF_OutFlag2_SUPPORTS_THREADED_RENDERING));
+    return !(profile.MultiFrameRendering() && (effectFlags2.load() & PF_OutFlag2_SUPPORTS_THREADED_RENDERING));
 }
 
 namespace {
@@ -83,9 +81,8 @@ private:
 
 }  // namespace
 
-PF_Err Host::Impl::Send(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
-                        PF_ParamDef** call_params, PF_LayerDef* output, void* extra,
-                        SmartFrame* frame) {
+PF_Err Host::Impl::Send(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** call_params,
+                        PF_LayerDef* output, void* extra, SmartFrame* frame) {
     if (!host.entry_) return PF_Err_INVALID_CALLBACK;
     std::unique_lock<std::mutex> one_at_a_time;
     if (Serialises(cmd)) one_at_a_time = std::unique_lock(instanceMutex);
@@ -95,8 +92,8 @@ PF_Err Host::Impl::Send(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
     // Under Multi-Frame Rendering sequence data is read-only in render
     // ("Multi-Frame Rendering in AE", Sequence Data): a host with an observer
     // checks that the effect left it as it was.
-    const bool read_only_sequence = observer && IsRenderCommand(cmd) &&
-                                    profile.MultiFrameRendering() && in_data && in_data->sequence_data;
+    const bool read_only_sequence =
+        observer && IsRenderCommand(cmd) && profile.MultiFrameRendering() && in_data && in_data->sequence_data;
     std::vector<uint8_t> sequence_before;
     if (read_only_sequence) {
         std::lock_guard lock(mutex);
@@ -110,13 +107,11 @@ PF_Err Host::Impl::Send(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
     if (observer) observer->Sending(cmd, in_data, extra);
     const PF_Err err = host.entry_(cmd, in_data, out_data, call_params, output, extra);
 
-    if (cmd == PF_Cmd_GLOBAL_SETUP && err == PF_Err_NONE && out_data)
-        effectFlags2 = out_data->out_flags2;
+    if (cmd == PF_Cmd_GLOBAL_SETUP && err == PF_Err_NONE && out_data) effectFlags2 = out_data->out_flags2;
     if (read_only_sequence) {
         std::lock_guard lock(mutex);
         const auto it = handles.find(in_data->sequence_data);
-        const auto* bytes =
-            it == handles.end() ? nullptr : static_cast<const uint8_t*>(it->second->block);
+        const auto* bytes = it == handles.end() ? nullptr : static_cast<const uint8_t*>(it->second->block);
         if (!bytes || it->second->size != sequence_before.size() ||
             !std::equal(sequence_before.begin(), sequence_before.end(), bytes))
             Misuse("sequence data changed during a render command under Multi-Frame Rendering");
@@ -280,11 +275,11 @@ PF_Err Host::about() {
 PF_Err Host::getFlattenedSequenceData(PF_Handle& flat) {
     flat = nullptr;
     if (!impl_->profile.getFlattenedSequenceData)
-        throw std::logic_error("hostsim: " + impl_->profile.name +
-                               " does not send PF_Cmd_GET_FLATTENED_SEQUENCE_DATA");
+        throw std::logic_error("hostsim: " + impl_->profile.name + " does not send PF_Cmd_GET_FLATTENED_SEQUENCE_DATA");
     if (!(impl_->effectFlags2.load() & PF_OutFlag2_SUPPORTS_GET_FLATTENED_SEQUENCE_DATA))
-        throw std::logic_error("hostsim: the effect did not declare "
-                               "PF_OutFlag2_SUPPORTS_GET_FLATTENED_SEQUENCE_DATA");
+        throw std::logic_error(
+            "hostsim: the effect did not declare "
+            "PF_OutFlag2_SUPPORTS_GET_FLATTENED_SEQUENCE_DATA");
     resetOutData();
     const PF_Err err = call(PF_Cmd_GET_FLATTENED_SEQUENCE_DATA);
     // The copy is the host's now; the instance keeps its own data.
@@ -332,8 +327,7 @@ PF_ParamDef& ParamById(std::vector<PF_ParamDef>& params, A_long id, PF_ParamType
     for (size_t i = 1; i < params.size(); ++i) {
         if (params[i].uu.id != id) continue;
         if (params[i].param_type != type)
-            throw std::invalid_argument("hostsim: parameter " + std::to_string(id) +
-                                        " has another type");
+            throw std::invalid_argument("hostsim: parameter " + std::to_string(id) + " has another type");
         return params[i];
     }
     throw std::invalid_argument("hostsim: no parameter with id " + std::to_string(id));

@@ -47,18 +47,18 @@ void GuardedCall(Body&& body) {
 // runs before the fault is asked for, `body` after.
 template <class Report, class Body>
 PF_Err HostCall(Callback which, Report&& report, Body&& body) {
-    return GuardedCall<PF_Err>(PF_Err_BAD_CALLBACK_PARAM, PF_Err_OUT_OF_MEMORY,
-                               [&](Host::Impl& impl) -> PF_Err {
-                                   report(impl);
-                                   PF_Err err = PF_Err_NONE;
-                                   if (impl.Fails(which, &err)) return err;
-                                   return body(impl);
-                               });
+    return GuardedCall<PF_Err>(PF_Err_BAD_CALLBACK_PARAM, PF_Err_OUT_OF_MEMORY, [&](Host::Impl& impl) -> PF_Err {
+        report(impl);
+        PF_Err err = PF_Err_NONE;
+        if (impl.Fails(which, &err)) return err;
+        return body(impl);
+    });
 }
 
 template <class Body>
 PF_Err HostCall(Callback which, Body&& body) {
-    return HostCall(which, [](Host::Impl&) {}, std::forward<Body>(body));
+    return HostCall(
+        which, [](Host::Impl&) {}, std::forward<Body>(body));
 }
 
 }  // namespace hostrt

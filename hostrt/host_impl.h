@@ -35,9 +35,9 @@ struct SmartFrame {
     PF_CheckoutResult layerResult{};
     PF_EffectWorld* input = nullptr;
     PF_EffectWorld* output = nullptr;
-    std::vector<A_long> checkoutIds;             // from checkout_layer
-    std::map<A_long, PF_LRect> checkoutRects;    // checkout id -> its result rectangle
-    std::map<A_long, int> pixelsCheckedOut;      // checkout id -> open checkouts
+    std::vector<A_long> checkoutIds;           // from checkout_layer
+    std::map<A_long, PF_LRect> checkoutRects;  // checkout id -> its result rectangle
+    std::map<A_long, int> pixelsCheckedOut;    // checkout id -> open checkouts
     // The part of the layer each checkout's pixels show, by checkout id.
     std::map<A_long, PF_EffectWorld> views;
 };
@@ -112,8 +112,8 @@ struct Host::Impl {
 
     // Sends one command with the given records; `frame` is the smart-render
     // state the callbacks of this call see (null outside the smart pair).
-    PF_Err Send(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params,
-                PF_LayerDef* output, void* extra, SmartFrame* frame);
+    PF_Err Send(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output,
+                void* extra, SmartFrame* frame);
 };
 
 // The host whose call the calling thread is inside, else the most recent
@@ -171,8 +171,8 @@ inline int PaddedRowbytes(int width, Depth depth) {
 bool ProfileServesSuite(const HostProfile& profile, const std::string& name);
 
 // The world copy both the transform suite and the utility callbacks offer.
-PF_Err CopyWorld(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r,
-                 PF_Rect* dst_r, Callback which);
+PF_Err CopyWorld(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r, PF_Rect* dst_r,
+                 Callback which);
 PF_PixelFormat PixelFormatOf(Depth depth);
 
 // The callback tables, shared by every host.
@@ -203,9 +203,8 @@ extern const PF_ParamUtilsSuite3 kParamUtilsSuite;
 extern const PFAppSuite4 kAppSuite4;
 
 // Smart-render callbacks.
-PF_Err CheckoutLayer(PF_ProgPtr effect_ref, A_long index, A_long checkout_id,
-                     const PF_RenderRequest* req, A_long what_time, A_long time_step,
-                     A_u_long time_scale, PF_CheckoutResult* result);
+PF_Err CheckoutLayer(PF_ProgPtr effect_ref, A_long index, A_long checkout_id, const PF_RenderRequest* req,
+                     A_long what_time, A_long time_step, A_u_long time_scale, PF_CheckoutResult* result);
 PF_Err GuidMixIn(PF_ProgPtr effect_ref, A_u_long size, const void* buf);
 PF_Err CheckoutLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id, PF_EffectWorld** pixels);
 PF_Err CheckinLayerPixels(PF_ProgPtr effect_ref, A_long checkout_id);

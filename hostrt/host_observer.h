@@ -16,9 +16,24 @@ namespace hostrt {
 
 // Callbacks that an observer can make fail.
 enum class Callback {
-    AddParam, CheckoutParam, CheckinParam, GetPlatformData, GetPixelData8, GetPixelData16,
-    WorldCopy, UtilCopy, NewWorld, DisposeWorld, GetPixelFormat, UpdateParamUI, IsRenderEngine,
-    CheckoutLayer, CheckoutLayerPixels, CheckoutOutput, CheckinLayerPixels, AnsiSprintf,
+    AddParam,
+    CheckoutParam,
+    CheckinParam,
+    GetPlatformData,
+    GetPixelData8,
+    GetPixelData16,
+    WorldCopy,
+    UtilCopy,
+    NewWorld,
+    DisposeWorld,
+    GetPixelFormat,
+    UpdateParamUI,
+    IsRenderEngine,
+    CheckoutLayer,
+    CheckoutLayerPixels,
+    CheckoutOutput,
+    CheckinLayerPixels,
+    AnsiSprintf,
 };
 
 // What AcquireSuite returns for a suite it refuses (unknown, or told to).
@@ -44,12 +59,12 @@ struct ParamCheckout {
 
 // Things the host did that an observer may count.
 enum class HostEvent {
-    HandleAllocated,     // a host_new_handle call that succeeded
-    WorldCopied,         // a world copy (transform suite or utility callbacks)
-    ParamCheckedOut,     // a checkout_param call that succeeded
-    ParamCheckedIn,      // a checkin_param call that succeeded
-    LayerPixelsOut,      // checkout_layer_pixels
-    LayerPixelsIn,       // checkin_layer_pixels
+    HandleAllocated,       // a host_new_handle call that succeeded
+    WorldCopied,           // a world copy (transform suite or utility callbacks)
+    ParamCheckedOut,       // a checkout_param call that succeeded
+    ParamCheckedIn,        // a checkin_param call that succeeded
+    LayerPixelsOut,        // checkout_layer_pixels
+    LayerPixelsIn,         // checkin_layer_pixels
     PreRenderDataDeleted,  // the plug-in's deletion function called after a smart pair
 };
 
@@ -75,8 +90,7 @@ public:
     // whether the profile serves the suite's name at all. The observer may
     // replace the table (null: refused) and answers the error code to return
     // with a non-null table.
-    virtual SPErr SuiteAcquired(const char* name, A_long version, bool served,
-                                const void*& table) = 0;
+    virtual SPErr SuiteAcquired(const char* name, A_long version, bool served, const void*& table) = 0;
     // ReleaseSuite: the code to answer.
     virtual SPErr SuiteReleased(const char* name, A_long version) = 0;
 

@@ -5,8 +5,7 @@ namespace hostrt {
 bool HostProfile::MultiFrameRendering() const {
     // "Multi-Frame Rendering in AE": After Effects 2022 and above, whose
     // effect API version is 13.27 (AE 22.0).
-    return applId == PF_APPL_ID_AFTER_EFFECTS &&
-           (version.major > 13 || (version.major == 13 && version.minor >= 27));
+    return applId == PF_APPL_ID_AFTER_EFFECTS && (version.major > 13 || (version.major == 13 && version.minor >= 27));
 }
 
 HostProfile AfterEffects(A_short major, A_short minor) {
@@ -25,8 +24,7 @@ HostProfile AfterEffects(A_short major, A_short minor) {
     p.afterEffectsSuites = true;
     p.extentHint = true;
     // AE_Effect.h, PF_Cmd_GET_FLATTENED_SEQUENCE_DATA: new in 13.5 (AE CC 2015).
-    p.getFlattenedSequenceData =
-        major > 13 || (major == 13 && minor >= 5);
+    p.getFlattenedSequenceData = major > 13 || (major == 13 && minor >= 5);
     // "Multi-Frame Rendering in AE": UI commands on the main thread, render
     // commands on several threads at once; see MultiFrameRendering().
     p.oneCommandAtATime = false;

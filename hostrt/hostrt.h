@@ -57,8 +57,12 @@ public:
     const PF_EffectWorld* def() const { return &def_; }
     uint8_t* row(int y) { return bytes_.data() + static_cast<size_t>(y) * def_.rowbytes; }
     const uint8_t* row(int y) const { return bytes_.data() + static_cast<size_t>(y) * def_.rowbytes; }
-    template <class Pixel> Pixel& at(int x, int y) { return reinterpret_cast<Pixel*>(row(y))[x]; }
-    template <class Pixel> const Pixel& at(int x, int y) const {
+    template <class Pixel>
+    Pixel& at(int x, int y) {
+        return reinterpret_cast<Pixel*>(row(y))[x];
+    }
+    template <class Pixel>
+    const Pixel& at(int x, int y) const {
         return reinterpret_cast<const Pixel*>(row(y))[x];
     }
     // All bytes, padding included (for "never written" checks).
@@ -115,18 +119,17 @@ public:
     // Becomes the host of `profile`: its appl_id, version and behaviour.
     void setProfile(const HostProfile& profile);
     const HostProfile& profile() const;
-    void setApplId(A_long appl_id);                // PF_APPL_ID_AFTER_EFFECTS / PF_APPL_ID_PREMIERE
+    void setApplId(A_long appl_id);  // PF_APPL_ID_AFTER_EFFECTS / PF_APPL_ID_PREMIERE
     void setVersion(int major, int minor);
-    void setPluginPath(const std::string& path);   // what get_platform_data(2) answers
-    void setMainWindow(void* hwnd);                // what get_platform_data(0) answers
-    void setRenderEngine(bool on);                 // "PF AE App Suite" 6 answer
+    void setPluginPath(const std::string& path);  // what get_platform_data(2) answers
+    void setMainWindow(void* hwnd);               // what get_platform_data(0) answers
+    void setRenderEngine(bool on);                // "PF AE App Suite" 6 answer
     void setTime(A_long current_time, A_long time_step, A_u_long time_scale);
 
     // ---- raw commands -----------------------------------------------------
     // Sends one command through the entry point with this host's records;
     // params defaults to the host's own parameter array.
-    PF_Err call(PF_Cmd cmd, PF_ParamDef** params = nullptr, PF_LayerDef* output = nullptr,
-                void* extra = nullptr);
+    PF_Err call(PF_Cmd cmd, PF_ParamDef** params = nullptr, PF_LayerDef* output = nullptr, void* extra = nullptr);
     PF_InData& inData() { return in_data_; }
     PF_OutData& outData() { return out_data_; }
     // Clears out_data (as a host does before each command) except that the
@@ -136,10 +139,10 @@ public:
 
     // ---- lifecycle helpers (each sends one command, returns its result) ----
     PF_Err globalSetup();
-    PF_Err paramsSetup();        // records the added parameters as this host's array
-    PF_Err sequenceSetup();      // keeps out_data.sequence_data as the instance's data
+    PF_Err paramsSetup();    // records the added parameters as this host's array
+    PF_Err sequenceSetup();  // keeps out_data.sequence_data as the instance's data
     PF_Err sequenceResetup();
-    PF_Err sequenceFlatten();    // the flat handle replaces the instance's data
+    PF_Err sequenceFlatten();  // the flat handle replaces the instance's data
     PF_Err sequenceSetdown();
     PF_Err about();
     // PF_Cmd_GET_FLATTENED_SEQUENCE_DATA; the copy the plug-in returns is the
@@ -168,8 +171,8 @@ public:
     // ---- parameters ---------------------------------------------------------
     // The array after paramsSetup: index 0 is the input layer.
     std::vector<PF_ParamDef>& params() { return params_; }
-    PF_ParamDef** paramArray();          // pointers into params(), refreshed on each call
-    int paramIndexById(A_long id) const; // -1 if absent
+    PF_ParamDef** paramArray();           // pointers into params(), refreshed on each call
+    int paramIndexById(A_long id) const;  // -1 if absent
     void setSlider(A_long id, A_long value);
     void setCheckbox(A_long id, bool on);
     void setColor(A_long id, uint8_t r, uint8_t g, uint8_t b);

@@ -25,17 +25,15 @@ PF_Err AddParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def) 
     });
 }
 
-PF_Err CheckoutParam(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_time,
-                     A_long time_step, A_u_long time_scale, PF_ParamDef* param) {
+PF_Err CheckoutParam(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_time, A_long time_step,
+                     A_u_long time_scale, PF_ParamDef* param) {
     auto report = [&](Host::Impl& impl) {
-        if (impl.observer)
-            impl.observer->ParamCheckoutCalled(ParamCheckout{index, what_time, time_step, time_scale});
+        if (impl.observer) impl.observer->ParamCheckoutCalled(ParamCheckout{index, what_time, time_step, time_scale});
     };
     return HostCall(Callback::CheckoutParam, report, [&](Host::Impl& impl) -> PF_Err {
         if (!impl.OwnRef(effect_ref, "checkout_param")) return PF_Err_BAD_CALLBACK_PARAM;
         if (!param) return PF_Err_BAD_CALLBACK_PARAM;
-        if (index < 0 || index >= static_cast<PF_ParamIndex>(impl.params.size()))
-            return PF_Err_INVALID_INDEX;
+        if (index < 0 || index >= static_cast<PF_ParamIndex>(impl.params.size())) return PF_Err_INVALID_INDEX;
         *param = impl.params[static_cast<size_t>(index)];
         ++impl.openParamCheckouts;
         impl.Count(HostEvent::ParamCheckedOut);
@@ -67,8 +65,7 @@ PF_Err UpdateParamUI(PF_ProgPtr effect_ref, PF_ParamIndex index, const PF_ParamD
     };
     return HostCall(Callback::UpdateParamUI, report, [&](Host::Impl& impl) -> PF_Err {
         if (!impl.OwnRef(effect_ref, "PF_UpdateParamUI") || !def) return PF_Err_BAD_CALLBACK_PARAM;
-        if (index < 0 || index >= static_cast<PF_ParamIndex>(impl.params.size()))
-            return PF_Err_INVALID_INDEX;
+        if (index < 0 || index >= static_cast<PF_ParamIndex>(impl.params.size())) return PF_Err_INVALID_INDEX;
         impl.params[static_cast<size_t>(index)].ui_flags = def->ui_flags;
         return PF_Err_NONE;
     });

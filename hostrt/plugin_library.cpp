@@ -20,8 +20,8 @@ constexpr const char* kEntryName = "EntryPointFunc";
 PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
     HMODULE module = LoadLibraryA(path.c_str());
     if (!module)
-        throw std::runtime_error("cannot load plug-in '" + path + "' (Windows error " +
-                                 std::to_string(GetLastError()) + ")");
+        throw std::runtime_error("cannot load plug-in '" + path + "' (Windows error " + std::to_string(GetLastError()) +
+                                 ")");
     FARPROC proc = GetProcAddress(module, kEntryName);
     if (!proc) {
         FreeLibrary(module);

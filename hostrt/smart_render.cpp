@@ -56,7 +56,6 @@ PF_EffectWorld LayerView(World& layer, const PF_LRect& rect) {
     return view;
 }
 
-
 PF_InData FrameInData(const PF_InData& host_in, const HostProfile& profile, int width, int height) {
     PF_InData in = host_in;
     in.width = width;
@@ -66,8 +65,7 @@ PF_InData FrameInData(const PF_InData& host_in, const HostProfile& profile, int 
 }
 
 void RequireSmartRender(const HostProfile& profile) {
-    if (!profile.smartRender)
-        throw std::logic_error("hostsim: " + profile.name + " sends no smart render commands");
+    if (!profile.smartRender) throw std::logic_error("hostsim: " + profile.name + " sends no smart render commands");
 }
 
 // Looks up the calling host and this call's smart frame; logs a misuse when
@@ -83,9 +81,8 @@ Host::Impl* SmartCaller(PF_ProgPtr effect_ref, const char* callback, SmartFrame*
 
 }  // namespace
 
-PF_Err CheckoutLayer(PF_ProgPtr effect_ref, A_long index, A_long checkout_id,
-                     const PF_RenderRequest* req, A_long what_time, A_long time_step,
-                     A_u_long time_scale, PF_CheckoutResult* result) {
+PF_Err CheckoutLayer(PF_ProgPtr effect_ref, A_long index, A_long checkout_id, const PF_RenderRequest* req,
+                     A_long what_time, A_long time_step, A_u_long time_scale, PF_CheckoutResult* result) {
     auto report = [&](Host::Impl& impl) {
         if (req && impl.observer)
             impl.observer->LayerCheckoutCalled(
@@ -159,8 +156,7 @@ PF_Err CheckoutOutput(PF_ProgPtr effect_ref, PF_EffectWorld** output) {
 
 PF_Err Host::render(World& input, World& output) {
     if (!impl_->profile.deepWorlds && (input.depth() != Depth::k8 || output.depth() != Depth::k8))
-        throw std::invalid_argument("hostsim: " + impl_->profile.name +
-                                    " hands effects 8-bit worlds only");
+        throw std::invalid_argument("hostsim: " + impl_->profile.name + " hands effects 8-bit worlds only");
     PF_InData in = FrameInData(in_data_, impl_->profile, input.width(), input.height());
     PF_OutData out{};
     std::vector<PF_ParamDef> params;
@@ -177,8 +173,7 @@ PF_Err Host::render(World& input, World& output) {
     for (PF_ParamDef& p : params) pointers.push_back(&p);
     pointers.push_back(nullptr);
 
-    const PF_Err err =
-        impl_->Send(PF_Cmd_RENDER, &in, &out, pointers.data(), output.def(), nullptr, nullptr);
+    const PF_Err err = impl_->Send(PF_Cmd_RENDER, &in, &out, pointers.data(), output.def(), nullptr, nullptr);
     std::lock_guard lock(impl_->mutex);
     out_data_ = out;
     return err;
@@ -205,8 +200,7 @@ PF_Err Host::smartPreRender(const PF_RenderRequest& request, const PF_CheckoutRe
     PF_PreRenderInput input = PreRenderInput(request, Depth::k8);
     PF_PreRenderCallbacks callbacks{CheckoutLayer, GuidMixIn};
     PF_PreRenderExtra extra{&input, &output, &callbacks};
-    const PF_Err err =
-        impl_->Send(PF_Cmd_SMART_PRE_RENDER, &in, &out, nullptr, nullptr, &extra, &frame);
+    const PF_Err err = impl_->Send(PF_Cmd_SMART_PRE_RENDER, &in, &out, nullptr, nullptr, &extra, &frame);
     std::lock_guard lock(impl_->mutex);
     out_data_ = out;
     if (impl_->observer) impl_->observer->PreRendered(output);
@@ -220,8 +214,8 @@ namespace {
 // it gives none, the host renders nothing ("SmartFX": render may never be
 // called). `out` ends as the out record of the last command sent.
 template <class OutputFor>
-PF_Err SmartPair(Host::Impl& impl, PF_InData in, World& layer, const PF_LRect& request_rect,
-                 OutputFor&& output_for, PF_OutData& out) {
+PF_Err SmartPair(Host::Impl& impl, PF_InData in, World& layer, const PF_LRect& request_rect, OutputFor&& output_for,
+                 PF_OutData& out) {
     SmartFrame frame;
     frame.layer = &layer;
     frame.input = layer.def();
@@ -247,8 +241,7 @@ PF_Err SmartPair(Host::Impl& impl, PF_InData in, World& layer, const PF_LRect& r
         render_input.output_request = pre_input.output_request;
         render_input.bitdepth = pre_input.bitdepth;
         render_input.pre_render_data = pre_output.pre_render_data;
-        PF_SmartRenderCallbacks render_callbacks{CheckoutLayerPixels, CheckinLayerPixels,
-                                                 CheckoutOutput};
+        PF_SmartRenderCallbacks render_callbacks{CheckoutLayerPixels, CheckinLayerPixels, CheckoutOutput};
         PF_SmartRenderExtra render_extra{&render_input, &render_callbacks};
         err = impl.Send(PF_Cmd_SMART_RENDER, &in, &out, nullptr, nullptr, &render_extra, &frame);
     }
@@ -275,8 +268,8 @@ PF_Err Host::smartRender(World& input, World& output) {
     RequireSmartRender(impl_->profile);
     PF_OutData out{};
     const PF_Err err = SmartPair(
-        *impl_, FrameInData(in_data_, impl_->profile, input.width(), input.height()), input,
-        FrameRect(input), [&](const PF_PreRenderOutput&) { return output.def(); }, out);
+        *impl_, FrameInData(in_data_, impl_->profile, input.width(), input.height()), input, FrameRect(input),
+        [&](const PF_PreRenderOutput&) { return output.def(); }, out);
     std::lock_guard lock(impl_->mutex);
     out_data_ = out;
     return err;
@@ -294,16 +287,14 @@ AreaRender Host::smartRenderArea(World& layer, const PF_LRect& request) {
                                   : Intersection(pre.result_rect, request);
         if (IsEmptyRect(rect)) return nullptr;
         const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-        area.output = std::make_unique<World>(layer.depth(), width, height,
-                                              PaddedRowbytes(width, layer.depth()));
+        area.output = std::make_unique<World>(layer.depth(), width, height, PaddedRowbytes(width, layer.depth()));
         std::fill(area.output->bytes().begin(), area.output->bytes().end(), kFreshMemoryByte);
         area.output->setOrigin(rect.left, rect.top);
         return area.output->def();
     };
     PF_OutData out{};
-    area.err = SmartPair(*impl_,
-                         FrameInData(in_data_, impl_->profile, layer.width(), layer.height()),
-                         layer, request, output_for, out);
+    area.err = SmartPair(*impl_, FrameInData(in_data_, impl_->profile, layer.width(), layer.height()), layer, request,
+                         output_for, out);
     if (area.err != PF_Err_NONE) area.output.reset();
     std::lock_guard lock(impl_->mutex);
     out_data_ = out;

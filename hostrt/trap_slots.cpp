@@ -25,8 +25,10 @@ const char* OwnerName(SlotOwner owner) {
 
 template <SlotOwner Owner, size_t Slot>
 void TrapSlot() {
-    std::fprintf(stderr, "hostsim: the plug-in called slot %zu (byte %zu) of %s, which this host "
-                 "does not provide\n", Slot, Slot * sizeof(void*), OwnerName(Owner));
+    std::fprintf(stderr,
+                 "hostsim: the plug-in called slot %zu (byte %zu) of %s, which this host "
+                 "does not provide\n",
+                 Slot, Slot * sizeof(void*), OwnerName(Owner));
     std::fflush(stderr);
     std::abort();
 }

@@ -15,9 +15,7 @@ PF_Err GetPlatformData(PF_ProgPtr effect_ref, A_long which, void* data) {
     return HostCall(Callback::GetPlatformData, [&](Host::Impl& impl) -> PF_Err {
         if (!impl.OwnRef(effect_ref, "get_platform_data") || !data) return PF_Err_BAD_CALLBACK_PARAM;
         switch (which) {
-        case PF_PlatData_MAIN_WND:
-            *static_cast<void**>(data) = impl.mainWindow;
-            return PF_Err_NONE;
+        case PF_PlatData_MAIN_WND: *static_cast<void**>(data) = impl.mainWindow; return PF_Err_NONE;
         case PF_PlatData_RES_FILE_PATH_DEPRECATED: {
             const size_t n = std::min(impl.pluginPath.size(), kPathBuffer - 1);
             std::memcpy(data, impl.pluginPath.data(), n);
@@ -31,8 +29,7 @@ PF_Err GetPlatformData(PF_ProgPtr effect_ref, A_long which, void* data) {
 
 // A non-null pixel pointer only for a world of the asked depth.
 template <class Pixel>
-PF_Err GetPixelData(PF_EffectWorld* world, void* pixels, Pixel** answer, Depth depth,
-                    Callback which) {
+PF_Err GetPixelData(PF_EffectWorld* world, void* pixels, Pixel** answer, Depth depth, Callback which) {
     return HostCall(which, [&](Host::Impl& impl) -> PF_Err {
         if (!world || !answer) return PF_Err_BAD_CALLBACK_PARAM;
         const std::optional<Depth> known = impl.DepthOf(world);
@@ -55,8 +52,7 @@ PF_Err GetPixelData16(PF_EffectWorld* world, void* pixels, PF_Pixel16** answer) 
     return GetPixelData(world, pixels, answer, Depth::k16, Callback::GetPixelData16);
 }
 
-PF_Err UtilCopy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r,
-                PF_Rect* dst_r) {
+PF_Err UtilCopy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r, PF_Rect* dst_r) {
     return CopyWorld(effect_ref, src, dst, src_r, dst_r, Callback::UtilCopy);
 }
 

@@ -22,8 +22,7 @@ World::World(Depth depth, int width, int height, int rowbytes) : depth_(depth) {
     const long long tight = static_cast<long long>(width) * BytesPerPixel(depth);
     if (tight > 0x7fffffff) throw std::invalid_argument("hostrt::World: row too wide");
     if (rowbytes == 0) rowbytes = static_cast<int>(tight);
-    if (rowbytes < tight)
-        throw std::invalid_argument("hostrt::World: rowbytes shorter than a row of pixels");
+    if (rowbytes < tight) throw std::invalid_argument("hostrt::World: rowbytes shorter than a row of pixels");
     const size_t size = static_cast<size_t>(rowbytes) * static_cast<size_t>(height);
     // Reserve at least one byte so even an empty world has a distinct,
     // non-null data pointer.

@@ -13,16 +13,15 @@ namespace {
 // as kFreshMemoryByte, as uncleared host memory would.
 constexpr PF_NewWorldFlags kNewWorldClearPixels = 0x1;
 
-PF_Err MakeWorld(PF_ProgPtr effect_ref, A_long width, A_long height, Depth depth, bool clear,
-                 PF_EffectWorld* world, Callback which, const char* callback) {
+PF_Err MakeWorld(PF_ProgPtr effect_ref, A_long width, A_long height, Depth depth, bool clear, PF_EffectWorld* world,
+                 Callback which, const char* callback) {
     return HostCall(which, [&](Host::Impl& impl) -> PF_Err {
         if (!impl.OwnRef(effect_ref, callback)) return PF_Err_BAD_CALLBACK_PARAM;
         if (!world || width < 0 || height < 0) {
             impl.Misuse(callback, ": bad size or no world record");
             return PF_Err_BAD_CALLBACK_PARAM;
         }
-        if (static_cast<long long>(width) * BytesPerPixel(depth) > 0x7ffffff0)
-            return PF_Err_OUT_OF_MEMORY;
+        if (static_cast<long long>(width) * BytesPerPixel(depth) > 0x7ffffff0) return PF_Err_OUT_OF_MEMORY;
         const int rowbytes = PaddedRowbytes(width, depth);
         const size_t size = static_cast<size_t>(rowbytes) * static_cast<size_t>(height);
         if (size > kMaxBlockBytes) return PF_Err_OUT_OF_MEMORY;
@@ -43,14 +42,13 @@ PF_Err MakeWorld(PF_ProgPtr effect_ref, A_long width, A_long height, Depth depth
     });
 }
 
-PF_Err NewWorld1(PF_ProgPtr effect_ref, A_long width, A_long height, PF_NewWorldFlags flags,
-                 PF_EffectWorld* world) {
-    return MakeWorld(effect_ref, width, height, Depth::k8, (flags & kNewWorldClearPixels) != 0,
-                     world, Callback::NewWorld, "new_world");
+PF_Err NewWorld1(PF_ProgPtr effect_ref, A_long width, A_long height, PF_NewWorldFlags flags, PF_EffectWorld* world) {
+    return MakeWorld(effect_ref, width, height, Depth::k8, (flags & kNewWorldClearPixels) != 0, world,
+                     Callback::NewWorld, "new_world");
 }
 
-PF_Err NewWorld2(PF_ProgPtr effect_ref, A_long width, A_long height, PF_Boolean clear,
-                 PF_PixelFormat format, PF_EffectWorld* world) {
+PF_Err NewWorld2(PF_ProgPtr effect_ref, A_long width, A_long height, PF_Boolean clear, PF_PixelFormat format,
+                 PF_EffectWorld* world) {
     Depth depth;
     switch (format) {
     case PF_PixelFormat_ARGB32: depth = Depth::k8; break;
@@ -58,8 +56,7 @@ PF_Err NewWorld2(PF_ProgPtr effect_ref, A_long width, A_long height, PF_Boolean 
     case PF_PixelFormat_ARGB128: depth = Depth::k32; break;
     default: return PF_Err_BAD_CALLBACK_PARAM;
     }
-    return MakeWorld(effect_ref, width, height, depth, clear != 0, world, Callback::NewWorld,
-                     "PF_NewWorld");
+    return MakeWorld(effect_ref, width, height, depth, clear != 0, world, Callback::NewWorld, "PF_NewWorld");
 }
 
 PF_Err DisposeWorld(PF_ProgPtr effect_ref, PF_EffectWorld* world) {
@@ -89,8 +86,7 @@ PF_Err GetPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format) {
     });
 }
 
-PF_Err TransformCopy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst,
-                     PF_Rect* src_r, PF_Rect* dst_r) {
+PF_Err TransformCopy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r, PF_Rect* dst_r) {
     return CopyWorld(effect_ref, src, dst, src_r, dst_r, Callback::WorldCopy);
 }
 
@@ -98,8 +94,8 @@ PF_Err TransformCopy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld*
 
 // Copies src_r of src (the whole frame when null) to dst with its top-left at
 // dst_r's (the origin when null), clipped to both worlds; no scaling.
-PF_Err CopyWorld(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r,
-                 PF_Rect* dst_r, Callback which) {
+PF_Err CopyWorld(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r, PF_Rect* dst_r,
+                 Callback which) {
     return HostCall(which, [&](Host::Impl& impl) -> PF_Err {
         if (!impl.OwnRef(effect_ref, "copy")) return PF_Err_BAD_CALLBACK_PARAM;
         const std::optional<Depth> src_depth = impl.DepthOf(src);
@@ -127,8 +123,7 @@ PF_Err CopyWorld(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst
         // glibc takes `rep movsb`, which on some x86-64 processors runs at a
         // third of the speed of a plain copy for frame-sized buffers.
         const long long tight = static_cast<long long>(w) * bpp;
-        if (w > 0 && h > 0 && w == src->width && w == dst->width && src->rowbytes == tight &&
-            dst->rowbytes == tight) {
+        if (w > 0 && h > 0 && w == src->width && w == dst->width && src->rowbytes == tight && dst->rowbytes == tight) {
             std::memmove(static_cast<uint8_t*>(dst->data) + static_cast<ptrdiff_t>(dy) * dst->rowbytes,
                          static_cast<const uint8_t*>(src->data) + static_cast<ptrdiff_t>(top) * src->rowbytes,
                          static_cast<size_t>(tight) * static_cast<size_t>(h));
@@ -137,10 +132,8 @@ PF_Err CopyWorld(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst
         }
         for (A_long y = 0; w > 0 && y < h; ++y) {
             const auto* from_row = static_cast<const uint8_t*>(src->data) +
-                                   static_cast<ptrdiff_t>(top + y) * src->rowbytes +
-                                   static_cast<ptrdiff_t>(left) * bpp;
-            auto* to_row = static_cast<uint8_t*>(dst->data) +
-                           static_cast<ptrdiff_t>(dy + y) * dst->rowbytes +
+                                   static_cast<ptrdiff_t>(top + y) * src->rowbytes + static_cast<ptrdiff_t>(left) * bpp;
+            auto* to_row = static_cast<uint8_t*>(dst->data) + static_cast<ptrdiff_t>(dy + y) * dst->rowbytes +
                            static_cast<ptrdiff_t>(dx) * bpp;
             std::memmove(to_row, from_row, static_cast<size_t>(w) * bpp);
         }

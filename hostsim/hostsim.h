@@ -53,15 +53,15 @@ public:
     // ---- accounting -------------------------------------------------------
     SuiteCount suiteCount(const std::string& name, A_long version) const;
     int totalAcquires() const;
-    bool allSuitesReleased() const;   // every suite acquired as often as released
+    bool allSuitesReleased() const;               // every suite acquired as often as released
     std::vector<std::string> acquireLog() const;  // "name/version" in acquire order
     std::vector<std::string> releaseLog() const;  // "name/version" in release order
-    int liveHandles() const;          // allocated and not disposed
-    int lockedHandles() const;        // lock count not yet matched by unlock
-    int liveWorlds() const;           // made by the world suite and not disposed
-    int handleAllocations() const;    // successful host_new_handle calls
-    int preRenderDeletions() const;   // deletion functions called after smartRender
-    int checkedOutLayers() const;     // layer pixels checked out and not checked in
+    int liveHandles() const;                      // allocated and not disposed
+    int lockedHandles() const;                    // lock count not yet matched by unlock
+    int liveWorlds() const;                       // made by the world suite and not disposed
+    int handleAllocations() const;                // successful host_new_handle calls
+    int preRenderDeletions() const;               // deletion functions called after smartRender
+    int checkedOutLayers() const;                 // layer pixels checked out and not checked in
     // Handle contents, for tests of the sequence data.
     std::vector<uint8_t> handleBytes(PF_Handle h) const;
     PF_Handle newHandleWithBytes(const std::vector<uint8_t>& bytes);  // counted as live
@@ -74,8 +74,8 @@ public:
     // checkout, add_param outside PARAMS_SETUP. Each is logged in words.
     int badCalls() const;
     std::vector<std::string> misuseLog() const;
-    int worldCopies() const;          // world copies done (transform suite or utility callbacks)
-    int paramCheckouts() const;       // checkout_param calls that succeeded
+    int worldCopies() const;     // world copies done (transform suite or utility callbacks)
+    int paramCheckouts() const;  // checkout_param calls that succeeded
     int paramCheckins() const;
     std::vector<ParamCheckout> paramCheckoutLog() const;
     std::vector<LayerCheckout> layerCheckouts() const;  // pre-render checkout_layer calls

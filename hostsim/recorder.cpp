@@ -10,9 +10,7 @@ namespace {
 // How long gathered render commands wait for the others before going in.
 constexpr auto kGatherTimeout = std::chrono::seconds(5);
 
-std::string SuiteKey(const std::string& name, A_long version) {
-    return name + "/" + std::to_string(version);
-}
+std::string SuiteKey(const std::string& name, A_long version) { return name + "/" + std::to_string(version); }
 
 // What an accepted unknown suite is served: large enough for any function
 // table, every entry null.
@@ -58,8 +56,7 @@ bool Host::Recorder::Fails(Callback which, PF_Err* code) {
 bool Host::Recorder::HandleNewFails() { return Takes(handleNewFault, nullptr); }
 bool Host::Recorder::HandleLockFails() { return Takes(handleLockFault, nullptr); }
 
-SPErr Host::Recorder::SuiteAcquired(const char* name, A_long version, bool served,
-                                    const void*& table) {
+SPErr Host::Recorder::SuiteAcquired(const char* name, A_long version, bool served, const void*& table) {
     const std::string key = SuiteKey(name, version);
     if (keepLogs) requestLog.push_back(key);
     SuiteFault fault = SuiteFault::None;

@@ -17,12 +17,12 @@
 namespace lunsen::os {
 
 using WindowHandle = void*;  // HWND
-using ModuleRef = void*;  // HMODULE
+using ModuleRef = void*;     // HMODULE
 using EventHandle = void*;   // a manual-reset event HANDLE
 
 // The dialog procedure's shape (DLGPROC): the result is pointer-sized.
-using DialogProcedure = intptr_t(LUNSEN_DIALOG_CALLBACK*)(WindowHandle window, uint32_t message,
-                                                          uintptr_t wparam, intptr_t lparam);
+using DialogProcedure = intptr_t(LUNSEN_DIALOG_CALLBACK*)(WindowHandle window, uint32_t message, uintptr_t wparam,
+                                                          intptr_t lparam);
 
 // Window messages and values the dialog code uses, with their Windows values.
 // (The names are the window system's own; this header is included before
@@ -48,12 +48,11 @@ struct Rect {
 // Runs a modal dialog from template `template_id` of `module`, owned by
 // `owner`, with `param` as the WM_INITDIALOG lparam; returns the EndDialog
 // result, or -1 when the dialog could not be created (DialogBoxParamW).
-intptr_t ModalDialog(ModuleRef module, int template_id, WindowHandle owner,
-                     DialogProcedure procedure, intptr_t param);
+intptr_t ModalDialog(ModuleRef module, int template_id, WindowHandle owner, DialogProcedure procedure, intptr_t param);
 // Creates a modeless dialog (a child when its template says so) of `parent`;
 // null when it could not be created (CreateDialogParamW).
-WindowHandle ModelessDialog(ModuleRef module, int template_id, WindowHandle parent,
-                            DialogProcedure procedure, intptr_t param);
+WindowHandle ModelessDialog(ModuleRef module, int template_id, WindowHandle parent, DialogProcedure procedure,
+                            intptr_t param);
 // Ends a modal dialog with `result` (EndDialog); false on failure.
 bool EndModalDialog(WindowHandle dialog, intptr_t result);
 // Destroys a window and its children (DestroyWindow); false on failure.
@@ -73,11 +72,11 @@ bool ClientRect(WindowHandle window, Rect& rect);
 bool MoveWindowTo(WindowHandle window, int x, int y, int width, int height, bool repaint);
 
 // Controls of a dialog, by id.
-WindowHandle DialogItem(WindowHandle dialog, int id);                   // GetDlgItem
-bool SetItemTextAnsi(WindowHandle dialog, int id, const char* text);    // SetDlgItemTextA
-bool CheckItem(WindowHandle dialog, int id, uint32_t state);            // CheckDlgButton
-uint32_t ItemCheckState(WindowHandle dialog, int id);                   // IsDlgButtonChecked
-bool EnableItem(WindowHandle dialog, int id, bool enable);              // EnableWindow
+WindowHandle DialogItem(WindowHandle dialog, int id);                 // GetDlgItem
+bool SetItemTextAnsi(WindowHandle dialog, int id, const char* text);  // SetDlgItemTextA
+bool CheckItem(WindowHandle dialog, int id, uint32_t state);          // CheckDlgButton
+uint32_t ItemCheckState(WindowHandle dialog, int id);                 // IsDlgButtonChecked
+bool EnableItem(WindowHandle dialog, int id, bool enable);            // EnableWindow
 
 // A manual-reset event (CreateEventA, SetEvent, ResetEvent, a zero-timeout
 // wait, CloseHandle). Null when it could not be created.

@@ -20,8 +20,7 @@ namespace fs = std::filesystem;
 
 // The Windows profile code also takes Ctrl-Z (an old end-of-file mark) as space.
 bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' ||
-           c == '\x1a';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\x1a';
 }
 
 std::string_view Trim(std::string_view s) {
@@ -46,9 +45,9 @@ enum class LineKind { Other, Section, Key };
 struct Line {
     size_t begin = 0, end = 0, next = 0;
     LineKind kind = LineKind::Other;
-    std::string_view name;          // section or key name, trimmed
-    size_t valueBegin = 0;          // key lines: first byte of the trimmed value
-    size_t valueEnd = 0;            // key lines: one past its last byte
+    std::string_view name;  // section or key name, trimmed
+    size_t valueBegin = 0;  // key lines: first byte of the trimmed value
+    size_t valueEnd = 0;    // key lines: one past its last byte
 };
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -113,8 +112,7 @@ std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::stri
     return std::nullopt;
 }
 
-std::optional<size_t> FindKey(const std::vector<Line>& lines, SectionSpan span,
-                              std::string_view key) {
+std::optional<size_t> FindKey(const std::vector<Line>& lines, SectionSpan span, std::string_view key) {
     for (size_t i = span.header + 1; i < span.stop; ++i)
         if (lines[i].kind == LineKind::Key && SameName(lines[i].name, key)) return i;
     return std::nullopt;
@@ -140,8 +138,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 // A name for the temporary file that no other writer picks at the same time.
 fs::path TemporaryBeside(const fs::path& target) {
-    const auto stamp = static_cast<uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto stamp = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     const uint64_t thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
     std::ostringstream name;
     name << target.filename().string() << '.' << std::hex << (stamp ^ (thread << 1)) << ".tmp";
@@ -177,8 +174,7 @@ bool ReplaceFile(const std::string& path, std::string_view contents) {
         }
     }
     const fs::file_status old_status = fs::status(target, ec);
-    if (!ec && fs::exists(old_status))
-        fs::permissions(temporary, old_status.permissions(), ec);
+    if (!ec && fs::exists(old_status)) fs::permissions(temporary, old_status.permissions(), ec);
     fs::rename(temporary, target, ec);
     if (ec) {
         std::error_code ignored;
@@ -192,8 +188,7 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 
 }  // namespace
 
-std::optional<std::string> FindValue(std::string_view text, std::string_view section,
-                                     std::string_view key) {
+std::optional<std::string> FindValue(std::string_view text, std::string_view section, std::string_view key) {
     section = Trim(section);
     key = Trim(key);
     const std::vector<Line> lines = SplitLines(text);
@@ -207,8 +202,7 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
 
 int ValueToInt(std::string_view value, int default_value) {
     // A value in matching quotes is read without them.
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     // The Windows function reads the value into a buffer of 30 characters.
     value = value.substr(0, 29);
@@ -228,9 +222,12 @@ int ValueToInt(std::string_view value, int default_value) {
     for (; i < value.size(); ++i) {
         const char c = value[i];
         uint32_t digit = 99;
-        if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
-        else if (c >= 'a' && c <= 'z') digit = static_cast<uint32_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'Z') digit = static_cast<uint32_t>(c - 'A' + 10);
+        if (c >= '0' && c <= '9')
+            digit = static_cast<uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'z')
+            digit = static_cast<uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'Z')
+            digit = static_cast<uint32_t>(c - 'A' + 10);
         if (digit >= base) break;
         total = total * base + digit;  // wraps in 32 bits, as the system's routine does
     }
@@ -238,8 +235,7 @@ int ValueToInt(std::string_view value, int default_value) {
     return static_cast<int>(total);
 }
 
-std::string SetValue(std::string_view text, std::string_view section, std::string_view key,
-                     std::string_view value) {
+std::string SetValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
     section = Trim(section);
     key = Trim(key);
     const std::vector<Line> lines = SplitLines(text);
@@ -266,9 +262,8 @@ std::string SetValue(std::string_view text, std::string_view section, std::strin
     // A new key goes after the section's last non-blank line.
     size_t last = span->header;
     for (size_t i = span->header + 1; i < span->stop; ++i)
-        if (lines[i].kind != LineKind::Other || !Trim(text.substr(lines[i].begin,
-                                                                  lines[i].end - lines[i].begin))
-                                                      .empty())
+        if (lines[i].kind != LineKind::Other ||
+            !Trim(text.substr(lines[i].begin, lines[i].end - lines[i].begin)).empty())
             last = i;
     const size_t insert_at = lines[last].next;
     out.append(text.substr(0, insert_at));
@@ -278,8 +273,7 @@ std::string SetValue(std::string_view text, std::string_view section, std::strin
     return out;
 }
 
-int ReadIntFromFile(const std::string& path, std::string_view section, std::string_view key,
-                   int default_value) {
+int ReadIntFromFile(const std::string& path, std::string_view section, std::string_view key, int default_value) {
     const std::optional<std::string> text = ReadWholeFile(path);
     if (!text) return default_value;
     const std::optional<std::string> value = FindValue(*text, section, key);
@@ -287,11 +281,11 @@ int ReadIntFromFile(const std::string& path, std::string_view section, std::stri
     return ValueToInt(*value, default_value);
 }
 
-bool WriteStringToFile(const std::string& path, std::string_view section,
-                        std::string_view key, std::string_view value) {
+bool WriteStringToFile(const std::string& path, std::string_view section, std::string_view key,
+                       std::string_view value) {
     // A line break in a name or value would split it into lines of its own.
-    if (path.empty() || Trim(section).empty() || Trim(key).empty() || HasLineBreak(section) ||
-        HasLineBreak(key) || HasLineBreak(value))
+    if (path.empty() || Trim(section).empty() || Trim(key).empty() || HasLineBreak(section) || HasLineBreak(key) ||
+        HasLineBreak(value))
         return false;
     std::optional<std::string> old_text = ReadWholeFile(path);
     if (!old_text) {

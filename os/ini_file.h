@@ -30,21 +30,17 @@
 namespace lunsen::ini {
 
 // The value of `key` in `section` of INI `text`, trimmed, or nullopt.
-std::optional<std::string> FindValue(std::string_view text, std::string_view section,
-                                     std::string_view key);
+std::optional<std::string> FindValue(std::string_view text, std::string_view section, std::string_view key);
 
 // How GetPrivateProfileIntA turns a found value into an integer.
 int ValueToInt(std::string_view value, int default_value);
 
 // `text` with `key` in `section` set to `value`.
-std::string SetValue(std::string_view text, std::string_view section, std::string_view key,
-                     std::string_view value);
+std::string SetValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
 
-int ReadIntFromFile(const std::string& path, std::string_view section, std::string_view key,
-                   int default_value);
+int ReadIntFromFile(const std::string& path, std::string_view section, std::string_view key, int default_value);
 
 // False when the file could not be written; it is then unchanged.
-bool WriteStringToFile(const std::string& path, std::string_view section,
-                        std::string_view key, std::string_view value);
+bool WriteStringToFile(const std::string& path, std::string_view section, std::string_view key, std::string_view value);
 
 }  // namespace lunsen::ini

@@ -9,13 +9,11 @@ namespace lunsen::os {
 // The integer value of `key` in `section` of the INI file at `path`, or
 // `default_value` when the file, section or key is missing or the value is
 // empty (GetPrivateProfileIntA).
-int ReadIniInt(const std::string& path, const char* section, const char* key,
-                   int default_value);
+int ReadIniInt(const std::string& path, const char* section, const char* key, int default_value);
 
 // Sets `key` in `section` to `value`, creating the file and the section when
 // needed (WritePrivateProfileStringA). False when nothing could be written.
-bool WriteIniString(const std::string& path, const char* section, const char* key,
-                        const char* value);
+bool WriteIniString(const std::string& path, const char* section, const char* key, const char* value);
 
 // The process's command line as one 8-bit string (GetCommandLineA).
 std::string CommandLine();

@@ -35,8 +35,8 @@ inline void PadTo4(std::vector<uint8_t>& data) {
 // One property: vendor, key, id 0, data length, data padded to 4 bytes.
 // `counted` is the data length written, which for most data includes the
 // padding and for the 16-bit eINF value does not.
-inline void PutProperty(std::vector<uint8_t>& out, std::string_view key,
-                        std::vector<uint8_t> data, bool length_counts_padding = true) {
+inline void PutProperty(std::vector<uint8_t>& out, std::string_view key, std::vector<uint8_t> data,
+                        bool length_counts_padding = true) {
     const uint32_t raw = static_cast<uint32_t>(data.size());
     PadTo4(data);
     PutReversedCode(out, "8BIM");
@@ -77,7 +77,7 @@ inline std::vector<uint8_t> BuildPiplBytes() {
     Put32(out, 0);                   // list version
     Put32(out, kPiplPropertyCount);  // property count
     std::vector<uint8_t> kind;
-    PutReversedCode(kind, "eFKT");   // an After Effects effect
+    PutReversedCode(kind, "eFKT");  // an After Effects effect
     PutProperty(out, "kind", kind);
     PutProperty(out, "name", PascalString("lunsen"));
     PutProperty(out, "catg", PascalString("KORVA"));

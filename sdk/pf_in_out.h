@@ -12,8 +12,8 @@ extern "C" {
 
 // Frozen by the host: 22 slots. The five the plug-in calls come first.
 typedef struct {
-    PF_Err (*checkout_param)(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_time,
-                             A_long time_step, A_u_long time_scale, PF_ParamDef* param);
+    PF_Err (*checkout_param)(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_time, A_long time_step,
+                             A_u_long time_scale, PF_ParamDef* param);
     PF_Err (*checkin_param)(PF_ProgPtr effect_ref, PF_ParamDef* param);
     PF_Err (*add_param)(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def);
     PF_Err (*abort)(PF_ProgPtr effect_ref);
@@ -38,10 +38,9 @@ typedef struct {
 
 typedef struct _PF_UtilCallbacks {
     void* sampling[5];   // begin_sampling, subpixel_sample, area_sample, (deprecated), end_sampling
-    void* world_ops[3];   // composite_rect, blend, convolve
+    void* world_ops[3];  // composite_rect, blend, convolve
     // Blits src_r of src to dst_r of dst (null rectangles: the whole worlds).
-    PF_Err (*copy)(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r,
-                   PF_Rect* dst_r);
+    PF_Err (*copy)(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r, PF_Rect* dst_r);
     void* more_world_ops[9];  // fill, gaussian_kernel, iterate, premultiply, premultiply_color,
                               // new_world, dispose_world, iterate_origin, iterate_lut
     void* transfer_rect;
@@ -191,7 +190,7 @@ static_assert(offsetof(PF_OutData, dest_snd) == 368);
 static_assert(offsetof(PF_OutData, out_flags2) == 400);
 
 // The plug-in's one export.
-typedef PF_Err (*PF_EntryPointFunc)(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
-                                    PF_ParamDef* params[], PF_LayerDef* output, void* extra);
+typedef PF_Err (*PF_EntryPointFunc)(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                                    PF_LayerDef* output, void* extra);
 
 }  // extern "C"

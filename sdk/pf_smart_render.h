@@ -78,9 +78,9 @@ static_assert(offsetof(PF_PreRenderOutput, pre_render_data) == 40);
 static_assert(offsetof(PF_PreRenderOutput, delete_pre_render_data_func) == 48);
 
 typedef struct {
-    PF_Err (*checkout_layer)(PF_ProgPtr effect_ref, A_long index, A_long checkout_idL,
-                             const PF_RenderRequest* req, A_long what_time, A_long time_step,
-                             A_u_long time_scale, PF_CheckoutResult* checkout_result);
+    PF_Err (*checkout_layer)(PF_ProgPtr effect_ref, A_long index, A_long checkout_idL, const PF_RenderRequest* req,
+                             A_long what_time, A_long time_step, A_u_long time_scale,
+                             PF_CheckoutResult* checkout_result);
     PF_Err (*GuidMixInPtr)(PF_ProgPtr effect_ref, A_u_long buf_sizeLu, const void* buf);
 } PF_PreRenderCallbacks;
 static_assert(sizeof(PF_PreRenderCallbacks) == 16);
@@ -111,8 +111,7 @@ static_assert(offsetof(PF_SmartRenderInput, what_gpu) == 64);
 static_assert(offsetof(PF_SmartRenderInput, device_index) == 68);
 
 typedef struct {
-    PF_Err (*checkout_layer_pixels)(PF_ProgPtr effect_ref, A_long checkout_idL,
-                                    PF_EffectWorld** pixels);
+    PF_Err (*checkout_layer_pixels)(PF_ProgPtr effect_ref, A_long checkout_idL, PF_EffectWorld** pixels);
     PF_Err (*checkin_layer_pixels)(PF_ProgPtr effect_ref, A_long checkout_idL);
     PF_Err (*checkout_output)(PF_ProgPtr effect_ref, PF_EffectWorld** output);
 } PF_SmartRenderCallbacks;

@@ -40,8 +40,7 @@ typedef struct {
     void* composite_rect;
     void* blend;
     void* convolve;
-    PF_Err (*copy)(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst,
-                   PF_Rect* src_r, PF_Rect* dst_r);
+    PF_Err (*copy)(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r, PF_Rect* dst_r);
     void* copy_hq;
     void* transfer_rect;
     void* transform_world;
@@ -52,8 +51,8 @@ static_assert(offsetof(PF_WorldTransformSuite1, copy) == 24);
 #define kPFWorldSuite "PF World Suite"
 #define kPFWorldSuiteVersion1 1
 typedef struct {
-    PF_Err (*new_world)(PF_ProgPtr effect_ref, A_long width, A_long height,
-                        PF_NewWorldFlags flags, PF_EffectWorld* world);
+    PF_Err (*new_world)(PF_ProgPtr effect_ref, A_long width, A_long height, PF_NewWorldFlags flags,
+                        PF_EffectWorld* world);
     PF_Err (*dispose_world)(PF_ProgPtr effect_ref, PF_EffectWorld* world);
 } PF_WorldSuite1;
 static_assert(sizeof(PF_WorldSuite1) == 16);
@@ -61,9 +60,8 @@ static_assert(offsetof(PF_WorldSuite1, dispose_world) == 8);
 
 #define kPFWorldSuiteVersion2 2
 typedef struct {
-    PF_Err (*PF_NewWorld)(PF_ProgPtr effect_ref, A_long widthL, A_long heightL,
-                          PF_Boolean clear_pixB, PF_PixelFormat pixel_format,
-                          PF_EffectWorld* worldP);
+    PF_Err (*PF_NewWorld)(PF_ProgPtr effect_ref, A_long widthL, A_long heightL, PF_Boolean clear_pixB,
+                          PF_PixelFormat pixel_format, PF_EffectWorld* worldP);
     PF_Err (*PF_DisposeWorld)(PF_ProgPtr effect_ref, PF_EffectWorld* worldP);
     PF_Err (*PF_GetPixelFormat)(const PF_EffectWorld* worldP, PF_PixelFormat* pixel_formatP);
 } PF_WorldSuite2;
@@ -76,13 +74,11 @@ static_assert(offsetof(PF_WorldSuite2, PF_GetPixelFormat) == 16);
 #define kPFParamUtilsSuiteVersion3 3
 // Both tables have nine slots and start with the only one used here.
 typedef struct {
-    PF_Err (*PF_UpdateParamUI)(PF_ProgPtr effect_ref, PF_ParamIndex param_index,
-                               const PF_ParamDef* defP);
+    PF_Err (*PF_UpdateParamUI)(PF_ProgPtr effect_ref, PF_ParamIndex param_index, const PF_ParamDef* defP);
     void* more[8];
 } PF_ParamUtilsSuite1;
 typedef struct {
-    PF_Err (*PF_UpdateParamUI)(PF_ProgPtr effect_ref, PF_ParamIndex param_index,
-                               const PF_ParamDef* defP);
+    PF_Err (*PF_UpdateParamUI)(PF_ProgPtr effect_ref, PF_ParamIndex param_index, const PF_ParamDef* defP);
     void* more[8];
 } PF_ParamUtilsSuite3;
 static_assert(sizeof(PF_ParamUtilsSuite1) == 72 && sizeof(PF_ParamUtilsSuite3) == 72);
@@ -95,7 +91,7 @@ static_assert(offsetof(PF_ParamUtilsSuite3, PF_UpdateParamUI) == 0);
 typedef struct {
     void* before[5];  // background colour, colour, personal info, font style sheet, cursor
     PF_Err (*PF_IsRenderEngine)(PF_Boolean* render_enginePB);
-    void* after[5];   // colour picker, mouse, invalidate rect, local to global, colour at point
+    void* after[5];  // colour picker, mouse, invalidate rect, local to global, colour at point
 } PFAppSuite4;
 static_assert(sizeof(PFAppSuite4) == 88);
 static_assert(offsetof(PFAppSuite4, PF_IsRenderEngine) == 40);

@@ -26,7 +26,7 @@ static_assert(sizeof(PF_PixelFloat) == 16 && offsetof(PF_PixelFloat, blue) == 12
 
 typedef A_long PF_WorldFlags;
 enum {
-    PF_WorldFlag_DEEP = 0x1,    // 16 bits per channel
+    PF_WorldFlag_DEEP = 0x1,  // 16 bits per channel
     PF_WorldFlag_WRITEABLE = 0x2,
 };
 

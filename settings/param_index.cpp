@@ -13,27 +13,23 @@ std::atomic<const ParamIndexTable*> published{nullptr};
 const ParamIndexTable& Publish(const ParamIndexTable& layout) {
     const ParamIndexTable* expected = nullptr;
     // Two first users compute the same layout; whichever publishes first wins.
-    if (published.compare_exchange_strong(expected, &layout, std::memory_order_acq_rel))
-        return layout;
+    if (published.compare_exchange_strong(expected, &layout, std::memory_order_acq_rel)) return layout;
     return *expected;
 }
 
 }  // namespace
 
 const ParamIndexTable& LayoutOfArray(PF_ParamDef* params[]) {
-    return params[kGroupProbePosition]->param_type != PF_Param_CHECKBOX ? kGroupedLayout
-                                                                        : kUngroupedLayout;
+    return params[kGroupProbePosition]->param_type != PF_Param_CHECKBOX ? kGroupedLayout : kUngroupedLayout;
 }
 
 const ParamIndexTable* LayoutByCheckout(PF_InData* in_data) {
     PF_ParamDef def{};
     if (!in_data->inter.checkout_param) return nullptr;
-    if (in_data->inter.checkout_param(in_data->effect_ref, kGroupProbePosition,
-                                      in_data->current_time, in_data->time_step,
-                                      in_data->time_scale, &def) != PF_Err_NONE)
+    if (in_data->inter.checkout_param(in_data->effect_ref, kGroupProbePosition, in_data->current_time,
+                                      in_data->time_step, in_data->time_scale, &def) != PF_Err_NONE)
         return nullptr;
-    const ParamIndexTable* layout =
-        def.param_type != PF_Param_CHECKBOX ? &kGroupedLayout : &kUngroupedLayout;
+    const ParamIndexTable* layout = def.param_type != PF_Param_CHECKBOX ? &kGroupedLayout : &kUngroupedLayout;
     if (in_data->inter.checkin_param) in_data->inter.checkin_param(in_data->effect_ref, &def);
     return layout;
 }

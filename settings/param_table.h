@@ -38,15 +38,15 @@ using SnapshotField = int32_t ParamSnapshot::*;
 using IndexEntry = PF_ParamIndex ParamIndexTable::*;
 
 struct ParamRow {
-    A_long id;                     // the host's stable id, saved in projects
-    PF_ParamType type;             // slider, checkbox, colour, group start or end
-    bool groupOnly;                // present only with the colour-key group
-    std::optional<StringId> name;  // none: the record keeps the previous name
-    std::optional<StringId> sideText;   // checkboxes: the text beside the box
+    A_long id;                         // the host's stable id, saved in projects
+    PF_ParamType type;                 // slider, checkbox, colour, group start or end
+    bool groupOnly;                    // present only with the colour-key group
+    std::optional<StringId> name;      // none: the record keeps the previous name
+    std::optional<StringId> sideText;  // checkboxes: the text beside the box
     // The values the control accepts: a slider's range, a checkbox's 0 and 1,
     // each colour channel's 0..255. A stored default outside it is not used.
     PF_ParamValue validMin, validMax;
-    PF_ParamValue sliderMin, sliderMax; // sliders: the range the slider shows
+    PF_ParamValue sliderMin, sliderMax;  // sliders: the range the slider shows
     // The factory default of each field (the colour: red, green, blue).
     std::array<int32_t, 3> factory;
     PF_ParamFlags flags;  // display flags the definition is added with
@@ -76,8 +76,10 @@ inline constexpr std::array<ParamPlacement, effect::kControls.size()> kPlacement
     {0, {}, &ParamIndexTable::GroupStart, -1},  // opens expanded
     // The host reports the key's changes.
     {kCollapsed | PF_ParamFlag_SUPERVISE, {&ParamSnapshot::ColorkeyEnable}, &ParamIndexTable::ColorkeyEnable, 5},
-    {kCollapsed, {&ParamSnapshot::KeycolorR, &ParamSnapshot::KeycolorG, &ParamSnapshot::KeycolorB},
-     &ParamIndexTable::KeyColor, 6},
+    {kCollapsed,
+     {&ParamSnapshot::KeycolorR, &ParamSnapshot::KeycolorG, &ParamSnapshot::KeycolorB},
+     &ParamIndexTable::KeyColor,
+     6},
     {kCollapsed, {&ParamSnapshot::ColorkeyThreshold}, &ParamIndexTable::ColorkeyThreshold, 3},
     {kCollapsed, {&ParamSnapshot::ColorkeyInvert}, &ParamIndexTable::ColorkeyInvert, 4},
     {kCollapsed, {}, &ParamIndexTable::GroupEnd, -1},
@@ -105,10 +107,21 @@ inline constexpr std::array<ParamRow, effect::kControls.size()> kParamTable = []
         const effect::Control& c = effect::kControls[i];
         const ParamPlacement& p = kPlacements[i];
         const bool group = c.kind == effect::ControlKind::kGroupStart || c.kind == effect::ControlKind::kGroupEnd;
-        rows[i] = ParamRow{c.id,          ParamTypeOf(c.kind), group,        StringOf(c.aeName),
-                           StringOf(c.aeSideText), c.valid.min,   c.valid.max,  c.slider.min,
-                           c.slider.max,  c.factory,           p.flags,      p.fields,
-                           c.iniKeys,     p.index,             p.checkoutRank};
+        rows[i] = ParamRow{c.id,
+                           ParamTypeOf(c.kind),
+                           group,
+                           StringOf(c.aeName),
+                           StringOf(c.aeSideText),
+                           c.valid.min,
+                           c.valid.max,
+                           c.slider.min,
+                           c.slider.max,
+                           c.factory,
+                           p.flags,
+                           p.fields,
+                           c.iniKeys,
+                           p.index,
+                           p.checkoutRank};
     }
     return rows;
 }();
@@ -219,8 +232,7 @@ inline constexpr bool kParamTableIsConsistent = [] {
         for (size_t f = 0; f < a.fields.size(); ++f)
             if (a.fields[f] && (a.factory[f] < a.validMin || a.factory[f] > a.validMax)) return false;
     }
-    return kGroupSetting.factory >= kGroupSetting.validMin &&
-           kGroupSetting.factory <= kGroupSetting.validMax;
+    return kGroupSetting.factory >= kGroupSetting.validMin && kGroupSetting.factory <= kGroupSetting.validMax;
 }();
 static_assert(kParamTableIsConsistent);
 

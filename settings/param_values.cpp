@@ -20,8 +20,7 @@ struct KeyColour {
 // 16..23, blue 24..31, and the alpha in bits 0..7 is dropped.
 KeyColour SplitColour(const PF_Pixel& pixel) {
     const uint8_t* b = reinterpret_cast<const uint8_t*>(&pixel);
-    const uint32_t word = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
-                          uint32_t{b[3]} << 24;
+    const uint32_t word = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
     return {static_cast<int32_t>((word >> 8) & 0xff), static_cast<int32_t>((word >> 16) & 0xff),
             static_cast<int32_t>((word >> 24) & 0xff)};
 }
@@ -45,12 +44,10 @@ void TakeValue(ParamSnapshot& values, const ParamRow& row, const PF_ParamDef& de
 
 // Checks one parameter out at the current time, takes its value and checks
 // it in again. False when the checkout fails.
-bool ReadCheckedOut(PF_InData* in_data, const ParamIndexTable& index, const ParamRow& row,
-                    ParamSnapshot& values) {
+bool ReadCheckedOut(PF_InData* in_data, const ParamIndexTable& index, const ParamRow& row, ParamSnapshot& values) {
     PF_ParamDef def{};
-    if (in_data->inter.checkout_param(in_data->effect_ref, index.*row.index, in_data->current_time,
-                                      in_data->time_step, in_data->time_scale,
-                                      &def) != PF_Err_NONE)
+    if (in_data->inter.checkout_param(in_data->effect_ref, index.*row.index, in_data->current_time, in_data->time_step,
+                                      in_data->time_scale, &def) != PF_Err_NONE)
         return false;
     TakeValue(values, row, def);
     if (in_data->inter.checkin_param) in_data->inter.checkin_param(in_data->effect_ref, &def);

@@ -1,7 +1,7 @@
 // Reading the effect's current parameter values.
 #pragma once
-#include "settings/param_snapshot.h"
 #include "sdk/pf_in_out.h"
+#include "settings/param_snapshot.h"
 
 namespace lunsen {
 

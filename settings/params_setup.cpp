@@ -18,8 +18,7 @@ A_u_char LowByte(int32_t v) { return static_cast<A_u_char>(v & 0xff); }
 // Fills the fields of `def` that `row` names. The record is shared by all
 // parameters, so whatever a row does not set keeps what the previous row left
 // there (the group end, for one, carries the previous name).
-void DescribeParam(PF_ParamDef& def, const ParamRow& row, const ParamSnapshot& values,
-                   const PF_InData* in_data) {
+void DescribeParam(PF_ParamDef& def, const ParamRow& row, const ParamSnapshot& values, const PF_InData* in_data) {
     def.param_type = row.type;
     def.uu.id = row.id;
     if (row.name) in_data->utils->ansi.strcpy(def.name, GetString(*row.name));
@@ -53,8 +52,8 @@ void DescribeParam(PF_ParamDef& def, const ParamRow& row, const ParamSnapshot& v
     def.flags = row.flags;
 }
 
-void UpdateParamUI(const PF_ParamUtilsSuite3* utils, const PF_InData* in_data,
-                   PF_ParamIndex position, const PF_ParamDef& def) {
+void UpdateParamUI(const PF_ParamUtilsSuite3* utils, const PF_InData* in_data, PF_ParamIndex position,
+                   const PF_ParamDef& def) {
     utils->PF_UpdateParamUI(in_data->effect_ref, position, &def);  // result not consulted
 }
 
@@ -78,8 +77,7 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data) {
 
 PF_Err UpdateColorKeyUI(PF_InData* in_data, PF_ParamDef* params[]) {
     SuiteCache suites(in_data);
-    const A_long version = HostLevel(in_data) >= 60 ? kPFParamUtilsSuiteVersion3
-                                                    : kPFParamUtilsSuiteVersion1;
+    const A_long version = HostLevel(in_data) >= 60 ? kPFParamUtilsSuiteVersion3 : kPFParamUtilsSuiteVersion1;
     ScopedSuite suite(in_data->pica_basicP, kPFParamUtilsSuite, version);
     const auto* utils = suite.get<PF_ParamUtilsSuite3>();
     if (!params) return PF_Err_NONE;

@@ -18,8 +18,8 @@ constexpr size_t kPathBuffer = 260;  // the host's path limit, terminator includ
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-void WriteSetting(const ParamSnapshot& snapshot, const std::string& path, const char* section,
-                  const char* key, SnapshotField field) {
+void WriteSetting(const ParamSnapshot& snapshot, const std::string& path, const char* section, const char* key,
+                  SnapshotField field) {
     char text[32];
     std::snprintf(text, sizeof text, "%d", snapshot.*field);
     os::WriteIniString(path, section, key, text);  // a failed write leaves the file as it was
@@ -35,8 +35,8 @@ void ForEachSetting(bool only_group, Visit visit) {
             for (size_t i = 0; i < row.fields.size() && row.fields[i]; ++i)
                 visit(kDefaultsSection, row.iniKeys[i], row.fields[i], row.validMin, row.validMax);
     }
-    visit(kGroupSetting.section, kGroupSetting.iniKey, kGroupSetting.field,
-          kGroupSetting.validMin, kGroupSetting.validMax);
+    visit(kGroupSetting.section, kGroupSetting.iniKey, kGroupSetting.field, kGroupSetting.validMin,
+          kGroupSetting.validMax);
 }
 
 }  // namespace
@@ -66,20 +66,18 @@ std::string DefaultsFilePathFor(std::string_view plugin_path) {
 std::string DefaultsFilePath(const PF_InData* in_data) {
     char buffer[kPathBuffer] = {};
     if (in_data->utils && in_data->utils->get_platform_data)
-        in_data->utils->get_platform_data(in_data->effect_ref, PF_PlatData_RES_FILE_PATH_DEPRECATED,
-                                          buffer);
+        in_data->utils->get_platform_data(in_data->effect_ref, PF_PlatData_RES_FILE_PATH_DEPRECATED, buffer);
     return DefaultsFilePathFor(std::string_view(buffer, strnlen(buffer, sizeof buffer)));
 }
 
-std::vector<StoredValue> ReadStoredValues(const std::string& path, const ParamSnapshot& defaults,
-                                          bool only_group) {
+std::vector<StoredValue> ReadStoredValues(const std::string& path, const ParamSnapshot& defaults, bool only_group) {
     std::vector<StoredValue> values;
     if (path.empty()) return values;
-    ForEachSetting(only_group, [&](const char* section, const char* key, SnapshotField field,
-                                   int32_t low, int32_t high) {
-        values.push_back(StoredValue{section, key, field, low, high,
-                                     os::ReadIniInt(path, section, key, defaults.*field)});
-    });
+    ForEachSetting(
+        only_group, [&](const char* section, const char* key, SnapshotField field, int32_t low, int32_t high) {
+            values.push_back(
+                StoredValue{section, key, field, low, high, os::ReadIniInt(path, section, key, defaults.*field)});
+        });
     return values;
 }
 
@@ -93,8 +91,9 @@ void WriteStoredDefaults(const ParamSnapshot& snapshot, const PF_InData* in_data
     const std::string path = DefaultsFilePath(in_data);
     if (path.empty()) return;
     ForEachSetting(IsLegacyAfterEffects(in_data),
-                   [&](const char* section, const char* key, SnapshotField field, int32_t,
-                       int32_t) { WriteSetting(snapshot, path, section, key, field); });
+                   [&](const char* section, const char* key, SnapshotField field, int32_t, int32_t) {
+                       WriteSetting(snapshot, path, section, key, field);
+                   });
 }
 
 }  // namespace lunsen

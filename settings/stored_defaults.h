@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/param_table.h"
 #include "sdk/pf_in_out.h"
+#include "settings/param_table.h"
 
 namespace lunsen {
 
@@ -34,8 +34,7 @@ struct StoredValue {
 // The stored values of the INI file at `path`, in file order: the nine
 // defaults (unless `only_group`), then the grouping setting, each read with
 // the value of `defaults` as its default.
-std::vector<StoredValue> ReadStoredValues(const std::string& path, const ParamSnapshot& defaults,
-                                          bool only_group);
+std::vector<StoredValue> ReadStoredValues(const std::string& path, const ParamSnapshot& defaults, bool only_group);
 
 // Overwrites fields of `snapshot` with the stored values that are used (its
 // values are the defaults).

@@ -67,8 +67,7 @@ const StringEntry* FindString(int32_t id) {
 
 const char* SelectText(const StringEntry& entry, uint32_t language_code, unsigned code_page) {
     if (!entry.alternate) return entry.primary;
-    const bool japanese =
-        language_code == kLanguageJapanese || (language_code == 0 && code_page == 932);
+    const bool japanese = language_code == kLanguageJapanese || (language_code == 0 && code_page == 932);
     return japanese ? entry.primary : entry.alternate;
 }
 

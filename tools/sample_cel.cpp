@@ -138,8 +138,8 @@ constexpr Rgba kPink{240, 120, 150, 255};
 // slope, and a ball at its side.
 void DrawCat(Canvas& c) {
     const double cx = 300, cy = 215;
-    c.Paint(Triangle(222, 180, 240, 88, 290, 150), kFur);      // left ear
-    c.Paint(Triangle(378, 180, 360, 88, 310, 150), kFur);      // right ear
+    c.Paint(Triangle(222, 180, 240, 88, 290, 150), kFur);  // left ear
+    c.Paint(Triangle(378, 180, 360, 88, 310, 150), kFur);  // right ear
     c.Paint(Triangle(236, 160, 244, 110, 272, 148), kPink);
     c.Paint(Triangle(364, 160, 356, 110, 328, 148), kPink);
     c.Paint(Ellipse(cx, cy, 100, 80), kFur);
@@ -148,7 +148,8 @@ void DrawCat(Canvas& c) {
     c.Paint(Line(240, 88, 290, 150, 4), kInk);
     c.Paint(Line(360, 88, 378, 180, 4), kInk);
     c.Paint(Line(360, 88, 310, 150, 4), kInk);
-    for (int i = -1; i <= 1; ++i) c.Paint(Triangle(cx + 22 * i - 7, 136, cx + 22 * i + 7, 136, cx + 22 * i, 170), kFurDark);
+    for (int i = -1; i <= 1; ++i)
+        c.Paint(Triangle(cx + 22 * i - 7, 136, cx + 22 * i + 7, 136, cx + 22 * i, 170), kFurDark);
     c.Paint(Ellipse(262, 205, 17, 22), kWhite);
     c.Paint(Ellipse(338, 205, 17, 22), kWhite);
     c.Paint(Ellipse(266, 209, 9, 14), kInk);

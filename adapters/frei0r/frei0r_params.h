@@ -21,8 +21,16 @@ extern "C" {
 
 namespace lunsen::adapters::frei0r {
 
-enum ParamIndex : int { kThresholdParam, kSoftnessParam, kBiasParam, kKeyParam, kKeyColorParam,
-                        kKeyThresholdParam, kInvertParam, kParamCount };
+enum ParamIndex : int {
+    kThresholdParam,
+    kSoftnessParam,
+    kBiasParam,
+    kKeyParam,
+    kKeyColorParam,
+    kKeyThresholdParam,
+    kInvertParam,
+    kParamCount
+};
 
 // The parameters are the controls of the effect's description that have a
 // frei0r name, in its order.

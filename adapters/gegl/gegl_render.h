@@ -14,11 +14,11 @@ extern "C" {
 enum LunsenGeglSamples { LUNSEN_GEGL_U8, LUNSEN_GEGL_U16, LUNSEN_GEGL_FLOAT };
 
 typedef struct LunsenGeglSettings {
-    int threshold;     /* 1..255 */
-    int softness;      /* 0..100 */
-    int bias;          /* 0..100 */
-    int key;           /* colour key on (non-zero) */
-    int key_red;       /* key colour, 0..255 each */
+    int threshold; /* 1..255 */
+    int softness;  /* 0..100 */
+    int bias;      /* 0..100 */
+    int key;       /* colour key on (non-zero) */
+    int key_red;   /* key colour, 0..255 each */
     int key_green;
     int key_blue;
     int key_threshold; /* 0..255 */
@@ -27,8 +27,8 @@ typedef struct LunsenGeglSettings {
 
 /* Returns 1 when rendered. Otherwise 0, with `out` a copy of `in` where both
  * are there and the reason in `why` (cut to why_size bytes, terminated). */
-int lunsen_gegl_render(int samples, const void *in, void *out, long width, long height,
-                       const LunsenGeglSettings *settings, char *why, size_t why_size);
+int lunsen_gegl_render(int samples, const void* in, void* out, long width, long height,
+                       const LunsenGeglSettings* settings, char* why, size_t why_size);
 
 #ifdef __cplusplus
 }

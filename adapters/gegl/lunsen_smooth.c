@@ -10,39 +10,38 @@
 
 #ifdef GEGL_PROPERTIES
 
-property_int (threshold, LUNSEN_GEGL_THRESHOLD_LABEL, LUNSEN_GEGL_THRESHOLD_DEFAULT)
-    description (LUNSEN_GEGL_THRESHOLD_HELP)
-    value_range (LUNSEN_GEGL_THRESHOLD_MIN, LUNSEN_GEGL_THRESHOLD_MAX)
+property_int(threshold, LUNSEN_GEGL_THRESHOLD_LABEL, LUNSEN_GEGL_THRESHOLD_DEFAULT)
+    description(LUNSEN_GEGL_THRESHOLD_HELP) value_range(LUNSEN_GEGL_THRESHOLD_MIN, LUNSEN_GEGL_THRESHOLD_MAX)
 
-property_int (softness, LUNSEN_GEGL_SOFTNESS_LABEL, LUNSEN_GEGL_SOFTNESS_DEFAULT)
-    description (LUNSEN_GEGL_SOFTNESS_HELP)
-    value_range (LUNSEN_GEGL_SOFTNESS_MIN, LUNSEN_GEGL_SOFTNESS_MAX)
+        property_int(softness, LUNSEN_GEGL_SOFTNESS_LABEL, LUNSEN_GEGL_SOFTNESS_DEFAULT)
+            description(LUNSEN_GEGL_SOFTNESS_HELP) value_range(LUNSEN_GEGL_SOFTNESS_MIN, LUNSEN_GEGL_SOFTNESS_MAX)
 
-property_int (bias, LUNSEN_GEGL_BIAS_LABEL, LUNSEN_GEGL_BIAS_DEFAULT)
-    description (LUNSEN_GEGL_BIAS_HELP)
-    value_range (LUNSEN_GEGL_BIAS_MIN, LUNSEN_GEGL_BIAS_MAX)
+                property_int(bias, LUNSEN_GEGL_BIAS_LABEL, LUNSEN_GEGL_BIAS_DEFAULT) description(LUNSEN_GEGL_BIAS_HELP)
+                    value_range(LUNSEN_GEGL_BIAS_MIN, LUNSEN_GEGL_BIAS_MAX)
 
-property_boolean (key, LUNSEN_GEGL_KEY_LABEL, LUNSEN_GEGL_KEY_DEFAULT)
-    description (LUNSEN_GEGL_KEY_HELP)
+                        property_boolean(key, LUNSEN_GEGL_KEY_LABEL,
+                                         LUNSEN_GEGL_KEY_DEFAULT) description(LUNSEN_GEGL_KEY_HELP)
 
-property_color (key_color, LUNSEN_GEGL_KEY_COLOR_LABEL, LUNSEN_GEGL_KEY_COLOR_DEFAULT)
-    description (LUNSEN_GEGL_KEY_COLOR_HELP)
+                            property_color(key_color, LUNSEN_GEGL_KEY_COLOR_LABEL, LUNSEN_GEGL_KEY_COLOR_DEFAULT)
+                                description(LUNSEN_GEGL_KEY_COLOR_HELP)
 
-property_int (key_threshold, LUNSEN_GEGL_KEY_THRESHOLD_LABEL, LUNSEN_GEGL_KEY_THRESHOLD_DEFAULT)
-    description (LUNSEN_GEGL_KEY_THRESHOLD_HELP)
-    value_range (LUNSEN_GEGL_KEY_THRESHOLD_MIN, LUNSEN_GEGL_KEY_THRESHOLD_MAX)
+                                    property_int(key_threshold, LUNSEN_GEGL_KEY_THRESHOLD_LABEL,
+                                                 LUNSEN_GEGL_KEY_THRESHOLD_DEFAULT)
+                                        description(LUNSEN_GEGL_KEY_THRESHOLD_HELP)
+                                            value_range(LUNSEN_GEGL_KEY_THRESHOLD_MIN, LUNSEN_GEGL_KEY_THRESHOLD_MAX)
 
-property_boolean (invert, LUNSEN_GEGL_INVERT_LABEL, LUNSEN_GEGL_INVERT_DEFAULT)
-    description (LUNSEN_GEGL_INVERT_HELP)
+                                                property_boolean(invert, LUNSEN_GEGL_INVERT_LABEL,
+                                                                 LUNSEN_GEGL_INVERT_DEFAULT)
+                                                    description(LUNSEN_GEGL_INVERT_HELP)
 
 #else
 
 #define GEGL_OP_FILTER
-#define GEGL_OP_NAME     lunsen_smooth
+#define GEGL_OP_NAME lunsen_smooth
 #define GEGL_OP_C_SOURCE lunsen_smooth.c
 
-#include "gegl-op.h"
 #include <string.h>
+#include "gegl-op.h"
 
 #include "adapters/gegl/gegl_render.h"
 
@@ -52,151 +51,123 @@ property_boolean (invert, LUNSEN_GEGL_INVERT_LABEL, LUNSEN_GEGL_INVERT_DEFAULT)
  * there); anything deeper goes to the float kernels with the input's own
  * tone curve (linear for a float file that stores linear light), so no
  * stored value is converted on the way. */
-static const char *
-format_name_for (const Babl *in)
-{
-  const Babl *type = in ? babl_format_get_type (in, 0) : NULL;
-  const char *model = in ? babl_get_name (babl_format_get_model (in)) : "R'G'B'A";
+static const char* format_name_for(const Babl* in) {
+    const Babl* type = in ? babl_format_get_type(in, 0) : NULL;
+    const char* model = in ? babl_get_name(babl_format_get_model(in)) : "R'G'B'A";
 
-  if (type == babl_type ("u8"))
-    return "R'G'B'A u8";
-  if (type == babl_type ("u16"))
-    return "R'G'B'A u16";
-  if (strchr (model, '\''))
-    return "R'G'B'A float";
-  if (strchr (model, '~'))
-    return "R~G~B~A float";
-  return "RGBA float";
+    if (type == babl_type("u8")) return "R'G'B'A u8";
+    if (type == babl_type("u16")) return "R'G'B'A u16";
+    if (strchr(model, '\'')) return "R'G'B'A float";
+    if (strchr(model, '~')) return "R~G~B~A float";
+    return "RGBA float";
 }
 
-static void
-prepare (GeglOperation *operation)
-{
-  const Babl *in = gegl_operation_get_source_format (operation, "input");
-  const Babl *format = babl_format_with_space (format_name_for (in), in ? babl_format_get_space (in) : NULL);
+static void prepare(GeglOperation* operation) {
+    const Babl* in = gegl_operation_get_source_format(operation, "input");
+    const Babl* format = babl_format_with_space(format_name_for(in), in ? babl_format_get_space(in) : NULL);
 
-  gegl_operation_set_format (operation, "input", format);
-  gegl_operation_set_format (operation, "output", format);
+    gegl_operation_set_format(operation, "input", format);
+    gegl_operation_set_format(operation, "output", format);
 }
 
-static GeglRectangle
-whole_input (GeglOperation *operation)
-{
-  const GeglRectangle *in = gegl_operation_source_get_bounding_box (operation, "input");
-  GeglRectangle none = { 0, 0, 0, 0 };
-  return in ? *in : none;
+static GeglRectangle whole_input(GeglOperation* operation) {
+    const GeglRectangle* in = gegl_operation_source_get_bounding_box(operation, "input");
+    GeglRectangle none = {0, 0, 0, 0};
+    return in ? *in : none;
 }
 
 /* An endless input (a pattern, a colour) or one too large has no whole to
  * smooth: it passes through, region by region. */
-static gboolean
-too_large (const GeglRectangle *rect)
-{
-  return rect->width > LUNSEN_GEGL_MAX_SIDE || rect->height > LUNSEN_GEGL_MAX_SIDE;
+static gboolean too_large(const GeglRectangle* rect) {
+    return rect->width > LUNSEN_GEGL_MAX_SIDE || rect->height > LUNSEN_GEGL_MAX_SIDE;
 }
 
 /* The whole input for any part of the output. */
-static GeglRectangle
-get_required_for_output (GeglOperation *operation, const gchar *input_pad, const GeglRectangle *roi)
-{
-  const GeglRectangle whole = whole_input (operation);
-  return too_large (&whole) ? *roi : whole;
+static GeglRectangle get_required_for_output(GeglOperation* operation, const gchar* input_pad,
+                                             const GeglRectangle* roi) {
+    const GeglRectangle whole = whole_input(operation);
+    return too_large(&whole) ? *roi : whole;
 }
 
-static GeglRectangle
-get_cached_region (GeglOperation *operation, const GeglRectangle *roi)
-{
-  const GeglRectangle whole = whole_input (operation);
-  return too_large (&whole) ? *roi : whole;
+static GeglRectangle get_cached_region(GeglOperation* operation, const GeglRectangle* roi) {
+    const GeglRectangle whole = whole_input(operation);
+    return too_large(&whole) ? *roi : whole;
 }
 
-static int
-samples_of (const Babl *format)
-{
-  const Babl *type = babl_format_get_type (format, 0);
-  if (type == babl_type ("u8"))
-    return LUNSEN_GEGL_U8;
-  if (type == babl_type ("u16"))
-    return LUNSEN_GEGL_U16;
-  return LUNSEN_GEGL_FLOAT;
+static int samples_of(const Babl* format) {
+    const Babl* type = babl_format_get_type(format, 0);
+    if (type == babl_type("u8")) return LUNSEN_GEGL_U8;
+    if (type == babl_type("u16")) return LUNSEN_GEGL_U16;
+    return LUNSEN_GEGL_FLOAT;
 }
 
-static gboolean
-process (GeglOperation *operation, GeglBuffer *input, GeglBuffer *output, const GeglRectangle *result,
-         gint level)
-{
-  GeglProperties *o = GEGL_PROPERTIES (operation);
-  const Babl *format = gegl_operation_get_format (operation, "output");
-  const GeglRectangle whole = whole_input (operation);
-  const gsize bytes = (gsize) babl_format_get_bytes_per_pixel (format) * (gsize) whole.width * (gsize) whole.height;
-  guint8 key[3];
-  LunsenGeglSettings settings;
-  char why[200] = "";
-  guchar *in_pixels, *out_pixels;
+static gboolean process(GeglOperation* operation, GeglBuffer* input, GeglBuffer* output, const GeglRectangle* result,
+                        gint level) {
+    GeglProperties* o = GEGL_PROPERTIES(operation);
+    const Babl* format = gegl_operation_get_format(operation, "output");
+    const GeglRectangle whole = whole_input(operation);
+    const gsize bytes = (gsize)babl_format_get_bytes_per_pixel(format) * (gsize)whole.width * (gsize)whole.height;
+    guint8 key[3];
+    LunsenGeglSettings settings;
+    char why[200] = "";
+    guchar *in_pixels, *out_pixels;
 
-  if (whole.width <= 0 || whole.height <= 0)
+    if (whole.width <= 0 || whole.height <= 0) return TRUE;
+    if (too_large(&whole)) {
+        g_warning("lunsen:smooth: the input is %dx%d, larger than %dx%d; it passes through unchanged", whole.width,
+                  whole.height, LUNSEN_GEGL_MAX_SIDE, LUNSEN_GEGL_MAX_SIDE);
+        gegl_buffer_copy(input, result, GEGL_ABYSS_NONE, output, result);
+        return TRUE;
+    }
+
+    gegl_color_get_pixel(o->key_color, babl_format("R'G'B' u8"), key);
+    settings.threshold = o->threshold;
+    settings.softness = o->softness;
+    settings.bias = o->bias;
+    settings.key = o->key;
+    settings.key_red = key[0];
+    settings.key_green = key[1];
+    settings.key_blue = key[2];
+    settings.key_threshold = o->key_threshold;
+    settings.invert = o->invert;
+
+    in_pixels = g_try_malloc(bytes);
+    out_pixels = g_try_malloc(bytes);
+    if (!in_pixels || !out_pixels) {
+        g_warning("lunsen:smooth: not enough memory for a %dx%d frame; the frame passes through unchanged", whole.width,
+                  whole.height);
+        g_free(in_pixels);
+        g_free(out_pixels);
+        gegl_buffer_copy(input, result, GEGL_ABYSS_NONE, output, result);
+        return TRUE;
+    }
+
+    gegl_buffer_get(input, &whole, 1.0, format, in_pixels, GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+    if (!lunsen_gegl_render(samples_of(format), in_pixels, out_pixels, whole.width, whole.height, &settings, why,
+                            sizeof why))
+        g_warning("lunsen:smooth: %s; the frame passes through unchanged", why);
+    gegl_buffer_set(output, &whole, 0, format, out_pixels, GEGL_AUTO_ROWSTRIDE);
+
+    g_free(in_pixels);
+    g_free(out_pixels);
     return TRUE;
-  if (too_large (&whole))
-    {
-      g_warning ("lunsen:smooth: the input is %dx%d, larger than %dx%d; it passes through unchanged",
-                 whole.width, whole.height, LUNSEN_GEGL_MAX_SIDE, LUNSEN_GEGL_MAX_SIDE);
-      gegl_buffer_copy (input, result, GEGL_ABYSS_NONE, output, result);
-      return TRUE;
-    }
-
-  gegl_color_get_pixel (o->key_color, babl_format ("R'G'B' u8"), key);
-  settings.threshold = o->threshold;
-  settings.softness = o->softness;
-  settings.bias = o->bias;
-  settings.key = o->key;
-  settings.key_red = key[0];
-  settings.key_green = key[1];
-  settings.key_blue = key[2];
-  settings.key_threshold = o->key_threshold;
-  settings.invert = o->invert;
-
-  in_pixels = g_try_malloc (bytes);
-  out_pixels = g_try_malloc (bytes);
-  if (!in_pixels || !out_pixels)
-    {
-      g_warning ("lunsen:smooth: not enough memory for a %dx%d frame; the frame passes through unchanged",
-                 whole.width, whole.height);
-      g_free (in_pixels);
-      g_free (out_pixels);
-      gegl_buffer_copy (input, result, GEGL_ABYSS_NONE, output, result);
-      return TRUE;
-    }
-
-  gegl_buffer_get (input, &whole, 1.0, format, in_pixels, GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
-  if (!lunsen_gegl_render (samples_of (format), in_pixels, out_pixels, whole.width, whole.height, &settings,
-                           why, sizeof why))
-    g_warning ("lunsen:smooth: %s; the frame passes through unchanged", why);
-  gegl_buffer_set (output, &whole, 0, format, out_pixels, GEGL_AUTO_ROWSTRIDE);
-
-  g_free (in_pixels);
-  g_free (out_pixels);
-  return TRUE;
 }
 
-static void
-gegl_op_class_init (GeglOpClass *klass)
-{
-  GeglOperationClass *operation_class = GEGL_OPERATION_CLASS (klass);
-  GeglOperationFilterClass *filter_class = GEGL_OPERATION_FILTER_CLASS (klass);
+static void gegl_op_class_init(GeglOpClass* klass) {
+    GeglOperationClass* operation_class = GEGL_OPERATION_CLASS(klass);
+    GeglOperationFilterClass* filter_class = GEGL_OPERATION_FILTER_CLASS(klass);
 
-  operation_class->prepare = prepare;
-  operation_class->get_required_for_output = get_required_for_output;
-  operation_class->get_cached_region = get_cached_region;
-  operation_class->threaded = FALSE;
-  filter_class->process = process;
+    operation_class->prepare = prepare;
+    operation_class->get_required_for_output = get_required_for_output;
+    operation_class->get_cached_region = get_cached_region;
+    operation_class->threaded = FALSE;
+    filter_class->process = process;
 
-  gegl_operation_class_set_keys (operation_class,
-    "name",        "lunsen:smooth",
-    "title",       "lunsen smooth",
-    "categories",  "enhance",
-    "description", "Smooths aliased (stair-stepped) colour edges of cels, line art and pixel art, "
-                   "optionally after keying out one colour",
-    NULL);
+    gegl_operation_class_set_keys(operation_class, "name", "lunsen:smooth", "title", "lunsen smooth", "categories",
+                                  "enhance", "description",
+                                  "Smooths aliased (stair-stepped) colour edges of cels, line art and pixel art, "
+                                  "optionally after keying out one colour",
+                                  NULL);
 }
 
 #endif

@@ -102,8 +102,7 @@ struct Event {
 
 }  // namespace
 
-intptr_t ModalDialog(ModuleRef module, int template_id, WindowHandle owner,
-                     DialogProcedure procedure, intptr_t param) {
+intptr_t ModalDialog(ModuleRef module, int template_id, WindowHandle owner, DialogProcedure procedure, intptr_t param) {
     (void)owner;  // placement relative to the owner is the dialog's own business
     const portable::DialogTemplate* t = FindTemplate(module, template_id);
     if (!t || t->child) return -1;
@@ -119,8 +118,8 @@ intptr_t ModalDialog(ModuleRef module, int template_id, WindowHandle owner,
     return result;
 }
 
-WindowHandle ModelessDialog(ModuleRef module, int template_id, WindowHandle parent,
-                            DialogProcedure procedure, intptr_t param) {
+WindowHandle ModelessDialog(ModuleRef module, int template_id, WindowHandle parent, DialogProcedure procedure,
+                            intptr_t param) {
     Window* owner = Live(parent);
     const portable::DialogTemplate* t = FindTemplate(module, template_id);
     // Windows of this backend live in a modal dialog's session; a modeless
@@ -165,8 +164,7 @@ bool WindowRect(WindowHandle window, Rect& rect) {
 bool ClientRect(WindowHandle window, Rect& rect) {
     Window* live = Live(window);
     if (!live) return false;
-    rect = {0, 0,
-            live->rect.right - live->rect.left - live->frame.left - live->frame.right,
+    rect = {0, 0, live->rect.right - live->rect.left - live->frame.left - live->frame.right,
             live->rect.bottom - live->rect.top - live->frame.top - live->frame.bottom};
     return true;
 }
@@ -216,9 +214,7 @@ void ResetEventSignal(EventHandle event) {
     if (event) static_cast<Event*>(event)->signalled = false;
 }
 
-bool IsEventSignalled(EventHandle event) {
-    return event && static_cast<Event*>(event)->signalled.load();
-}
+bool IsEventSignalled(EventHandle event) { return event && static_cast<Event*>(event)->signalled.load(); }
 
 void CloseEvent(EventHandle event) { delete static_cast<Event*>(event); }
 

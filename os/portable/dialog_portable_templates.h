@@ -18,7 +18,7 @@ struct ControlTemplate {
 
 struct DialogTemplate {
     int id;
-    bool child;         // WS_CHILD; otherwise a pop-up with caption and border
+    bool child;  // WS_CHILD; otherwise a pop-up with caption and border
     int cx, cy;
     const char* caption;
     std::span<const ControlTemplate> controls;

@@ -39,13 +39,11 @@ std::string_view CtypeLocaleName() {
 
 }  // namespace
 
-int ReadIniInt(const std::string& path, const char* section, const char* key,
-                   int default_value) {
+int ReadIniInt(const std::string& path, const char* section, const char* key, int default_value) {
     return ini::ReadIntFromFile(path, section, key, default_value);
 }
 
-bool WriteIniString(const std::string& path, const char* section, const char* key,
-                        const char* value) {
+bool WriteIniString(const std::string& path, const char* section, const char* key, const char* value) {
     return ini::WriteStringToFile(path, section, key, value);
 }
 
@@ -76,12 +74,11 @@ std::string system::CommandLine() {
 // everything else to Western 1252.
 unsigned system::AnsiCodePage() {
     const std::string_view name = CtypeLocaleName();
-    if (ContainsNoCase(name, "ZH_CN") || ContainsNoCase(name, "ZH_SG") ||
-        ContainsNoCase(name, "GBK") || ContainsNoCase(name, "GB2312") ||
-        ContainsNoCase(name, "GB18030"))
+    if (ContainsNoCase(name, "ZH_CN") || ContainsNoCase(name, "ZH_SG") || ContainsNoCase(name, "GBK") ||
+        ContainsNoCase(name, "GB2312") || ContainsNoCase(name, "GB18030"))
         return 936;
-    if (ContainsNoCase(name, "JA_JP") || ContainsNoCase(name, "SJIS") ||
-        ContainsNoCase(name, "SHIFT_JIS") || ContainsNoCase(name, "SHIFT-JIS"))
+    if (ContainsNoCase(name, "JA_JP") || ContainsNoCase(name, "SJIS") || ContainsNoCase(name, "SHIFT_JIS") ||
+        ContainsNoCase(name, "SHIFT-JIS"))
         return 932;
     return 1252;
 }

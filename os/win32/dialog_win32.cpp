@@ -23,9 +23,8 @@ constexpr uint32_t kOurChecked = lunsen::os::BST_CHECKED;
 
 #include <windows.h>
 
-static_assert(kOurDestroy == WM_DESTROY && kOurInitDialog == WM_INITDIALOG &&
-              kOurCommand == WM_COMMAND && kOurCancel == IDCANCEL &&
-              kOurUnchecked == BST_UNCHECKED && kOurChecked == BST_CHECKED);
+static_assert(kOurDestroy == WM_DESTROY && kOurInitDialog == WM_INITDIALOG && kOurCommand == WM_COMMAND &&
+              kOurCancel == IDCANCEL && kOurUnchecked == BST_UNCHECKED && kOurChecked == BST_CHECKED);
 static_assert(sizeof(lunsen::os::Rect) == sizeof(RECT));
 static_assert(sizeof(intptr_t) == sizeof(INT_PTR) && sizeof(uintptr_t) == sizeof(WPARAM) &&
               sizeof(intptr_t) == sizeof(LPARAM));
@@ -42,16 +41,15 @@ void ToRect(const RECT& from, Rect& to) { to = {from.left, from.top, from.right,
 
 }  // namespace
 
-intptr_t ModalDialog(ModuleRef module, int template_id, WindowHandle owner,
-                     DialogProcedure procedure, intptr_t param) {
+intptr_t ModalDialog(ModuleRef module, int template_id, WindowHandle owner, DialogProcedure procedure, intptr_t param) {
     return DialogBoxParamW(static_cast<HINSTANCE>(module), MAKEINTRESOURCEW(template_id), W(owner),
                            Procedure(procedure), param);
 }
 
-WindowHandle ModelessDialog(ModuleRef module, int template_id, WindowHandle parent,
-                            DialogProcedure procedure, intptr_t param) {
-    return CreateDialogParamW(static_cast<HINSTANCE>(module), MAKEINTRESOURCEW(template_id),
-                              W(parent), Procedure(procedure), param);
+WindowHandle ModelessDialog(ModuleRef module, int template_id, WindowHandle parent, DialogProcedure procedure,
+                            intptr_t param) {
+    return CreateDialogParamW(static_cast<HINSTANCE>(module), MAKEINTRESOURCEW(template_id), W(parent),
+                              Procedure(procedure), param);
 }
 
 bool EndModalDialog(WindowHandle dialog, intptr_t result) { return EndDialog(W(dialog), result); }
@@ -60,9 +58,7 @@ bool DestroyDialogWindow(WindowHandle window) { return DestroyWindow(W(window));
 
 intptr_t WindowUserData(WindowHandle window) { return GetWindowLongPtrA(W(window), GWLP_USERDATA); }
 
-void SetWindowUserData(WindowHandle window, intptr_t value) {
-    SetWindowLongPtrA(W(window), GWLP_USERDATA, value);
-}
+void SetWindowUserData(WindowHandle window, intptr_t value) { SetWindowLongPtrA(W(window), GWLP_USERDATA, value); }
 
 bool WindowRect(WindowHandle window, Rect& rect) {
     RECT r;
@@ -84,13 +80,9 @@ bool MoveWindowTo(WindowHandle window, int x, int y, int width, int height, bool
 
 WindowHandle DialogItem(WindowHandle dialog, int id) { return GetDlgItem(W(dialog), id); }
 
-bool SetItemTextAnsi(WindowHandle dialog, int id, const char* text) {
-    return SetDlgItemTextA(W(dialog), id, text);
-}
+bool SetItemTextAnsi(WindowHandle dialog, int id, const char* text) { return SetDlgItemTextA(W(dialog), id, text); }
 
-bool CheckItem(WindowHandle dialog, int id, uint32_t state) {
-    return CheckDlgButton(W(dialog), id, state);
-}
+bool CheckItem(WindowHandle dialog, int id, uint32_t state) { return CheckDlgButton(W(dialog), id, state); }
 
 uint32_t ItemCheckState(WindowHandle dialog, int id) { return IsDlgButtonChecked(W(dialog), id); }
 
@@ -101,9 +93,7 @@ bool EnableItem(WindowHandle dialog, int id, bool enable) {
     return true;
 }
 
-EventHandle CreateManualResetEvent(bool signalled) {
-    return CreateEventA(nullptr, TRUE, signalled, nullptr);
-}
+EventHandle CreateManualResetEvent(bool signalled) { return CreateEventA(nullptr, TRUE, signalled, nullptr); }
 
 void SignalEvent(EventHandle event) { SetEvent(event); }
 
@@ -115,8 +105,6 @@ void CloseEvent(EventHandle event) {
     if (event) CloseHandle(event);
 }
 
-ModuleRef ModuleHandleFromPath(const char* path) {
-    return path && *path ? GetModuleHandleA(path) : nullptr;
-}
+ModuleRef ModuleHandleFromPath(const char* path) { return path && *path ? GetModuleHandleA(path) : nullptr; }
 
 }  // namespace lunsen::os

@@ -6,13 +6,11 @@
 
 namespace lunsen::os {
 
-int ReadIniInt(const std::string& path, const char* section, const char* key,
-                   int default_value) {
+int ReadIniInt(const std::string& path, const char* section, const char* key, int default_value) {
     return static_cast<int>(GetPrivateProfileIntA(section, key, default_value, path.c_str()));
 }
 
-bool WriteIniString(const std::string& path, const char* section, const char* key,
-                        const char* value) {
+bool WriteIniString(const std::string& path, const char* section, const char* key, const char* value) {
     return WritePrivateProfileStringA(section, key, value, path.c_str()) != FALSE;
 }
 

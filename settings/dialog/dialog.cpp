@@ -2,8 +2,8 @@
 
 namespace lunsen {
 
-intptr_t LUNSEN_DIALOG_CALLBACK Dialog::DialogProc(os::WindowHandle window, uint32_t message,
-                                                   uintptr_t wparam, intptr_t lparam) {
+intptr_t LUNSEN_DIALOG_CALLBACK Dialog::DialogProc(os::WindowHandle window, uint32_t message, uintptr_t wparam,
+                                                   intptr_t lparam) {
     if (!window) return 0;
     if (message == os::WM_INITDIALOG) os::SetWindowUserData(window, lparam);
     // Messages before WM_INITDIALOG (WM_SETFONT and the like) find no object.

@@ -3,8 +3,7 @@
 namespace lunsen {
 
 DialogWindow::DialogWindow(os::ModuleRef module, int template_id, os::WindowHandle owner)
-    : module(module), templateId(template_id), owner(owner),
-      idleEvent(os::CreateManualResetEvent(true)) {}
+    : module(module), templateId(template_id), owner(owner), idleEvent(os::CreateManualResetEvent(true)) {}
 
 DialogWindow::~DialogWindow() {
     os::ResetEventSignal(idleEvent);
@@ -12,8 +11,7 @@ DialogWindow::~DialogWindow() {
 }
 
 void DialogWindow::Close(os::WindowHandle window, intptr_t result) {
-    const bool closed =
-        modeless ? os::DestroyDialogWindow(window) : os::EndModalDialog(window, result);
+    const bool closed = modeless ? os::DestroyDialogWindow(window) : os::EndModalDialog(window, result);
     if (!closed) return;
     this->result = result;
     os::SignalEvent(idleEvent);

@@ -13,8 +13,7 @@ public:
     DialogWindow(const DialogWindow&) = delete;
     DialogWindow& operator=(const DialogWindow&) = delete;
 
-    intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam,
-                           intptr_t lparam) override = 0;
+    intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam, intptr_t lparam) override = 0;
     // Ends a modal window with `result` (destroys a modeless one); when that
     // works, keeps the result and signals the idle event.
     virtual void Close(os::WindowHandle window, intptr_t result);

@@ -15,12 +15,11 @@ int32_t CentredStart(int32_t owner_low, int32_t owner_high, int32_t frame_low, i
 
 }  // namespace
 
-OptionDialog::OptionDialog(os::ModuleRef module, int template_id, os::WindowHandle owner,
-                           PF_InData* in_data, PF_ParamDef* params[])
+OptionDialog::OptionDialog(os::ModuleRef module, int template_id, os::WindowHandle owner, PF_InData* in_data,
+                           PF_ParamDef* params[])
     : DialogWindow(module, template_id, owner), page(in_data, params) {}
 
-intptr_t OptionDialog::HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam,
-                                     intptr_t lparam) {
+intptr_t OptionDialog::HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
     switch (message) {
     case os::WM_INITDIALOG: return OnInitDialog(window);
     case os::WM_COMMAND: return OnCommand(window, message, wparam, lparam);
@@ -34,12 +33,12 @@ intptr_t OptionDialog::OnInitDialog(os::WindowHandle window) {
     os::Rect host, frame;
     if (os::WindowRect(owner, host) && os::WindowRect(window, frame)) {
         os::MoveWindowTo(window, CentredStart(host.left, host.right, frame.left, frame.right),
-                         CentredStart(host.top, host.bottom, frame.top, frame.bottom),
-                         frame.right - frame.left, frame.bottom - frame.top, true);
+                         CentredStart(host.top, host.bottom, frame.top, frame.bottom), frame.right - frame.left,
+                         frame.bottom - frame.top, true);
     }
 
-    os::WindowHandle settings = os::ModelessDialog(module, kSettingsPageTemplate, window,
-                                                   &Dialog::DialogProc, page.CreationParam());
+    os::WindowHandle settings =
+        os::ModelessDialog(module, kSettingsPageTemplate, window, &Dialog::DialogProc, page.CreationParam());
     if (!settings) {
         Close(window, 0);
         return 1;

@@ -9,14 +9,12 @@ namespace lunsen {
 
 class OptionDialog final : public DialogWindow {
 public:
-    OptionDialog(os::ModuleRef module, int template_id, os::WindowHandle owner,
-                 PF_InData* in_data, PF_ParamDef* params[]);
+    OptionDialog(os::ModuleRef module, int template_id, os::WindowHandle owner, PF_InData* in_data,
+                 PF_ParamDef* params[]);
 
-    intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam,
-                           intptr_t lparam) override;
+    intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam, intptr_t lparam) override;
     virtual intptr_t OnInitDialog(os::WindowHandle window);
-    virtual intptr_t OnCommand(os::WindowHandle window, uint32_t message, uintptr_t wparam,
-                               intptr_t lparam);
+    virtual intptr_t OnCommand(os::WindowHandle window, uint32_t message, uintptr_t wparam, intptr_t lparam);
 
     const SettingDialog& Page() const { return page; }
 

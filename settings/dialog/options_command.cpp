@@ -23,8 +23,7 @@ struct HostPlatform {
 HostPlatform AskHostPlatform(const PF_InData* in_data) {
     HostPlatform platform;
     if (in_data->utils && in_data->utils->get_platform_data) {
-        in_data->utils->get_platform_data(in_data->effect_ref, PF_PlatData_MAIN_WND,
-                                          &platform.mainWindow);
+        in_data->utils->get_platform_data(in_data->effect_ref, PF_PlatData_MAIN_WND, &platform.mainWindow);
         in_data->utils->get_platform_data(in_data->effect_ref, PF_PlatData_RES_FILE_PATH_DEPRECATED,
                                           platform.pluginPath);
     }
@@ -40,11 +39,10 @@ void DoOptionsDialog(PF_InData* in_data, PF_ParamDef* params[]) {
     const HostPlatform platform = AskHostPlatform(in_data);
 
     // The templates live in the plug-in's own resources, already loaded.
-    OptionDialog dialog(os::ModuleHandleFromPath(platform.pluginPath), kOptionsFrameTemplate,
-                        platform.mainWindow, in_data, params);
+    OptionDialog dialog(os::ModuleHandleFromPath(platform.pluginPath), kOptionsFrameTemplate, platform.mainWindow,
+                        in_data, params);
     dialog.Show();
-    if (dialog.Page().Pending() != dialog.Page().Initial())
-        WriteStoredDefaults(dialog.Page().Pending(), in_data);
+    if (dialog.Page().Pending() != dialog.Page().Initial()) WriteStoredDefaults(dialog.Page().Pending(), in_data);
 }
 
 }  // namespace lunsen

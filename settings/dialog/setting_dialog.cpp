@@ -32,11 +32,14 @@ ParamSnapshot CurrentValues(PF_ParamDef* params[]) {
 }  // namespace
 
 SettingDialog::SettingDialog(PF_InData* in_data, PF_ParamDef* params[])
-    : inData(in_data), params(params), initial(StoredSettings(in_data)), pending(initial),
-      current(CurrentValues(params)), legacy(IsLegacyAfterEffects(in_data)) {}
+    : inData(in_data),
+      params(params),
+      initial(StoredSettings(in_data)),
+      pending(initial),
+      current(CurrentValues(params)),
+      legacy(IsLegacyAfterEffects(in_data)) {}
 
-intptr_t SettingDialog::HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam,
-                                      intptr_t) {
+intptr_t SettingDialog::HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam, intptr_t) {
     switch (message) {
     case os::WM_INITDIALOG:
         // 8-bit texts in the code page the language rule chose, sent as they are.
@@ -59,8 +62,7 @@ intptr_t SettingDialog::HandleMessage(os::WindowHandle window, uint32_t message,
         return 1;
     case os::WM_DESTROY:
         if (os::DialogItem(window, kGroupKeyCheckBox))
-            pending.ColorkeyGroup =
-                os::ItemCheckState(window, kGroupKeyCheckBox) == os::BST_CHECKED ? 1 : 0;
+            pending.ColorkeyGroup = os::ItemCheckState(window, kGroupKeyCheckBox) == os::BST_CHECKED ? 1 : 0;
         return 1;
     default: return 0;
     }

@@ -3,9 +3,9 @@
 // controls are grouped. The edits collect in `pending`; the command that
 // showed the dialog compares them with `initial` and stores them.
 #pragma once
-#include "settings/param_snapshot.h"
 #include "sdk/pf_in_out.h"
 #include "settings/dialog/dialog_component.h"
+#include "settings/param_snapshot.h"
 
 namespace lunsen {
 
@@ -17,8 +17,7 @@ public:
     SettingDialog(const SettingDialog&) = delete;
     SettingDialog& operator=(const SettingDialog&) = delete;
 
-    intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam,
-                           intptr_t lparam) override;
+    intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam, intptr_t lparam) override;
 
     const ParamSnapshot& Initial() const { return initial; }
     const ParamSnapshot& Pending() const { return pending; }

@@ -44,7 +44,9 @@ public:
 
 private:
     template <class F>
-    void Look(F& f, const char* name) { f = reinterpret_cast<F>(dlsym(handle_, name)); }
+    void Look(F& f, const char* name) {
+        f = reinterpret_cast<F>(dlsym(handle_, name));
+    }
     void* handle_;
 };
 
@@ -77,8 +79,9 @@ TEST_F(Frei0rFilter, DescribesItselfAndItsParameters) {
     const struct {
         const char* name;
         int type;
-    } expected[] = {{"threshold", F0R_PARAM_DOUBLE}, {"softness", F0R_PARAM_DOUBLE},     {"bias", F0R_PARAM_DOUBLE},
-                    {"key", F0R_PARAM_BOOL},         {"key_color", F0R_PARAM_COLOR},     {"key_threshold", F0R_PARAM_DOUBLE},
+    } expected[] = {{"threshold", F0R_PARAM_DOUBLE}, {"softness", F0R_PARAM_DOUBLE},
+                    {"bias", F0R_PARAM_DOUBLE},      {"key", F0R_PARAM_BOOL},
+                    {"key_color", F0R_PARAM_COLOR},  {"key_threshold", F0R_PARAM_DOUBLE},
                     {"invert", F0R_PARAM_BOOL}};
     for (int i = 0; i < 7; ++i) {
         f0r_param_info_t p{};
@@ -153,7 +156,7 @@ TEST(Frei0rParams, CheckboxesGiveTheKeyMode) {
     const struct {
         double key, invert;
         KeyMode mode;
-    } cases[] = {{0, 0, KeyMode::None}, {0, 1, KeyMode::None}, {1, 0, KeyMode::Key},
+    } cases[] = {{0, 0, KeyMode::None},     {0, 1, KeyMode::None},    {1, 0, KeyMode::Key},
                  {1, 1, KeyMode::Inverted}, {0.49, 1, KeyMode::None}, {0.5, 0.5, KeyMode::Inverted}};
     for (const auto& c : cases) {
         Frei0rValues v = DefaultValues();
@@ -270,7 +273,8 @@ TEST_F(Frei0rFilter, SurvivesMissingFramesAndUnusableSizes) {
         filter.destruct(huge);
     }
     // A size no memory holds: the instance exists and a frame-less update is harmless.
-    f0r_instance_t absurd = filter.construct(std::numeric_limits<unsigned>::max(), std::numeric_limits<unsigned>::max());
+    f0r_instance_t absurd =
+        filter.construct(std::numeric_limits<unsigned>::max(), std::numeric_limits<unsigned>::max());
     ASSERT_NE(absurd, nullptr);
     filter.update(absurd, 0.0, nullptr, nullptr);
     filter.destruct(absurd);

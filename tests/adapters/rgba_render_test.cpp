@@ -20,8 +20,11 @@ namespace {
 // the kernels find edges, keyed colours and transparent pixels.
 template <class T>
 std::vector<T> CelFrame(int width, int height, T full) {
-    const T inks[][4] = {{full, full, full, full}, {0, full, 0, full}, {full, 0, 0, full},
-                         {0, 0, full, static_cast<T>(full / 2)}, {full, full, 0, 0}};
+    const T inks[][4] = {{full, full, full, full},
+                         {0, full, 0, full},
+                         {full, 0, 0, full},
+                         {0, 0, full, static_cast<T>(full / 2)},
+                         {full, full, 0, 0}};
     std::vector<T> px(static_cast<size_t>(width) * height * 4);
     std::mt19937 rng(7);
     const int cx[3] = {width / 3, width / 2, 2 * width / 3}, cy[3] = {height / 2, height / 3, 2 * height / 3};
@@ -43,10 +46,16 @@ template <class T>
 std::vector<T> EngineOnArgb(PixelDepth depth, const std::vector<T>& rgba, int width, int height,
                             const EffectSettings& settings) {
     auto toEngine = [](T v) {
-        if constexpr (sizeof(T) == 2) return static_cast<T>(SampleToHost16(v)); else return v;
+        if constexpr (sizeof(T) == 2)
+            return static_cast<T>(SampleToHost16(v));
+        else
+            return v;
     };
     auto toHost = [](T v) {
-        if constexpr (sizeof(T) == 2) return static_cast<T>(HostToSample16(v)); else return v;
+        if constexpr (sizeof(T) == 2)
+            return static_cast<T>(HostToSample16(v));
+        else
+            return v;
     };
     std::vector<T> in(rgba.size()), out(rgba.size());
     for (size_t i = 0; i < rgba.size(); i += 4) {
@@ -70,7 +79,7 @@ struct Case {
     int width, height;
     KeyMode mode;
 };
-const Case kCases[] = {{1, 1, KeyMode::None}, {3, 2, KeyMode::Key}, {37, 23, KeyMode::None},
+const Case kCases[] = {{1, 1, KeyMode::None},  {3, 2, KeyMode::Key},        {37, 23, KeyMode::None},
                        {37, 23, KeyMode::Key}, {64, 48, KeyMode::Inverted}, {101, 7, KeyMode::None}};
 
 template <class T>
@@ -101,7 +110,7 @@ TEST(RgbaRender, GivesTheEnginesPixelsAtEveryDepth) {
 TEST(RgbaRender, SixteenBitMapsAreTheRenderersOwn) {
     EXPECT_EQ(SampleToHost16(0), 0);
     EXPECT_EQ(SampleToHost16(65535), 32768);
-    EXPECT_EQ(SampleToHost16(1), 1);      // (32768 + 32767) / 65535
+    EXPECT_EQ(SampleToHost16(1), 1);  // (32768 + 32767) / 65535
     EXPECT_EQ(SampleToHost16(32767), 16384);
     EXPECT_EQ(HostToSample16(16384), 32768);
     EXPECT_EQ(HostToSample16(40000), 65535);  // clamped, never wrapped
@@ -123,7 +132,8 @@ TEST(RgbaRender, RefusesBadFramesAndSettingsWithTheCopy) {
         std::string reason;
     } cases[] = {
         {"threshold 0", settingsWith([](EffectSettings& s) { s.threshold = 0; }), "threshold 0 is outside 1..255"},
-        {"threshold 256", settingsWith([](EffectSettings& s) { s.threshold = 256; }), "threshold 256 is outside 1..255"},
+        {"threshold 256", settingsWith([](EffectSettings& s) { s.threshold = 256; }),
+         "threshold 256 is outside 1..255"},
         {"softness", settingsWith([](EffectSettings& s) { s.softness = 101; }), "softness 101 is outside 0..100"},
         {"bias", settingsWith([](EffectSettings& s) { s.bias = -1; }), "bias -1 is outside 0..100"},
         {"key blue", settingsWith([](EffectSettings& s) { s.keyBlue = 300; }), "key blue 300 is outside 0..255"},
@@ -168,8 +178,8 @@ TEST(RgbaRender, RefusesFramesLargerThanTheLimitWithTheCopy) {
               "frame size 65537x1 is larger than 65536x65536");
     EXPECT_EQ(out, in);
     // Sizes whose bytes no memory holds: refused, nothing read or written.
-    EXPECT_EQ(RgbaRenderer::PassThrough(PixelDepth::Float32, in.data(), out.data(),
-                                        std::numeric_limits<int64_t>::max(), 3, "why"),
+    EXPECT_EQ(RgbaRenderer::PassThrough(PixelDepth::Float32, in.data(), out.data(), std::numeric_limits<int64_t>::max(),
+                                        3, "why"),
               "why");
     EXPECT_EQ(out, in);
 }

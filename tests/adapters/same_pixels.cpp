@@ -38,7 +38,9 @@ bool Load(const char* path, Picture& picture) {
         return false;
     }
     // Integer samples go back to their stored values (exact for 8 and 16 bits).
-    const double scale = spec.format == OIIO::TypeDesc::UINT8 ? 255.0 : spec.format == OIIO::TypeDesc::UINT16 ? 65535.0 : 1.0;
+    const double scale = spec.format == OIIO::TypeDesc::UINT8    ? 255.0
+                         : spec.format == OIIO::TypeDesc::UINT16 ? 65535.0
+                                                                 : 1.0;
     const size_t pixels = static_cast<size_t>(spec.width) * spec.height;
     picture.samples.assign(pixels * 4, scale);
     for (size_t p = 0; p < pixels; ++p)

@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
-#include <string_view>
-#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 extern char** environ;
 
@@ -72,7 +72,8 @@ CliRun RunProgram(const std::string& program, const std::vector<std::string>& ar
         if (std::string_view(*e).rfind("LSAN_OPTIONS=", 0) != 0) environment.emplace_back(*e);
     const char* lsan = std::getenv("LSAN_OPTIONS");
     environment.push_back(std::string("LSAN_OPTIONS=") + (lsan ? std::string(lsan) + ":" : "") +
-                          "suppressions=" LUNSEN_SOURCE_DIR "/tests/cli/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0");
+                          "suppressions=" LUNSEN_SOURCE_DIR
+                          "/tests/cli/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0");
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -128,9 +129,18 @@ bool ScratchTest::NoTempFiles() const {
     return true;
 }
 
-template <> OIIO::TypeDesc TypeOf<uint8_t>() { return OIIO::TypeDesc::UINT8; }
-template <> OIIO::TypeDesc TypeOf<uint16_t>() { return OIIO::TypeDesc::UINT16; }
-template <> OIIO::TypeDesc TypeOf<float>() { return OIIO::TypeDesc::FLOAT; }
+template <>
+OIIO::TypeDesc TypeOf<uint8_t>() {
+    return OIIO::TypeDesc::UINT8;
+}
+template <>
+OIIO::TypeDesc TypeOf<uint16_t>() {
+    return OIIO::TypeDesc::UINT16;
+}
+template <>
+OIIO::TypeDesc TypeOf<float>() {
+    return OIIO::TypeDesc::FLOAT;
+}
 
 template <class T>
 void WritePicture(const std::string& path, const Picture<T>& picture, OIIO::TypeDesc format) {
@@ -191,20 +201,20 @@ struct Colour {
     float r, g, b, a;
 };
 constexpr Colour kPalette[] = {
-    {0.91f, 0.88f, 0.80f, 1.0f},   // paper
-    {0.80f, 0.17f, 0.11f, 1.0f},   // red disc
-    {0.12f, 0.25f, 0.67f, 1.0f},   // blue stripes
-    {0.05f, 0.04f, 0.07f, 1.0f},   // ink lines
-    {0.30f, 0.72f, 0.33f, 0.5f},   // half-transparent green
-    {0.73f, 0.21f, 0.64f, 0.0f},   // transparent, with a colour kept behind it
+    {0.91f, 0.88f, 0.80f, 1.0f},  // paper
+    {0.80f, 0.17f, 0.11f, 1.0f},  // red disc
+    {0.12f, 0.25f, 0.67f, 1.0f},  // blue stripes
+    {0.05f, 0.04f, 0.07f, 1.0f},  // ink lines
+    {0.30f, 0.72f, 0.33f, 0.5f},  // half-transparent green
+    {0.73f, 0.21f, 0.64f, 0.0f},  // transparent, with a colour kept behind it
 };
 
 int PaletteIndex(int x, int y, int width, int height, bool alpha) {
     const double u = x + 0.5, v = y + 0.5;
     const double cx = width * 0.35, cy = height * 0.45, r = std::min(width, height) * 0.28;
     if (alpha && u > width * 0.75 && v < height * 0.3) return 5;
-    if (alpha && (u - width * 0.8) * (u - width * 0.8) + (v - height * 0.7) * (v - height * 0.7) <
-                     (r * 0.6) * (r * 0.6))
+    if (alpha &&
+        (u - width * 0.8) * (u - width * 0.8) + (v - height * 0.7) * (v - height * 0.7) < (r * 0.6) * (r * 0.6))
         return 4;
     if (std::abs((u - width * 0.1) * 0.31 - (v - height * 0.2)) < 0.9) return 3;  // shallow line
     if (std::abs((u - width * 0.5) - (v - height * 0.1) * 2.7) < 1.4) return 3;   // steep line
@@ -213,10 +223,20 @@ int PaletteIndex(int x, int y, int width, int height, bool alpha) {
     return 0;
 }
 
-template <class T> T FromUnit(float f);
-template <> uint8_t FromUnit<uint8_t>(float f) { return static_cast<uint8_t>(std::lround(f * 255)); }
-template <> uint16_t FromUnit<uint16_t>(float f) { return static_cast<uint16_t>(std::lround(f * 65535)); }
-template <> float FromUnit<float>(float f) { return f; }
+template <class T>
+T FromUnit(float f);
+template <>
+uint8_t FromUnit<uint8_t>(float f) {
+    return static_cast<uint8_t>(std::lround(f * 255));
+}
+template <>
+uint16_t FromUnit<uint16_t>(float f) {
+    return static_cast<uint16_t>(std::lround(f * 65535));
+}
+template <>
+float FromUnit<float>(float f) {
+    return f;
+}
 
 }  // namespace
 
@@ -235,9 +255,9 @@ Picture<T> CelPicture(int width, int height, int channels) {
     return p;
 }
 
-#define LUNSEN_PICTURE_TYPES(T)                                                                      \
-    template void WritePicture<T>(const std::string&, const Picture<T>&, OIIO::TypeDesc);            \
-    template Picture<T> ReadPicture<T>(const std::string&, OIIO::ImageSpec*);                        \
+#define LUNSEN_PICTURE_TYPES(T)                                                           \
+    template void WritePicture<T>(const std::string&, const Picture<T>&, OIIO::TypeDesc); \
+    template Picture<T> ReadPicture<T>(const std::string&, OIIO::ImageSpec*);             \
     template Picture<T> CelPicture<T>(int, int, int);
 LUNSEN_PICTURE_TYPES(uint8_t)
 LUNSEN_PICTURE_TYPES(uint16_t)
@@ -246,7 +266,7 @@ LUNSEN_PICTURE_TYPES(float)
 
 std::vector<std::string> Values::Args() const {
     std::vector<std::string> args{"--threshold", std::to_string(threshold), "--softness", std::to_string(softness),
-                                  "--bias", std::to_string(bias)};
+                                  "--bias",      std::to_string(bias)};
     if (key) {
         args.insert(args.end(), {"--key", std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b),
                                  "--key-threshold", std::to_string(keyThreshold)});

@@ -48,12 +48,11 @@ struct Picture {
     int width = 0, height = 0, channels = 0;
     std::vector<T> samples;
     T& at(int x, int y, int c) { return samples[(static_cast<size_t>(y) * width + x) * channels + c]; }
-    const T& at(int x, int y, int c) const {
-        return samples[(static_cast<size_t>(y) * width + x) * channels + c];
-    }
+    const T& at(int x, int y, int c) const { return samples[(static_cast<size_t>(y) * width + x) * channels + c]; }
 };
 
-template <class T> OIIO::TypeDesc TypeOf();
+template <class T>
+OIIO::TypeDesc TypeOf();
 
 // Writes the samples as they are (straight alpha kept straight). `format`
 // is the file's sample type; empty means T's.

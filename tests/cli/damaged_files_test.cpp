@@ -25,14 +25,14 @@ std::string RleSgi(int width, int height, const std::map<int, std::string>& line
     constexpr int kChannels = 3;
     const int entries = height * kChannels;
     std::string file(512 + 8 * entries, '\0');
-    Put(file, 0, 474, 2);             // magic
-    file[2] = 1;                      // RLE
-    file[3] = 1;                      // one byte per sample
-    Put(file, 4, 3, 2);               // dimension: several channels
+    Put(file, 0, 474, 2);  // magic
+    file[2] = 1;           // RLE
+    file[3] = 1;           // one byte per sample
+    Put(file, 4, 3, 2);    // dimension: several channels
     Put(file, 6, width, 2);
     Put(file, 8, height, 2);
     Put(file, 10, kChannels, 2);
-    Put(file, 16, 255, 4);            // largest sample
+    Put(file, 16, 255, 4);  // largest sample
     for (int c = 0; c < kChannels; ++c) {
         for (int y = 0; y < height; ++y) {
             const auto given = lines.find(y * kChannels + c);
@@ -71,7 +71,8 @@ const Damage kDamagedSgi[] = {
      "damaged SGI file (scanline 1 of channel 1 lies outside the file)"},
     // The reader itself refuses this one when opening the file.
     {"offset_table_cut_off", RleSgi(4, 2).substr(0, 512 + 20), "cannot read image (Read error)"},
-    {"three_bytes_per_sample", [] {
+    {"three_bytes_per_sample",
+     [] {
          std::string s = RleSgi(4, 2);
          s[3] = 3;
          return s;
@@ -166,8 +167,7 @@ TEST_P(ReaderCrashes, FailTheirFrameAlone) {
     EXPECT_EQ(run.status, 1) << run.err;
     const std::vector<std::string> lines = run.errLines();
     const std::string failure = "lunsen: " + Path(std::string("f_1") + c.extension) + ": cannot read image (";
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [&](const std::string& l) { return l.rfind(failure, 0) == 0; }),
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(failure, 0) == 0; }),
               1)
         << run.err;
     ASSERT_FALSE(lines.empty());

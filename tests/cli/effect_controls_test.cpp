@@ -3,9 +3,9 @@
 // against it, and defaults that follow the plug-in's stored defaults.
 #include <fstream>
 
+#include "cli/cli_errors.h"
 #include "cli/effect_instance.h"
 #include "cli/render_options.h"
-#include "cli/cli_errors.h"
 #include "cli_harness.h"
 
 namespace cli_test {
@@ -21,8 +21,8 @@ TEST(EffectControls, AreWhatThePluginRegisters) {
         ParamId id;
         int low, high, dephault;
     };
-    for (const Row& row : {Row{kIdColorThreshold, 1, 255, 10}, Row{kIdSoftness, 0, 100, 70},
-                           Row{kIdBias, 0, 100, 0}, Row{kIdColorkeyThreshold, 0, 255, 0}}) {
+    for (const Row& row : {Row{kIdColorThreshold, 1, 255, 10}, Row{kIdSoftness, 0, 100, 70}, Row{kIdBias, 0, 100, 0},
+                           Row{kIdColorkeyThreshold, 0, 255, 0}}) {
         const ParamDefinition& d = controls.Get(row.id, PF_Param_SLIDER);
         EXPECT_EQ(d.validMin, row.low) << row.id;
         EXPECT_EQ(d.validMax, row.high) << row.id;

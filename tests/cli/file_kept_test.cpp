@@ -47,7 +47,8 @@ TEST_F(FileKept, ExrWindowsAreKept) {
     ASSERT_EQ(run.status, 0) << run.err;
     OIIO::ImageSpec written;
     ReadPicture<float>(Path("out.exr"), &written);
-    EXPECT_EQ(std::vector<int>({written.x, written.y, written.width, written.height}), std::vector<int>({10, -3, 6, 4}));
+    EXPECT_EQ(std::vector<int>({written.x, written.y, written.width, written.height}),
+              std::vector<int>({10, -3, 6, 4}));
     EXPECT_EQ(std::vector<int>({written.full_x, written.full_y, written.full_width, written.full_height}),
               std::vector<int>({0, -5, 32, 20}));
 }
@@ -175,17 +176,24 @@ TEST_P(KeyHints, SaidWhenNothingWasRemoved) {
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     const CliRun run = RunRender(args);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.errLines(), c.hint.empty() ? std::vector<std::string>{}
-                                             : std::vector<std::string>{"lunsen: " + in + ": " + c.hint});
+    EXPECT_EQ(run.errLines(),
+              c.hint.empty() ? std::vector<std::string>{} : std::vector<std::string>{"lunsen: " + in + ": " + c.hint});
 }
 
 const KeyCase kKeyCases[] = {
     {"exact_8_bits", false, 0xB1, {}, ""},
-    {"off_by_one_8_bits", false, 0xB2, {}, "the key removed no pixel (none lies within --key-threshold 0 of the key colour)"},
+    {"off_by_one_8_bits",
+     false,
+     0xB2,
+     {},
+     "the key removed no pixel (none lies within --key-threshold 0 of the key colour)"},
     {"off_by_one_8_bits_within_threshold", false, 0xB2, {"--key-threshold", "1"}, ""},
     // The 8-bit key colour widened to 16 bits, and 16 file steps off it:
     // less than one 8-bit step, yet not the key colour at 16 bits.
-    {"near_16_bits", true, 0xB1 * 257 + 16, {},
+    {"near_16_bits",
+     true,
+     0xB1 * 257 + 16,
+     {},
      "the key removed no pixel: at 16 bits --key-threshold 0 takes only the key colour exactly, which 16-bit samples "
      "rarely hit; try --key-threshold 1, or --depth 8"},
     {"near_16_bits_at_depth_8", true, 0xB1 * 257 + 16, {"--depth", "8"}, ""},
@@ -252,8 +260,8 @@ TEST_F(FileKept, ChannelsBeyondRgbaAreCarriedThrough) {
     // The half-transparent green, premultiplied in the EXR, is 1.44 straight:
     // its smoothed edge holds a value above 1 that PNG cannot keep.
     EXPECT_EQ(png.errLines(),
-              (std::vector<std::string>{"lunsen: " + Path("deep.exr") + ": channels Z not written: " +
-                                            Path("out.png") + "'s format holds only colour and alpha",
+              (std::vector<std::string>{"lunsen: " + Path("deep.exr") + ": channels Z not written: " + Path("out.png") +
+                                            "'s format holds only colour and alpha",
                                         "lunsen: " + Path("out.png") +
                                             ": 1 samples outside 0..1 (values 1.13468 to 1.13468) were clipped: png "
                                             "files hold only 0..1; write EXR or TIFF to keep them"}));

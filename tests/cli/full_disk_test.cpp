@@ -74,9 +74,7 @@ protected:
     }
 
     std::string DiskPath(const std::string& name) const { return (disk_ / name).string(); }
-    std::string Reason() const {
-        return std::strerror(GetParam() == Room::kTmpfs ? ENOSPC : EFBIG);
-    }
+    std::string Reason() const { return std::strerror(GetParam() == Room::kTmpfs ? ENOSPC : EFBIG); }
 
     fs::path disk_;
     bool mounted_ = false;

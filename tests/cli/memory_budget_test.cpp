@@ -102,7 +102,9 @@ TEST_F(MemoryFiles, CgroupRoomOfOneGroup) {
         {"v2 without limit", {{"memory.max", "max\n"}, {"memory.current", "5000\n"}}, std::nullopt},
         {"v2 limit less use", {{"memory.max", "1000000\n"}, {"memory.current", "400000\n"}}, 600000},
         {"v2 file cache given back",
-         {{"memory.max", "1000000\n"}, {"memory.current", "400000\n"}, {"memory.stat", "anon 1\ninactive_file 100000\n"}},
+         {{"memory.max", "1000000\n"},
+          {"memory.current", "400000\n"},
+          {"memory.stat", "anon 1\ninactive_file 100000\n"}},
          700000},
         {"v2 over its limit", {{"memory.max", "1000\n"}, {"memory.current", "4000\n"}}, 0},
         {"v1 without limit", {{"memory.limit_in_bytes", "9223372036854771712\n"}}, std::nullopt},
@@ -141,12 +143,15 @@ TEST_F(MemoryFiles, AvailableMemoryIsTheTightestLimit) {
          "the control group's memory limit"},
         {"v2 ancestor tighter than the group",
          "0::/farm/task\n",
-         {{"farm/task/memory.max", "6000000000"}, {"farm/memory.max", "1500000000"}, {"farm/memory.current", "500000000"}},
+         {{"farm/task/memory.max", "6000000000"},
+          {"farm/memory.max", "1500000000"},
+          {"farm/memory.current", "500000000"}},
          1'000'000'000u,
          "the control group's memory limit"},
         {"v1 memory controller",
          "4:memory:/docker/abc\n0::/\n",
-         {{"memory/docker/abc/memory.limit_in_bytes", "4000000000"}, {"memory/docker/abc/memory.usage_in_bytes", "1000000000"}},
+         {{"memory/docker/abc/memory.limit_in_bytes", "4000000000"},
+          {"memory/docker/abc/memory.usage_in_bytes", "1000000000"}},
          3'000'000'000u,
          "the control group's memory limit"},
         {"v1 in a namespace: the group shows as the root",
@@ -193,9 +198,7 @@ TEST(MemoryBudget, LargeFrameWaitsUntilRoomIsGivenBack) {
     lunsen::cli::MemoryBudget budget(100);
     ASSERT_TRUE(budget.Acquire(60));
     std::atomic<bool> admitted{false};
-    std::thread large([&] {
-        admitted = budget.Acquire(50);
-    });
+    std::thread large([&] { admitted = budget.Acquire(50); });
     // 60 + 50 exceed 100: until the 60 are given back the second cannot be in.
     EXPECT_LE(budget.inUse(), 60u);
     budget.Release(60);
@@ -210,8 +213,8 @@ TEST(MemoryMessages, SayTheSizesAndTheLimit) {
         uint64_t bytes;
         const char* text;
     };
-    for (const Case& c : {Case{0, "0 MB"}, Case{850'000'000, "850 MB"}, Case{1'149'000'000, "1.1 GB"},
-                          Case{8'500'000'000, "8.5 GB"}})
+    for (const Case& c :
+         {Case{0, "0 MB"}, Case{850'000'000, "850 MB"}, Case{1'149'000'000, "1.1 GB"}, Case{8'500'000'000, "8.5 GB"}})
         EXPECT_EQ(lunsen::cli::FormatBytes(c.bytes), c.text);
     const FrameShape shape = Shape(7680, 4320, 4, 4, true, 32);
     const lunsen::cli::MemoryRoom room{5'200'000'000u, "MemAvailable"};
@@ -221,10 +224,10 @@ TEST(MemoryMessages, SayTheSizesAndTheLimit) {
     EXPECT_EQ(lunsen::cli::FewerFramesNotice(1, 8, true, Shape(100, 50, 3, 2, false, 16), 1'100'000'000u, room),
               "lunsen: running 1 frame at once, not the 8 of --jobs: each 100x50 16-bit frame needs about 1.1 GB "
               "and 5.2 GB is available (MemAvailable)");
-    EXPECT_EQ(lunsen::cli::TooLargeMessage("shot/f_0007.exr", Shape(16384, 16384, 4, 4, true, 32), 8'500'000'000u,
-                                           room),
-              "lunsen: shot/f_0007.exr: not rendered: this 16384x16384 float frame needs about 8.5 GB of memory "
-              "and only 5.2 GB is available (MemAvailable)");
+    EXPECT_EQ(
+        lunsen::cli::TooLargeMessage("shot/f_0007.exr", Shape(16384, 16384, 4, 4, true, 32), 8'500'000'000u, room),
+        "lunsen: shot/f_0007.exr: not rendered: this 16384x16384 float frame needs about 8.5 GB of memory "
+        "and only 5.2 GB is available (MemAvailable)");
 }
 
 class FrameHeaders : public ScratchTest {};
@@ -245,9 +248,9 @@ TEST_F(FrameHeaders, ShapeFromTheHeader) {
         bool apart;
     };
     const Case cases[] = {
-        {"rgb8.png", 0, 40, 30, 3, 1, 8, false},     {"rgba16.png", 0, 41, 31, 4, 2, 16, false},
-        {"rgbaf.exr", 0, 42, 32, 4, 2, 32, false},   {"rgbaf.exr", 8, 42, 32, 4, 2, 8, false},
-        {"rgb10.dpx", 0, 43, 33, 3, 2, 16, true},    {"rgba8.dpx", 0, 44, 34, 4, 1, 8, true},
+        {"rgb8.png", 0, 40, 30, 3, 1, 8, false},   {"rgba16.png", 0, 41, 31, 4, 2, 16, false},
+        {"rgbaf.exr", 0, 42, 32, 4, 2, 32, false}, {"rgbaf.exr", 8, 42, 32, 4, 2, 8, false},
+        {"rgb10.dpx", 0, 43, 33, 3, 2, 16, true},  {"rgba8.dpx", 0, 44, 34, 4, 1, 8, true},
         {"rgba8.iff", 0, 45, 35, 4, 1, 8, true},
     };
     for (const Case& c : cases) {
@@ -289,8 +292,8 @@ TEST_F(MemoryLimitedRender, FewerFramesAtOnceAndTooLargeFrameFailsAlone) {
         std::filesystem::copy_file(Path("in/f_0001.exr"), Path("in/f_000" + std::to_string(f) + ".exr"));
     WritePicture(Path("in/f_0006.exr"), CelPicture<float>(4096, 4096, 4));
 
-    const std::vector<std::string> render = {LUNSEN_CLI_PATH, "render", Path("in/f_####.exr"), "", "--jobs", "5",
-                                             "--quiet", "--plugin", LUNSEN_PLUGIN_PATH};
+    const std::vector<std::string> render = {LUNSEN_CLI_PATH, "render",   Path("in/f_####.exr"), "", "--jobs", "5",
+                                             "--quiet",       "--plugin", LUNSEN_PLUGIN_PATH};
     std::vector<std::string> limited = render;
     limited[3] = Path("limited/f_####.exr");
     limited.insert(limited.begin(), "--as=" + std::to_string(1600ull << 20));
@@ -325,7 +328,8 @@ TEST_F(MemoryLimitedRender, FewerFramesAtOnceAndTooLargeFrameFailsAlone) {
               (std::vector<std::string>{"f_0001.exr", "f_0002.exr", "f_0003.exr", "f_0004.exr", "f_0005.exr"}));
     for (int f = 1; f <= 5; ++f) {
         const std::string name = "/f_000" + std::to_string(f) + ".exr";
-        const Picture<float> a = ReadPicture<float>(Path("limited") + name), b = ReadPicture<float>(Path("free") + name);
+        const Picture<float> a = ReadPicture<float>(Path("limited") + name),
+                             b = ReadPicture<float>(Path("free") + name);
         EXPECT_EQ(a.samples, b.samples) << name;
     }
     EXPECT_TRUE(NoTempFiles());

@@ -108,21 +108,57 @@ const Attribute kDescription{"ImageDescription", OIIO::TypeDesc::STRING, "cel 12
 const MetaCase kMetaCases[] = {
     {"png", "in.png", OIIO::TypeDesc::UINT8, {"R", "G", "B"}, 0, 0, {kDescription}},
     {"png_16_bits", "in.png", OIIO::TypeDesc::UINT16, {"R", "G", "B"}, 0, 0, {kDescription}},
-    {"tiff_lzw", "in.tif", OIIO::TypeDesc::UINT16, {"R", "G", "B"}, 0, 0,
+    {"tiff_lzw",
+     "in.tif",
+     OIIO::TypeDesc::UINT16,
+     {"R", "G", "B"},
+     0,
+     0,
      {kDescription, {"compression", OIIO::TypeDesc::STRING, "lzw"}}},
-    {"tiff_tiled", "in.tif", OIIO::TypeDesc::UINT8, {"R", "G", "B"}, 16, 16,
+    {"tiff_tiled",
+     "in.tif",
+     OIIO::TypeDesc::UINT8,
+     {"R", "G", "B"},
+     16,
+     16,
      {kDescription, {"compression", OIIO::TypeDesc::STRING, "zip"}}},
-    {"jpeg", "in.jpg", OIIO::TypeDesc::UINT8, {"R", "G", "B"}, 0, 0, {kDescription},
+    {"jpeg",
+     "in.jpg",
+     OIIO::TypeDesc::UINT8,
+     {"R", "G", "B"},
+     0,
+     0,
+     {kDescription},
      {"Exif:ColorSpace", "Exif:ExifVersion", "Exif:FlashPixVersion"}},
-    {"dpx_10_bits_timecode", "in.dpx", OIIO::TypeDesc::UINT16, {"R", "G", "B"}, 0, 0,
+    {"dpx_10_bits_timecode",
+     "in.dpx",
+     OIIO::TypeDesc::UINT16,
+     {"R", "G", "B"},
+     0,
+     0,
      {{"oiio:BitsPerSample", OIIO::TypeDesc::INT, "10"},
       {"dpx:TimeCode", OIIO::TypeDesc::STRING, "01:02:03:04"},
       {"dpx:UserBits", OIIO::TypeDesc::UINT, "1234"}}},
-    {"exr_scanline_piz", "in.exr", OIIO::TypeDesc::HALF, {"R", "G", "B", "A"}, 0, 0,
+    {"exr_scanline_piz",
+     "in.exr",
+     OIIO::TypeDesc::HALF,
+     {"R", "G", "B", "A"},
+     0,
+     0,
      {kDescription, {"compression", OIIO::TypeDesc::STRING, "piz"}}},
-    {"exr_tiled_zip", "in.exr", OIIO::TypeDesc::HALF, {"R", "G", "B"}, 32, 16,
+    {"exr_tiled_zip",
+     "in.exr",
+     OIIO::TypeDesc::HALF,
+     {"R", "G", "B"},
+     32,
+     16,
      {kDescription, {"compression", OIIO::TypeDesc::STRING, "zip"}}},
-    {"exr_tiled_float_dwaa", "in.exr", OIIO::TypeDesc::FLOAT, {"R", "G", "B", "A"}, 64, 64,
+    {"exr_tiled_float_dwaa",
+     "in.exr",
+     OIIO::TypeDesc::FLOAT,
+     {"R", "G", "B", "A"},
+     64,
+     64,
      {{"compression", OIIO::TypeDesc::STRING, "dwaa"}}},
     {"exr_layer_diffuse", "in.exr", OIIO::TypeDesc::HALF, {"diffuse.R", "diffuse.G", "diffuse.B"}, 0, 0, {}},
     {"exr_normals", "in.exr", OIIO::TypeDesc::FLOAT, {"N.x", "N.y", "N.z"}, 16, 16, {}},
@@ -157,7 +193,10 @@ TEST(ColourChannelNames, FromTheInputWhereTheyFit) {
     } cases[] = {
         {"plain rgb", spec({"R", "G", "B"}), 3, 3, {"R", "G", "B"}},
         {"layer", spec({"diffuse.R", "diffuse.G", "diffuse.B"}), 3, 3, {"diffuse.R", "diffuse.G", "diffuse.B"}},
-        {"layer keyed", spec({"diffuse.R", "diffuse.G", "diffuse.B"}), 3, 4,
+        {"layer keyed",
+         spec({"diffuse.R", "diffuse.G", "diffuse.B"}),
+         3,
+         4,
          {"diffuse.R", "diffuse.G", "diffuse.B", "diffuse.A"}},
         {"plain keyed", spec({"R", "G", "B"}), 3, 4, {"R", "G", "B", "A"}},
         {"mixed layers keyed", spec({"a.R", "b.G", "a.B"}), 3, 4, {"a.R", "b.G", "a.B", "A"}},
@@ -184,8 +223,8 @@ TEST(BinaryAttributes, ComeBackExactlyBesideTheXml) {
     const std::string pack = lunsen::cli::PackBinaryAttributes(spec);
     OIIO::ImageSpec back;
     back.from_xml(spec.to_xml().c_str());
-    ASSERT_TRUE(lunsen::cli::UnpackBinaryAttributes(reinterpret_cast<const unsigned char*>(pack.data()), pack.size(),
-                                                    back));
+    ASSERT_TRUE(
+        lunsen::cli::UnpackBinaryAttributes(reinterpret_cast<const unsigned char*>(pack.data()), pack.size(), back));
     EXPECT_EQ(AttributeList(back), AttributeList(spec));
     const OIIO::ParamValue* tc = back.find_attribute("smpte:TimeCode", OIIO::TypeTimeCode);
     ASSERT_TRUE(tc);
@@ -206,7 +245,7 @@ TEST(BinaryAttributes, ComeBackExactlyBesideTheXml) {
 struct ClipCase {
     const char* name;
     const char* output;
-    bool outOfRange;  // the input holds values outside 0..1
+    bool outOfRange;   // the input holds values outside 0..1
     std::string note;  // after "lunsen: OUT: ", empty for none
 };
 
@@ -263,11 +302,12 @@ TEST(ClipNote, CountsRangeAndNan) {
         {{nan, -1.0f, 2.0f}, "3 samples outside 0..1 (values -1 to 2, 1 NaN)"},
     };
     for (const auto& c : cases) {
-        const std::string note = lunsen::cli::ClipNote(
-            "o.png", "png", lunsen::cli::CountClipped(c.samples.data(), c.samples.size()));
-        EXPECT_EQ(note, c.note.empty() ? "" : "lunsen: o.png: " + c.note +
-                                                  " were clipped: png files hold only 0..1; write EXR or TIFF to "
-                                                  "keep them");
+        const std::string note =
+            lunsen::cli::ClipNote("o.png", "png", lunsen::cli::CountClipped(c.samples.data(), c.samples.size()));
+        EXPECT_EQ(note, c.note.empty() ? ""
+                                       : "lunsen: o.png: " + c.note +
+                                             " were clipped: png files hold only 0..1; write EXR or TIFF to "
+                                             "keep them");
     }
 }
 

@@ -51,11 +51,11 @@ TEST(NegativeFrames, PatternsWriteNumbersAsPrintfDoes) {
         long long frame;
         const char* expected;
     } rows[] = {
-        {"f_####.png", -1, "f_-001.png"},     {"f_####.png", -12, "f_-012.png"},
-        {"f_####.png", -123, "f_-123.png"},   {"f_####.png", -1234, "f_-1234.png"},
+        {"f_####.png", -1, "f_-001.png"},       {"f_####.png", -12, "f_-012.png"},
+        {"f_####.png", -123, "f_-123.png"},     {"f_####.png", -1234, "f_-1234.png"},
         {"f_####.png", -12345, "f_-12345.png"}, {"f_%04d.png", -7, "f_-007.png"},
-        {"f_%d.png", -7, "f_-7.png"},         {"f_#.png", -30, "f_-30.png"},
-        {"f_##.png", -1, "f_-1.png"},         {"f_####.png", 0, "f_0000.png"},
+        {"f_%d.png", -7, "f_-7.png"},           {"f_#.png", -30, "f_-30.png"},
+        {"f_##.png", -1, "f_-1.png"},           {"f_####.png", 0, "f_0000.png"},
     };
     for (const auto& row : rows) {
         const auto pattern = FindFramePattern(row.pattern);
@@ -65,8 +65,8 @@ TEST(NegativeFrames, PatternsWriteNumbersAsPrintfDoes) {
     for (int width = 1; width <= 12; ++width) {
         const auto pattern = FindFramePattern("f_%0" + std::to_string(width) + "d");
         ASSERT_TRUE(pattern);
-        for (long long frame : {-999'999'999LL, -100'000LL, -1000LL, -999LL, -10LL, -9LL, -1LL, 0LL, 1LL, 99LL,
-                                12345LL, 999'999'999LL}) {
+        for (long long frame :
+             {-999'999'999LL, -100'000LL, -1000LL, -999LL, -10LL, -9LL, -1LL, 0LL, 1LL, 99LL, 12345LL, 999'999'999LL}) {
             char expected[64];
             std::snprintf(expected, sizeof expected, "f_%0*lld", width, frame);
             EXPECT_EQ(pattern->PathOf(frame), expected) << width << " " << frame;
@@ -81,24 +81,27 @@ TEST(NegativeFrames, RangesTakeAMinusSignOnEitherEnd) {
         const char* text;
         long long first, last;
     } good[] = {
-        {"-5--1", -5, -1}, {"-5-3", -5, 3},  {"-3", -3, -3},     {"-0", 0, 0},           {"-1-0", -1, 0},
-        {"1-240", 1, 240}, {"7", 7, 7},      {"0-0", 0, 0},      {"-007--002", -7, -2},
-        {"-999999999-999999999", -999'999'999, 999'999'999},
+        {"-5--1", -5, -1},     {"-5-3", -5, 3},
+        {"-3", -3, -3},        {"-0", 0, 0},
+        {"-1-0", -1, 0},       {"1-240", 1, 240},
+        {"7", 7, 7},           {"0-0", 0, 0},
+        {"-007--002", -7, -2}, {"-999999999-999999999", -999'999'999, 999'999'999},
     };
     for (const auto& row : good) {
         const auto range = ParseFrameRange(row.text);
         EXPECT_EQ(range.first, row.first) << row.text;
         EXPECT_EQ(range.last, row.last) << row.text;
     }
-    for (const char* bad : {"--5", "-", "--", "-5-", "-5--", "5--3", "-1--5", "-5---1", "-5- -1", "- 5", "+5",
-                            "-+5", "-5+-1", "-1000000000", "-5--1000000000", "1-2-3", "-1-2-3", "-5-3x"})
+    for (const char* bad : {"--5", "-", "--", "-5-", "-5--", "5--3", "-1--5", "-5---1", "-5- -1", "- 5", "+5", "-+5",
+                            "-5+-1", "-1000000000", "-5--1000000000", "1-2-3", "-1-2-3", "-5-3x"})
         EXPECT_THROW(ParseFrameRange(bad), UsageError) << bad;
     try {
         ParseFrameRange("5--3");
         FAIL();
     } catch (const UsageError& e) {
-        EXPECT_STREQ(e.what(), "lunsen: --frames must be A-B or A: whole numbers, A <= B, each "
-                               "-999999999..999999999, such as 1-240, -5-3 or -5--1 (got '5--3')");
+        EXPECT_STREQ(e.what(),
+                     "lunsen: --frames must be A-B or A: whole numbers, A <= B, each "
+                     "-999999999..999999999, such as 1-240, -5-3 or -5--1 (got '5--3')");
     }
 }
 
@@ -165,8 +168,8 @@ TEST_F(PatternNames, MissingNegativeFramesAreNamed) {
     EXPECT_EQ(Named("o_"), (std::vector<std::string>{"o_-001.png", "o_0000.png"}));
     const CliRun one = RunRender({Path("f_####.png"), Path("p_####.png"), "--frames", "-3--2", "-q"});
     EXPECT_EQ(one.status, 1);
-    EXPECT_EQ(one.errLines(), std::vector<std::string>{"lunsen: " + Path("f_-003.png") + " to " +
-                                                       Path("f_-002.png") + ": no such files (2 frames)"});
+    EXPECT_EQ(one.errLines(), std::vector<std::string>{"lunsen: " + Path("f_-003.png") + " to " + Path("f_-002.png") +
+                                                       ": no such files (2 frames)"});
 }
 
 // An output that is another frame's input is refused, negative frames named
@@ -188,7 +191,7 @@ TEST_F(PatternNames, AnExistingFileIsOnePictureWhateverItsName) {
     fs::create_directory(dir_ / "out");
     const struct {
         const char* in;
-        const char* out;  // under out/
+        const char* out;      // under out/
         const char* compare;  // under out/, or empty
     } cases[] = {
         {"take#2.png", "take#2.png", ""},

@@ -1,7 +1,7 @@
 // The program's face: --help, render --help, --version, and the version
 // word the plug-in reports.
-#include "cli/plugin_version.h"
 #include "cli/effect_instance.h"
+#include "cli/plugin_version.h"
 #include "cli_harness.h"
 #include "hostbase/plugin_identity.h"
 #include "version/lunsen_version.h"
@@ -61,11 +61,12 @@ TEST(Program, HelpTextsGoToStdout) {
     const CliRun render = RunLunsen({"render", "--help"});
     EXPECT_EQ(render.status, 0);
     // Every option is described, with its range where it has one.
-    for (const char* text : {"--threshold N", "1..255", "(default 10)", "--softness N", "0..100", "(default 70)",
-                             "--bias N", "--key R,G,B", "'#RRGGBB'", "--key-threshold N", "--invert",
-                             "--depth 8|16|32", "--straight", "--premultiplied", "--frames A-B", "--jobs N",
-                             "--compare FILE", "--plugin PATH", "--quiet", "--factory-defaults", "Examples:",
-                             "Exit status:"})
+    for (const char* text :
+         {"--threshold N", "1..255",          "(default 10)",  "--softness N",    "0..100",
+          "(default 70)",  "--bias N",        "--key R,G,B",   "'#RRGGBB'",       "--key-threshold N",
+          "--invert",      "--depth 8|16|32", "--straight",    "--premultiplied", "--frames A-B",
+          "--jobs N",      "--compare FILE",  "--plugin PATH", "--quiet",         "--factory-defaults",
+          "Examples:",     "Exit status:"})
         EXPECT_NE(render.out.find(text), std::string::npos) << text;
     EXPECT_EQ(RunLunsen({"render", "a.png", "b.png", "-h"}).status, 0) << "help wins over operands";
 }

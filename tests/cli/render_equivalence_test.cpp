@@ -40,26 +40,40 @@ std::vector<uint8_t> ReadRaw(const std::string& path, OIIO::ImageSpec& spec) {
     return bytes;
 }
 
-template <class W> hostsim::Depth DepthOf();
-template <> hostsim::Depth DepthOf<uint8_t>() { return hostsim::Depth::k8; }
-template <> hostsim::Depth DepthOf<uint16_t>() { return hostsim::Depth::k16; }
-template <> hostsim::Depth DepthOf<float>() { return hostsim::Depth::k32; }
+template <class W>
+hostsim::Depth DepthOf();
+template <>
+hostsim::Depth DepthOf<uint8_t>() {
+    return hostsim::Depth::k8;
+}
+template <>
+hostsim::Depth DepthOf<uint16_t>() {
+    return hostsim::Depth::k16;
+}
+template <>
+hostsim::Depth DepthOf<float>() {
+    return hostsim::Depth::k32;
+}
 
 // The host pixel of each working type, and the renderer's maps.
-template <class W> struct HostPixel;
-template <> struct HostPixel<uint8_t> {
+template <class W>
+struct HostPixel;
+template <>
+struct HostPixel<uint8_t> {
     using Type = PF_Pixel8;
     static uint8_t In(uint8_t v) { return v; }
     static uint8_t Out(uint8_t h) { return h; }
     static constexpr uint8_t kMax = 255;
 };
-template <> struct HostPixel<uint16_t> {
+template <>
+struct HostPixel<uint16_t> {
     using Type = PF_Pixel16;
     static uint16_t In(uint16_t v) { return ToHost16(v); }
     static uint16_t Out(uint16_t h) { return ToFile16(h); }
     static constexpr uint16_t kMax = 32768;
 };
-template <> struct HostPixel<float> {
+template <>
+struct HostPixel<float> {
     using Type = PF_PixelFloat;
     static float In(float v) { return v; }
     static float Out(float h) { return h; }
@@ -75,7 +89,9 @@ void Unpremultiply(Picture<W>& p) {
                 if (a > 0) p.samples[i + c] = p.samples[i + c] / a;
             } else {
                 constexpr uint32_t m = std::is_same_v<W, uint8_t> ? 255 : 65535;
-                if (a > 0) p.samples[i + c] = static_cast<W>(std::min<uint32_t>((uint32_t{p.samples[i + c]} * m + a / 2) / a, m));
+                if (a > 0)
+                    p.samples[i + c] =
+                        static_cast<W>(std::min<uint32_t>((uint32_t{p.samples[i + c]} * m + a / 2) / a, m));
             }
         }
     }
@@ -151,7 +167,8 @@ protected:
         }
         EXPECT_EQ(RenderDirect(EffectValues(c), world, out), PF_Err_NONE);
         const int channels = in.channels == 4 || c.key != KeyMode::kNone ? 4 : 3;
-        Picture<W> result{in.width, in.height, channels, std::vector<W>(static_cast<size_t>(in.width) * in.height * channels)};
+        Picture<W> result{in.width, in.height, channels,
+                          std::vector<W>(static_cast<size_t>(in.width) * in.height * channels)};
         for (int y = 0; y < in.height; ++y) {
             for (int x = 0; x < in.width; ++x) {
                 const auto& px = out.at<typename P::Type>(x, y);
@@ -196,8 +213,8 @@ TEST_P(RenderEquivalence, FileMatchesDirectRender) {
     EXPECT_EQ(spec.format, fileType) << "the output keeps the input's sample type";
     EXPECT_EQ(spec.nchannels, c.channels == 4 || c.key != KeyMode::kNone ? 4 : 3);
 
-    const int depth = c.depth ? c.depth
-                      : fileType == OIIO::TypeDesc::UINT8 ? 8
+    const int depth = c.depth                              ? c.depth
+                      : fileType == OIIO::TypeDesc::UINT8  ? 8
                       : fileType == OIIO::TypeDesc::UINT16 ? 16
                                                            : 32;
     std::vector<uint8_t> expected;

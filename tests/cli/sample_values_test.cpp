@@ -6,9 +6,9 @@
 namespace cli_test {
 namespace {
 
-using lunsen::effect::SampleToHost16;
-using lunsen::effect::HostToSample16;
 using lunsen::cli::Raster;
+using lunsen::effect::HostToSample16;
+using lunsen::effect::SampleToHost16;
 
 TEST(Map16, EndsAndMiddleLandOnTheHostScale) {
     struct Row {

@@ -52,9 +52,9 @@ TEST_F(Sequences, MissingFrameIsNamedAndTheOthersRender) {
         EXPECT_TRUE(fs::exists(dir_ / name)) << name;
     EXPECT_FALSE(fs::exists(dir_ / "out_0003.png"));
     // Off a terminal: one plain line per frame and the summary.
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.rfind("lunsen: [", 0) == 0; }),
-              4);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("lunsen: [", 0) == 0; }),
+        4);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("lunsen: 4 of 5 frames rendered in ", 0), 0u) << lines.back();
     EXPECT_NE(lines.back().find(", 1 failed"), std::string::npos) << lines.back();
@@ -138,8 +138,8 @@ TEST_F(Sequences, JobsOneAndJobsFourWriteTheSameFiles) {
 
 TEST_F(Sequences, ComparePicturesFollowThePattern) {
     WriteFrames("in", {1, 2});
-    const CliRun run =
-        RunRender({Path("in_####.png"), Path("out_####.png"), "--frames", "1-2", "--compare", Path("cmp_####.png"), "-q"});
+    const CliRun run = RunRender(
+        {Path("in_####.png"), Path("out_####.png"), "--frames", "1-2", "--compare", Path("cmp_####.png"), "-q"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(dir_ / "cmp_0001.png"));
     EXPECT_TRUE(fs::exists(dir_ / "cmp_0002.png"));
@@ -150,8 +150,9 @@ TEST_F(Sequences, ComparePicturesFollowThePattern) {
 // Runs lunsen on the big frames in dir, sends SIGTERM once the first output
 // is there, and waits. Returns the exit status (or -1) and the first line of stderr.
 std::pair<int, std::string> RenderUntilTerminated(const std::vector<std::string>& extra, const fs::path& dir) {
-    std::vector<std::string> args{LUNSEN_CLI_PATH, "render", (dir / "big_####.png").string(),
-                                  (dir / "out_####.png").string(), "-q", "--plugin", LUNSEN_PLUGIN_PATH};
+    std::vector<std::string> args{
+        LUNSEN_CLI_PATH, "render",          (dir / "big_####.png").string(), (dir / "out_####.png").string(), "-q",
+        "--plugin",      LUNSEN_PLUGIN_PATH};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -32,18 +32,17 @@ TEST_F(StaleTempFiles, LeftoversOfDeadProcessesGo) {
     };
     const std::vector<Leftover> leftovers = {
         {".a.lunsen-" + host + "-" + deadPid + "-1.png", true, true},
-        {".e.lunsen-" + host + "-" + deadPid + "-7", true, true},           // no extension
-        {".b.lunsen-" + host + "-" + deadPid + "-2.png", false, false},     // written a moment ago
-        {".c.lunsen-" + host + "-" + livePid + "-1.png", true, false},      // its process lives
-        {".d.lunsen-other-machine-" + deadPid + "-1.png", true, false},     // another host's
-        {"f.lunsen-" + host + "-" + deadPid + "-1.png", true, false},       // not a hidden name
-        {".g.lunsen-" + host + "-x" + deadPid + "-1.png", true, false},     // not a process id
+        {".e.lunsen-" + host + "-" + deadPid + "-7", true, true},        // no extension
+        {".b.lunsen-" + host + "-" + deadPid + "-2.png", false, false},  // written a moment ago
+        {".c.lunsen-" + host + "-" + livePid + "-1.png", true, false},   // its process lives
+        {".d.lunsen-other-machine-" + deadPid + "-1.png", true, false},  // another host's
+        {"f.lunsen-" + host + "-" + deadPid + "-1.png", true, false},    // not a hidden name
+        {".g.lunsen-" + host + "-x" + deadPid + "-1.png", true, false},  // not a process id
     };
     fs::create_directory(dir_ / "out");
     for (const Leftover& l : leftovers) {
         std::ofstream(dir_ / "out" / l.name) << "";
-        if (l.old)
-            fs::last_write_time(dir_ / "out" / l.name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        if (l.old) fs::last_write_time(dir_ / "out" / l.name, fs::file_time_type::clock::now() - std::chrono::hours(1));
     }
     WritePicture(Path("in.png"), CelPicture<uint8_t>(16, 12, 3));
     const CliRun run = RunRender({Path("in.png"), Path("out/result.png")});

@@ -85,18 +85,22 @@ TEST_P(IgnoredValue, LeavesTheFactoryValueInHelpAndPixels) {
 INSTANTIATE_TEST_SUITE_P(
     Controls, IgnoredValue,
     ::testing::Values(
-        IgnoredCase{"[defaults]\nSoftness=500\n", "0 turns smoothing off (default 70)", "Softness=500 (outside 0..100)"},
+        IgnoredCase{"[defaults]\nSoftness=500\n", "0 turns smoothing off (default 70)",
+                    "Softness=500 (outside 0..100)"},
         IgnoredCase{"[defaults]\nSoftness=-7\n", "0 turns smoothing off (default 70)", "Softness=-7 (outside 0..100)"},
-        IgnoredCase{"[defaults]\nColorThreshold=0\n", "pixels form an edge (default 10)", "ColorThreshold=0 (outside 1..255)"},
+        IgnoredCase{"[defaults]\nColorThreshold=0\n", "pixels form an edge (default 10)",
+                    "ColorThreshold=0 (outside 1..255)"},
         IgnoredCase{"[defaults]\nColorThreshold=256\n", "pixels form an edge (default 10)",
                     "ColorThreshold=256 (outside 1..255)"},
         IgnoredCase{"[defaults]\nBias=101\n", "blend ramps, 0..100 (default 0)", "Bias=101 (outside 0..100)"},
-        IgnoredCase{"[defaults]\nColorkeyThreshold=256\n", "key colour (default 0)", "ColorkeyThreshold=256 (outside 0..255)"},
+        IgnoredCase{"[defaults]\nColorkeyThreshold=256\n", "key colour (default 0)",
+                    "ColorkeyThreshold=256 (outside 0..255)"},
         IgnoredCase{"[defaults]\nColorkeyEnable=2\n", "(off by default; the key colour is 255,255,255 until given)",
                     "ColorkeyEnable=2 (outside 0..1)"},
         IgnoredCase{"[defaults]\nKeycolorG=300\n", "the key colour is 255,255,255 until given",
                     "KeycolorG=300 (outside 0..255)"},
-        IgnoredCase{"[defaults]\nKeycolorB=-1\n", "the key colour is 255,255,255 until given", "KeycolorB=-1 (outside 0..255)"},
+        IgnoredCase{"[defaults]\nKeycolorB=-1\n", "the key colour is 255,255,255 until given",
+                    "KeycolorB=-1 (outside 0..255)"},
         IgnoredCase{"[defaults]\nColorkeyInvert=-1\n", "", "ColorkeyInvert=-1 (outside 0..1)"},
         IgnoredCase{"[ui]\nColorkeyGroup=5\n", "", "ColorkeyGroup=5 (outside 0..1)"}));
 
@@ -145,10 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"SetAndIgnored", kMixed, {}, kMixedNotice},
         // A render farm's log keeps it.
         NoticeCase{"Quiet", kMixed, {"--quiet"}, kMixedNotice},
-        NoticeCase{"OnlySet", "[defaults]\nColorThreshold=20\nKeycolorR=0\nColorkeyInvert=1\n", {"-q"},
+        NoticeCase{"OnlySet",
+                   "[defaults]\nColorThreshold=20\nKeycolorR=0\nColorkeyInvert=1\n",
+                   {"-q"},
                    "--threshold 20, --key 0,255,255 (off), --invert"},
-        NoticeCase{"FactoryDefaults", kMixed, {"--factory-defaults"}, ""},
-        NoticeCase{"NoFile", "", {}, ""},
+        NoticeCase{"FactoryDefaults", kMixed, {"--factory-defaults"}, ""}, NoticeCase{"NoFile", "", {}, ""},
         NoticeCase{"OnlyFactoryValues",
                    "[defaults]\nColorThreshold=10\nSoftness=70\nBias=0\nColorkeyEnable=0\nKeycolorR=255\n"
                    "KeycolorG=255\nKeycolorB=255\nColorkeyThreshold=0\nColorkeyInvert=0\n[ui]\nColorkeyGroup=1\n",
@@ -195,16 +200,28 @@ TEST_P(StoredKey, MessagesSayWhereTheKeyComesFrom) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, StoredKey,
     ::testing::Values(
-        KeyCase{"JpegOut", {}, "out.jpg", 2,
+        KeyCase{"JpegOut",
+                {},
+                "out.jpg",
+                2,
                 "lunsen: OUT @/out.jpg: jpeg files hold no alpha channel, which the colour key (on in the stored "
                 "defaults in $; --factory-defaults renders without them) needs; choose PNG, TIFF or EXR"},
-        KeyCase{"JpegOutWithKeyGiven", {"--key", "0,255,0"}, "out.jpg", 2,
+        KeyCase{"JpegOutWithKeyGiven",
+                {"--key", "0,255,0"},
+                "out.jpg",
+                2,
                 "lunsen: OUT @/out.jpg: jpeg files hold no alpha channel, which --key needs; choose PNG, TIFF or EXR"},
         // The picture holds no white, the stored key colour.
-        KeyCase{"NothingRemoved", {}, "out.png", 0,
+        KeyCase{"NothingRemoved",
+                {},
+                "out.png",
+                0,
                 "lunsen: @/in.png: the colour key (on in the stored defaults in $; --factory-defaults renders "
                 "without them) removed no pixel (none lies within --key-threshold 0 of the key colour)"},
-        KeyCase{"NothingRemovedWithKeyGiven", {"--key", "255,255,255"}, "out.png", 0,
+        KeyCase{"NothingRemovedWithKeyGiven",
+                {"--key", "255,255,255"},
+                "out.png",
+                0,
                 "lunsen: @/in.png: the key removed no pixel (none lies within --key-threshold 0 of the key colour)"},
         KeyCase{"FactoryDefaults", {"--factory-defaults"}, "out.jpg", 0, ""}));
 
@@ -216,9 +233,8 @@ TEST_F(StoredDefaultsCli, FactoryDefaultsRenderExactlyLikeNoFile) {
     const Picture<uint8_t> cel = CelPicture<uint8_t>(40, 24, 4);
     WritePicture(Path("in.png"), cel);
     WriteIni("[defaults]\nColorThreshold=3\nSoftness=100\nBias=60\nColorkeyEnable=1\nKeycolorR=" +
-             std::to_string(cel.at(0, 0, 0)) + "\nKeycolorG=" + std::to_string(cel.at(0, 0, 1)) +
-             "\nKeycolorB=" + std::to_string(cel.at(0, 0, 2)) +
-             "\nColorkeyThreshold=9\nColorkeyInvert=0\n[ui]\nColorkeyGroup=0\n");
+             std::to_string(cel.at(0, 0, 0)) + "\nKeycolorG=" + std::to_string(cel.at(0, 0, 1)) + "\nKeycolorB=" +
+             std::to_string(cel.at(0, 0, 2)) + "\nColorkeyThreshold=9\nColorkeyInvert=0\n[ui]\nColorkeyGroup=0\n");
     const std::string factory = FactoryRender("factory.png");
     const std::string softer = FactoryRender("softer.png", {"--softness", "30"});
 
@@ -246,10 +262,12 @@ TEST_F(StoredDefaultsCli, HelpShowsWhereTheDefaultsComeFrom) {
         const CliRun& run;
         std::vector<std::string> shown;
     };
-    for (const Row& row : {Row{stored, {"0 turns smoothing off (default 40)", "blend ramps, 0..100 (default 0)",
-                                        "the defaults\ninclude those stored in " + ini_ + "; see --factory-defaults"}},
-                           Row{factory, {"0 turns smoothing off (default 70)", "blend ramps, 0..100 (default 0)",
-                                         "the defaults\nare its factory defaults, as --factory-defaults asks"}}}) {
+    for (const Row& row : {Row{stored,
+                               {"0 turns smoothing off (default 40)", "blend ramps, 0..100 (default 0)",
+                                "the defaults\ninclude those stored in " + ini_ + "; see --factory-defaults"}},
+                           Row{factory,
+                               {"0 turns smoothing off (default 70)", "blend ramps, 0..100 (default 0)",
+                                "the defaults\nare its factory defaults, as --factory-defaults asks"}}}) {
         for (const std::string& text : row.shown) EXPECT_NE(row.run.out.find(text), std::string::npos) << text;
         EXPECT_EQ(row.run.out.rfind("Usage: lunsen render IN OUT [--factory-defaults] [OPTIONS]\n", 0), 0u);
         EXPECT_NE(row.run.out.find("\n  --factory-defaults  start from the effect's factory defaults"),

@@ -43,8 +43,7 @@ void RenderFrames(hostsim::Host& host, FrameResults& out) {
         for (int i = 0; i < kFramesPerDepth; ++i) {
             World output(depth, 23, 17);
             const bool classic = i % 2 == 1 && depth != Depth::k32;
-            out.errors.push_back(classic ? host.render(input, output)
-                                         : host.smartRender(input, output));
+            out.errors.push_back(classic ? host.render(input, output) : host.smartRender(input, output));
             out.pixels.push_back(output.pixelBytes());
         }
     }
@@ -100,8 +99,7 @@ TEST(Concurrency, EightThreadsRenderExactlyLikeOne) {
         for (size_t f = 0; f < reference.pixels.size(); ++f)
             EXPECT_EQ(results[t].pixels[f], reference.pixels[f]) << "frame " << f;
         // -L JP wins over the Chinese code page: the Shift-JIS texts.
-        for (int id = 12; id <= 15; ++id)
-            EXPECT_EQ(results[t].texts[id - 12], FindString(id)->primary) << id;
+        for (int id = 12; id <= 15; ++id) EXPECT_EQ(results[t].texts[id - 12], FindString(id)->primary) << id;
         hostsim::Host& host = hosts[t]->host;
         EXPECT_EQ(host.sequenceSetdown(), PF_Err_NONE);
         EXPECT_EQ(host.liveHandles(), 0);
@@ -146,8 +144,8 @@ TEST(FirstUse, AFailedCheckoutPublishesNothingAndTheFrameStillRenders) {
     ASSERT_EQ(h.host.smartRender(input, output), PF_Err_NONE);
     EXPECT_EQ(ParamIndex(), nullptr);
     // The frame renders with the factory values.
-    EXPECT_EQ(output.pixelBytes(), testing::KernelOutput(h.host, input, PF_PixelFormat_ARGB32,
-                                                         KeyMode::None, FactoryDefaults));
+    EXPECT_EQ(output.pixelBytes(),
+              testing::KernelOutput(h.host, input, PF_PixelFormat_ARGB32, KeyMode::None, FactoryDefaults));
 }
 
 }  // namespace

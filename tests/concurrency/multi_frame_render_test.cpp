@@ -28,11 +28,10 @@ constexpr int kThreads = 8;
 constexpr int kFrames = 24;
 
 // The plug-in as it is, except that it does not declare threaded rendering.
-PF_Err EntryWithoutThreadedRendering(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
-                                     PF_ParamDef* params[], PF_LayerDef* output, void* extra) {
+PF_Err EntryWithoutThreadedRendering(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                                     PF_LayerDef* output, void* extra) {
     const PF_Err err = EntryPointFunc(cmd, in_data, out_data, params, output, extra);
-    if (cmd == PF_Cmd_GLOBAL_SETUP && out_data)
-        out_data->out_flags2 &= ~PF_OutFlag2_SUPPORTS_THREADED_RENDERING;
+    if (cmd == PF_Cmd_GLOBAL_SETUP && out_data) out_data->out_flags2 &= ~PF_OutFlag2_SUPPORTS_THREADED_RENDERING;
     return err;
 }
 
@@ -49,9 +48,8 @@ void DrawFrame(World& world, int f) {
                       b = dark ? 60 + shade : 210 - 2 * f;
             switch (world.depth()) {
             case Depth::k8:
-                world.at<PF_Pixel8>(x, y) = PF_Pixel8{255, static_cast<A_u_char>(r),
-                                                      static_cast<A_u_char>(g),
-                                                      static_cast<A_u_char>(b)};
+                world.at<PF_Pixel8>(x, y) =
+                    PF_Pixel8{255, static_cast<A_u_char>(r), static_cast<A_u_char>(g), static_cast<A_u_char>(b)};
                 break;
             case Depth::k16: {
                 auto w = [](int v) { return static_cast<A_u_short>(v * 32768 / 255); };
@@ -59,8 +57,7 @@ void DrawFrame(World& world, int f) {
                 break;
             }
             case Depth::k32:
-                world.at<PF_PixelFloat>(x, y) =
-                    PF_PixelFloat{1.0f, r / 255.0f, g / 255.0f, b / 255.0f};
+                world.at<PF_PixelFloat>(x, y) = PF_PixelFloat{1.0f, r / 255.0f, g / 255.0f, b / 255.0f};
                 break;
             }
         }
@@ -88,8 +85,7 @@ struct Rendered {
 };
 
 Rendered RenderOne(Host& host, World& input) {
-    World output(input.depth(), input.width(), input.height(),
-                 input.width() * input.bytesPerPixel() + 16);
+    World output(input.depth(), input.width(), input.height(), input.width() * input.bytesPerPixel() + 16);
     Rendered r;
     r.err = host.renderFrame(input, output);
     r.pixels = output.pixelBytes();
@@ -160,9 +156,7 @@ struct AfterEffectsVersion {
     HostProfile profile() const { return hostsim::AfterEffects(major, minor); }
 };
 
-void PrintTo(const AfterEffectsVersion& v, std::ostream* os) {
-    *os << "After Effects " << v.major << "." << v.minor;
-}
+void PrintTo(const AfterEffectsVersion& v, std::ostream* os) { *os << "After Effects " << v.major << "." << v.minor; }
 
 class MultiFrameRendering : public ::testing::TestWithParam<AfterEffectsVersion> {};
 
@@ -214,8 +208,8 @@ struct SerialCase {
 
 TEST(MultiFrameRenderingOff, EachFrameEntersTheEffectAlone) {
     const SerialCase cases[] = {
-        {"threaded rendering not declared, After Effects 2023", &EntryWithoutThreadedRendering,
-         hostsim::AfterEffects(), true},
+        {"threaded rendering not declared, After Effects 2023", &EntryWithoutThreadedRendering, hostsim::AfterEffects(),
+         true},
         {"threaded rendering not declared, After Effects CS6", &EntryWithoutThreadedRendering,
          hostsim::AfterEffects(13, 2), false},
         {"declared, After Effects CS6", &EntryPointFunc, hostsim::AfterEffects(13, 2), false},

@@ -18,8 +18,7 @@ namespace seam = os::test_seam;
 
 // Records what reaches it and answers with a fixed value.
 struct ProbeDialog : Dialog {
-    intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam,
-                           intptr_t) override {
+    intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam, intptr_t) override {
         seen.push_back({window, message, os::CommandId(wparam)});
         return answer;
     }
@@ -69,8 +68,7 @@ public:
         : DialogWindow(os::ModuleHandleFromPath("lunsen.aex"), kOptionsFrameTemplate, nullptr),
           closeResult(close_result) {}
 
-    intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam,
-                           intptr_t) override {
+    intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam, intptr_t) override {
         if (message == os::WM_INITDIALOG) {
             ++opened;
             Show();  // already showing: must do nothing
@@ -132,8 +130,7 @@ TEST(DialogWindow, CloseOnAWindowThatIsGoneKeepsTheOldResult) {
 class ModelessProbe : public ProbeWindow {
 public:
     ModelessProbe() : ProbeWindow(6) {}
-    intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam,
-                           intptr_t lparam) override {
+    intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam, intptr_t lparam) override {
         if (message == os::WM_INITDIALOG) modeless = 1;
         if (message == os::WM_DESTROY) ++destroyed;
         return ProbeWindow::HandleMessage(window, message, wparam, lparam);
@@ -187,13 +184,12 @@ TEST_P(OptionsPlacement, FrameIsCentredOnTheOwnerTruncatingTowardZero) {
     EXPECT_GT(height, page_client.bottom);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialog, OptionsPlacement,
-    testing::Values(CentreCase{"FullHd", {0, 0, 1920, 1080}},
-                    CentreCase{"OddNegative", {-900, -700, -300, -200}},
-                    CentreCase{"OddNegativeShifted", {-901, -701, -300, -200}},
-                    CentreCase{"Offset", {10, 20, 1011, 821}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dialog, OptionsPlacement,
+                         testing::Values(CentreCase{"FullHd", {0, 0, 1920, 1080}},
+                                         CentreCase{"OddNegative", {-900, -700, -300, -200}},
+                                         CentreCase{"OddNegativeShifted", {-901, -701, -300, -200}},
+                                         CentreCase{"Offset", {10, 20, 1011, 821}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OptionsPlacement, WithoutMainWindowTheFrameStaysWhereItWasMade) {
     dialogtest::TempDir dir;

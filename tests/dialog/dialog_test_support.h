@@ -12,8 +12,8 @@
 
 #include "hostsim/hostsim.h"
 
-extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
-                                 PF_ParamDef* params[], PF_LayerDef* output, void* extra);
+extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                                 PF_LayerDef* output, void* extra);
 
 namespace lunsen::dialogtest {
 
@@ -70,25 +70,18 @@ inline std::map<std::string, std::string> IniValues(const std::string& text) {
 
 // The ten stored keys with the values of a snapshot, as the INI holds them.
 inline std::map<std::string, std::string> StoredKeys(const int (&v)[10]) {
-    return {{"defaults/ColorThreshold", std::to_string(v[0])},
-            {"defaults/Softness", std::to_string(v[1])},
-            {"defaults/Bias", std::to_string(v[2])},
-            {"defaults/ColorkeyEnable", std::to_string(v[3])},
-            {"defaults/KeycolorR", std::to_string(v[4])},
-            {"defaults/KeycolorG", std::to_string(v[5])},
-            {"defaults/KeycolorB", std::to_string(v[6])},
-            {"defaults/ColorkeyThreshold", std::to_string(v[7])},
-            {"defaults/ColorkeyInvert", std::to_string(v[8])},
-            {"ui/ColorkeyGroup", std::to_string(v[9])}};
+    return {{"defaults/ColorThreshold", std::to_string(v[0])}, {"defaults/Softness", std::to_string(v[1])},
+            {"defaults/Bias", std::to_string(v[2])},           {"defaults/ColorkeyEnable", std::to_string(v[3])},
+            {"defaults/KeycolorR", std::to_string(v[4])},      {"defaults/KeycolorG", std::to_string(v[5])},
+            {"defaults/KeycolorB", std::to_string(v[6])},      {"defaults/ColorkeyThreshold", std::to_string(v[7])},
+            {"defaults/ColorkeyInvert", std::to_string(v[8])}, {"ui/ColorkeyGroup", std::to_string(v[9])}};
 }
 
 // One effect instance on a simulated host, set up as a host does before the
 // user can press Options; its plug-in file is <dir>/lunsen.aex.
 struct EffectHost {
-    explicit EffectHost(const TempDir& dir, int major = 13, int minor = 2,
-                        A_long appl_id = PF_APPL_ID_AFTER_EFFECTS)
-        : host(&EntryPointFunc,
-               appl_id == PF_APPL_ID_PREMIERE ? hostsim::PremierePro() : hostsim::AfterEffects()),
+    explicit EffectHost(const TempDir& dir, int major = 13, int minor = 2, A_long appl_id = PF_APPL_ID_AFTER_EFFECTS)
+        : host(&EntryPointFunc, appl_id == PF_APPL_ID_PREMIERE ? hostsim::PremierePro() : hostsim::AfterEffects()),
           ini(dir.path() / "lunsen.ini") {
         host.setVersion(major, minor);
         host.setPluginPath((dir.path() / "lunsen.aex").string());

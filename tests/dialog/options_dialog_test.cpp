@@ -28,8 +28,7 @@ struct DialogRun {
     int shown = 0;
 };
 
-DialogRun RunDialog(EffectHost& effect, const std::function<void(os::WindowHandle)>& script,
-                    int failing_template = 0) {
+DialogRun RunDialog(EffectHost& effect, const std::function<void(os::WindowHandle)>& script, int failing_template = 0) {
     DialogRun run;
     seam::ScopedDialogUser user(
         [&](os::WindowHandle frame) {
@@ -72,8 +71,7 @@ TEST_P(OptionsUnchanged, WritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialog, OptionsUnchanged,
-    testing::Values(UnchangedCase{"NoFileOk", std::nullopt, false},
-                    UnchangedCase{"NoFileEscape", std::nullopt, true},
+    testing::Values(UnchangedCase{"NoFileOk", std::nullopt, false}, UnchangedCase{"NoFileEscape", std::nullopt, true},
                     UnchangedCase{"StoredFileOk", "[defaults]\r\nSoftness=55\r\n[ui]\r\nColorkeyGroup=0\r\n", false},
                     UnchangedCase{"UnrelatedFileOk", "; notes\n[other]\nx = 1\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -198,12 +196,11 @@ TEST_P(OptionsOpening, CheckBoxShowsTheStoredGrouping) {
     EXPECT_EQ(FileText(effect.ini), GetParam().iniBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialog, OptionsOpening,
-    testing::Values(OpeningCase{"NoFile", std::nullopt, os::BST_CHECKED},
-                    OpeningCase{"GroupZero", "[ui]\nColorkeyGroup=0\n", os::BST_UNCHECKED},
-                    OpeningCase{"GroupOne", "[ui]\nColorkeyGroup=1\n", os::BST_CHECKED}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dialog, OptionsOpening,
+                         testing::Values(OpeningCase{"NoFile", std::nullopt, os::BST_CHECKED},
+                                         OpeningCase{"GroupZero", "[ui]\nColorkeyGroup=0\n", os::BST_UNCHECKED},
+                                         OpeningCase{"GroupOne", "[ui]\nColorkeyGroup=1\n", os::BST_CHECKED}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OptionsDialog, OutOfRangeGroupValueOpensAsTheFactoryValue) {
     // A stored 5 is no grouping value (0 or 1), so it is not used: the box
@@ -261,14 +258,13 @@ TEST_P(OptionsHosts, LegacyAfterEffectsOnlyChangesTheGrouping) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialog, OptionsHosts,
-    testing::Values(HostCase{"AfterEffects12_11", PF_APPL_ID_AFTER_EFFECTS, 12, 11, true},
-                    HostCase{"AfterEffects11_0", PF_APPL_ID_AFTER_EFFECTS, 11, 0, true},
-                    HostCase{"AfterEffects12_12", PF_APPL_ID_AFTER_EFFECTS, 12, 12, false},
-                    HostCase{"AfterEffects13_2", PF_APPL_ID_AFTER_EFFECTS, 13, 2, false},
-                    HostCase{"Premiere12_11", PF_APPL_ID_PREMIERE, 12, 11, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dialog, OptionsHosts,
+                         testing::Values(HostCase{"AfterEffects12_11", PF_APPL_ID_AFTER_EFFECTS, 12, 11, true},
+                                         HostCase{"AfterEffects11_0", PF_APPL_ID_AFTER_EFFECTS, 11, 0, true},
+                                         HostCase{"AfterEffects12_12", PF_APPL_ID_AFTER_EFFECTS, 12, 12, false},
+                                         HostCase{"AfterEffects13_2", PF_APPL_ID_AFTER_EFFECTS, 13, 2, false},
+                                         HostCase{"Premiere12_11", PF_APPL_ID_PREMIERE, 12, 11, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- texts ------------------------------------------------------------------------
 
@@ -302,15 +298,14 @@ TEST_P(OptionsTexts, PageShowsTheStringTableBytesUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialog, OptionsTexts,
-    testing::Values(
-        TextCase{"Chinese936", 936,
-                 "\xC9\xE8\xD6\xC3\x20\x28\xCF\xC2\xB4\xCE\xC6\xF4\xB6\xAF\xC9\xFA\xD0\xA7\x29",
-                 "\xB7\xD6\xD7\xE9\xC9\xAB\xBC\xFC\xB2\xCE\xCA\xFD"},
-        TextCase{"Japanese932", 932,
-                 "\x90\xDD\x92\xE8\x20\x81\x69\x8E\x9F\x89\xF1\x8B\x4E\x93\xAE\x82\xA9\x82\xE7\x97"
-                 "\x4C\x8C\xF8\x82\xC9\x82\xC8\x82\xE8\x82\xDC\x82\xB7\x81\x6A",
-                 "\x83\x4A\x83\x89\x81\x5B\x83\x4C\x81\x5B\x8A\xD6\x98\x41\x82\xCC\x83\x70\x83\x89"
-                 "\x83\x81\x81\x5B\x83\x5E\x82\xF0\x8A\x4B\x91\x77\x89\xBB\x82\xB7\x82\xE9"}),
+    testing::Values(TextCase{"Chinese936", 936,
+                             "\xC9\xE8\xD6\xC3\x20\x28\xCF\xC2\xB4\xCE\xC6\xF4\xB6\xAF\xC9\xFA\xD0\xA7\x29",
+                             "\xB7\xD6\xD7\xE9\xC9\xAB\xBC\xFC\xB2\xCE\xCA\xFD"},
+                    TextCase{"Japanese932", 932,
+                             "\x90\xDD\x92\xE8\x20\x81\x69\x8E\x9F\x89\xF1\x8B\x4E\x93\xAE\x82\xA9\x82\xE7\x97"
+                             "\x4C\x8C\xF8\x82\xC9\x82\xC8\x82\xE8\x82\xDC\x82\xB7\x81\x6A",
+                             "\x83\x4A\x83\x89\x81\x5B\x83\x4C\x81\x5B\x8A\xD6\x98\x41\x82\xCC\x83\x70\x83\x89"
+                             "\x83\x81\x81\x5B\x83\x5E\x82\xF0\x8A\x4B\x91\x77\x89\xBB\x82\xB7\x82\xE9"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- failures ---------------------------------------------------------------------

@@ -95,8 +95,7 @@ TEST(PortableTemplates, MatchTheResourceScript) {
             const auto& s = script[i].controls[c];
             const auto& o = ours.controls[c];
             EXPECT_EQ(s.kind, ScriptKind(o.kind));
-            EXPECT_EQ(std::vector<int>({s.id, s.x, s.y, s.cx, s.cy}),
-                      std::vector<int>({o.id, o.x, o.y, o.cx, o.cy}));
+            EXPECT_EQ(std::vector<int>({s.id, s.x, s.y, s.cx, s.cy}), std::vector<int>({o.id, o.x, o.y, o.cx, o.cy}));
         }
     }
 }
@@ -109,9 +108,9 @@ TEST(PortableTemplates, FrameHoldsThePageAboveTheOkButton) {
     EXPECT_EQ(frame.cx, page.cx);
     const auto& ok = frame.controls[0];
     EXPECT_EQ(ok.id, 1040);
-    EXPECT_GE(ok.y, page.cy);                        // below the page
-    EXPECT_EQ(frame.cx - (ok.x + ok.cx), 7);         // right margin
-    EXPECT_EQ(frame.cy - (ok.y + ok.cy), 7);         // bottom margin
+    EXPECT_GE(ok.y, page.cy);                 // below the page
+    EXPECT_EQ(frame.cx - (ok.x + ok.cx), 7);  // right margin
+    EXPECT_EQ(frame.cy - (ok.y + ok.cy), 7);  // bottom margin
     EXPECT_EQ(std::vector<int>({ok.x, ok.cx, ok.cy}), std::vector<int>({226, 50, 14}));
 }
 
@@ -121,15 +120,13 @@ TEST(PortableTemplates, FrameHoldsThePageAboveTheOkButton) {
 // check box 1011>", "name:destroy:with1011" (or no1011).
 struct Logger : Dialog {
     Logger(std::string name, std::vector<std::string>& log) : name(std::move(name)), log(log) {}
-    intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam,
-                           intptr_t) override {
+    intptr_t HandleMessage(os::WindowHandle window, uint32_t message, uintptr_t wparam, intptr_t) override {
         std::ostringstream entry;
         entry << name;
         if (message == os::WM_INITDIALOG) entry << ":init";
         if (message == os::WM_COMMAND)
             entry << ":command:" << os::CommandId(wparam) << ":" << os::ItemCheckState(window, 1011);
-        if (message == os::WM_DESTROY)
-            entry << ":destroy:" << (os::DialogItem(window, 1011) ? "with1011" : "no1011");
+        if (message == os::WM_DESTROY) entry << ":destroy:" << (os::DialogItem(window, 1011) ? "with1011" : "no1011");
         log.push_back(entry.str());
         if (message == os::WM_COMMAND && os::CommandId(wparam) == 1040) os::EndModalDialog(window, 42);
         if (message == os::WM_COMMAND && os::CommandId(wparam) == os::IDCANCEL) os::EndModalDialog(window, 43);
@@ -145,8 +142,7 @@ struct Opened {
 };
 
 // Opens frame 101 with page 103 inside, runs `script` on (frame, page).
-Opened OpenFrameWithPage(const std::function<void(os::WindowHandle, os::WindowHandle)>& script,
-                         bool scripted = true) {
+Opened OpenFrameWithPage(const std::function<void(os::WindowHandle, os::WindowHandle)>& script, bool scripted = true) {
     Opened opened;
     Logger frame_logger("frame", opened.log);
     Logger page_logger("page", opened.log);
@@ -154,26 +150,22 @@ Opened OpenFrameWithPage(const std::function<void(os::WindowHandle, os::WindowHa
     std::unique_ptr<seam::ScopedDialogUser> user;
     if (scripted)
         user = std::make_unique<seam::ScopedDialogUser>([&](os::WindowHandle frame) {
-            os::WindowHandle page = os::ModelessDialog(module, 103, frame, &Dialog::DialogProc,
-                                                       page_logger.CreationParam());
+            os::WindowHandle page =
+                os::ModelessDialog(module, 103, frame, &Dialog::DialogProc, page_logger.CreationParam());
             ASSERT_NE(page, nullptr);
             opened.log.push_back("script");
             script(frame, page);
         });
-    opened.result =
-        os::ModalDialog(module, 101, nullptr, &Dialog::DialogProc, frame_logger.CreationParam());
+    opened.result = os::ModalDialog(module, 101, nullptr, &Dialog::DialogProc, frame_logger.CreationParam());
     return opened;
 }
 
 TEST(PortableWindows, DestroyReachesTheWindowBeforeItsChildren) {
-    const Opened opened = OpenFrameWithPage([](os::WindowHandle frame, os::WindowHandle) {
-        seam::Click(frame, 1040);
-    });
+    const Opened opened = OpenFrameWithPage([](os::WindowHandle frame, os::WindowHandle) { seam::Click(frame, 1040); });
     EXPECT_EQ(opened.result, 42);
-    EXPECT_EQ(opened.log, (std::vector<std::string>{
-                              "frame:init", "page:init", "script", "frame:command:1040:0",
-                              "frame:destroy:no1011",
-                              "page:destroy:with1011"}));  // its controls still exist
+    EXPECT_EQ(opened.log,
+              (std::vector<std::string>{"frame:init", "page:init", "script", "frame:command:1040:0",
+                                        "frame:destroy:no1011", "page:destroy:with1011"}));  // its controls still exist
 }
 
 TEST(PortableWindows, AutoCheckBoxTogglesBeforeItsCommandArrives) {
@@ -220,8 +212,7 @@ TEST(PortableWindows, ControlsStartWithTheirTemplateTexts) {
 TEST(PortableWindows, WithoutScriptTheUserLeavesWithEscape) {
     const Opened opened = OpenFrameWithPage([](os::WindowHandle, os::WindowHandle) {}, false);
     EXPECT_EQ(opened.result, 43);
-    EXPECT_EQ(opened.log, (std::vector<std::string>{"frame:init", "frame:command:2:0",
-                                                    "frame:destroy:no1011"}));
+    EXPECT_EQ(opened.log, (std::vector<std::string>{"frame:init", "frame:command:2:0", "frame:destroy:no1011"}));
 }
 
 TEST(PortableWindows, DialogNobodyEndsReturnsMinusOne) {
@@ -229,9 +220,9 @@ TEST(PortableWindows, DialogNobodyEndsReturnsMinusOne) {
         intptr_t HandleMessage(os::WindowHandle, uint32_t, uintptr_t, intptr_t) override { return 1; }
     } stubborn;
     seam::ScopedDialogUser user([](os::WindowHandle frame) { seam::PressEscape(frame); });
-    EXPECT_EQ(os::ModalDialog(os::ModuleHandleFromPath("x.aex"), 101, nullptr, &Dialog::DialogProc,
-                              stubborn.CreationParam()),
-              -1);
+    EXPECT_EQ(
+        os::ModalDialog(os::ModuleHandleFromPath("x.aex"), 101, nullptr, &Dialog::DialogProc, stubborn.CreationParam()),
+        -1);
 }
 
 TEST(PortableWindows, MissingModuleOrTemplateCreatesNothing) {

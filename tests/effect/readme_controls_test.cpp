@@ -32,8 +32,10 @@ std::string Flattened(const std::string& text) {
     std::string out;
     for (char c : text) {
         const bool space = c == ' ' || c == '\n' || c == '\t';
-        if (!space) out += c;
-        else if (!out.empty() && out.back() != ' ') out += ' ';
+        if (!space)
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
     }
     return out;
 }

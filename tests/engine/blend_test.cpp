@@ -28,24 +28,26 @@ TEST_P(BlendPixel8, GivesExactly) {
     EXPECT_EQ(d, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BlendPixel8, testing::Values(
-    // Equal alpha: colours mix, (s * w + d * v + 0x8000) >> 16; alpha stays.
-    Blend8Case{"EqualAlphaHalf", {255, 0, 0, 0}, {255, 255, 255, 255}, 0x7fff, {255, 127, 127, 127}},
-    Blend8Case{"EqualAlphaFull", {200, 10, 20, 30}, {200, 250, 240, 230}, 0xffff, {200, 250, 240, 230}},
-    Blend8Case{"EqualAlphaKeepsAlpha", {77, 100, 100, 100}, {77, 0, 50, 200}, 21844, {77, 67, 83, 133}},
-    Blend8Case{"BothTransparentMixColours", {0, 0, 0, 0}, {0, 255, 255, 255}, 0x7fff, {0, 127, 127, 127}},
-    // Invisible source: only alpha fades, (v * a + 0x8000) >> 16.
-    Blend8Case{"InvisibleSource", {255, 10, 20, 30}, {0, 200, 200, 200}, 0x7fff, {128, 10, 20, 30}},
-    // Invisible destination: becomes the source at alpha (b * w + 0x8000) >> 16.
-    Blend8Case{"TransparentDestOpaqueSource", {0, 9, 9, 9}, {255, 40, 50, 60}, 0x7fff, {127, 40, 50, 60}},
-    // Both visible, alphas differ: e from the alpha shares.
-    //   p = 32768 * 255, q = 128 * 32767: e = 65535 / (p / q + 1) + 0.5 = 21902.
-    Blend8Case{"DifferentAlphas", {255, 0, 0, 0}, {128, 255, 255, 255}, 0x7fff, {191, 85, 85, 85}},
-    // Weight 0 leaves everything but a transparent destination's colour bytes.
-    Blend8Case{"WeightZeroEqual", {255, 1, 2, 3}, {255, 200, 200, 200}, 0, {255, 1, 2, 3}},
-    Blend8Case{"WeightZeroInvisibleSource", {255, 1, 2, 3}, {0, 200, 200, 200}, 0, {255, 1, 2, 3}},
-    Blend8Case{"WeightZeroTransparentDest", {0, 1, 2, 3}, {255, 200, 201, 202}, 0, {0, 200, 201, 202}},
-    Blend8Case{"WeightZeroDifferentAlphas", {255, 1, 2, 3}, {100, 200, 200, 200}, 0, {255, 1, 2, 3}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlendPixel8,
+    testing::Values(
+        // Equal alpha: colours mix, (s * w + d * v + 0x8000) >> 16; alpha stays.
+        Blend8Case{"EqualAlphaHalf", {255, 0, 0, 0}, {255, 255, 255, 255}, 0x7fff, {255, 127, 127, 127}},
+        Blend8Case{"EqualAlphaFull", {200, 10, 20, 30}, {200, 250, 240, 230}, 0xffff, {200, 250, 240, 230}},
+        Blend8Case{"EqualAlphaKeepsAlpha", {77, 100, 100, 100}, {77, 0, 50, 200}, 21844, {77, 67, 83, 133}},
+        Blend8Case{"BothTransparentMixColours", {0, 0, 0, 0}, {0, 255, 255, 255}, 0x7fff, {0, 127, 127, 127}},
+        // Invisible source: only alpha fades, (v * a + 0x8000) >> 16.
+        Blend8Case{"InvisibleSource", {255, 10, 20, 30}, {0, 200, 200, 200}, 0x7fff, {128, 10, 20, 30}},
+        // Invisible destination: becomes the source at alpha (b * w + 0x8000) >> 16.
+        Blend8Case{"TransparentDestOpaqueSource", {0, 9, 9, 9}, {255, 40, 50, 60}, 0x7fff, {127, 40, 50, 60}},
+        // Both visible, alphas differ: e from the alpha shares.
+        //   p = 32768 * 255, q = 128 * 32767: e = 65535 / (p / q + 1) + 0.5 = 21902.
+        Blend8Case{"DifferentAlphas", {255, 0, 0, 0}, {128, 255, 255, 255}, 0x7fff, {191, 85, 85, 85}},
+        // Weight 0 leaves everything but a transparent destination's colour bytes.
+        Blend8Case{"WeightZeroEqual", {255, 1, 2, 3}, {255, 200, 200, 200}, 0, {255, 1, 2, 3}},
+        Blend8Case{"WeightZeroInvisibleSource", {255, 1, 2, 3}, {0, 200, 200, 200}, 0, {255, 1, 2, 3}},
+        Blend8Case{"WeightZeroTransparentDest", {0, 1, 2, 3}, {255, 200, 201, 202}, 0, {0, 200, 201, 202}},
+        Blend8Case{"WeightZeroDifferentAlphas", {255, 1, 2, 3}, {100, 200, 200, 200}, 0, {255, 1, 2, 3}}),
     [](const testing::TestParamInfo<Blend8Case>& info) { return info.param.name; });
 
 TEST(BlendPixel8, DifferentAlphasColourShare) {

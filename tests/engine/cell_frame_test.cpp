@@ -30,8 +30,7 @@ void CheckOffset(const Rig& rig, const CellFrame<Rig::F>& block, int32_t x, int3
 }
 
 template <int DY, int... DX>
-void CheckRow(const Rig& rig, const CellFrame<Rig::F>& block, int32_t x, int32_t y,
-              std::integer_sequence<int, DX...>) {
+void CheckRow(const Rig& rig, const CellFrame<Rig::F>& block, int32_t x, int32_t y, std::integer_sequence<int, DX...>) {
     (CheckOffset<DX - 3, DY>(rig, block, x, y), ...);
 }
 

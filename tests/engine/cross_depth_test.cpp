@@ -31,10 +31,9 @@ double LargestStray(const std::vector<PF_Pixel>& eight, const std::vector<Pixel>
         // may hand it the source's colour bytes, where a float ramp has ended).
         const double a8 = Level(eight[i].alpha) / 255.0, ad = Level(deep[i].alpha) / 255.0;
         auto shown = [&](double deepLevel, double eightLevel) { return std::fabs(deepLevel * ad - eightLevel * a8); };
-        const double d[4] = {std::fabs(Level(deep[i].alpha) - Level(eight[i].alpha)),
-                             shown(Level(deep[i].red), Level(eight[i].red)),
-                             shown(Level(deep[i].green), Level(eight[i].green)),
-                             shown(Level(deep[i].blue), Level(eight[i].blue))};
+        const double d[4] = {
+            std::fabs(Level(deep[i].alpha) - Level(eight[i].alpha)), shown(Level(deep[i].red), Level(eight[i].red)),
+            shown(Level(deep[i].green), Level(eight[i].green)), shown(Level(deep[i].blue), Level(eight[i].blue))};
         for (double v : d) {
             if (v > worst) {
                 worst = v;

@@ -12,17 +12,15 @@
 
 #include "engine/render_frame.h"
 #include "host/dispatch_kernel.h"
-#include "hostbase/host_error.h"
 #include "host/render_job.h"
+#include "hostbase/host_error.h"
 #include "hostsim/hostsim.h"
 #include "pixel_compare.h"
 
 namespace lunsen::test {
 
 // The kernels send no commands; the host only needs some entry point.
-inline PF_Err NoCommands(PF_Cmd, PF_InData*, PF_OutData*, PF_ParamDef**, PF_LayerDef*, void*) {
-    return PF_Err_NONE;
-}
+inline PF_Err NoCommands(PF_Cmd, PF_InData*, PF_OutData*, PF_ParamDef**, PF_LayerDef*, void*) { return PF_Err_NONE; }
 
 // The kernel of `format` and `mode` through the one dispatch, whatever
 // pixel format and key checkboxes `job` held.
@@ -33,13 +31,16 @@ inline PF_Err RenderAs(PF_PixelFormat format, RenderJob job, KeyMode mode) {
     return DispatchKernel(job);
 }
 
-template <class Pixel> struct DepthTraits;
-template <> struct DepthTraits<PF_Pixel> {
+template <class Pixel>
+struct DepthTraits;
+template <>
+struct DepthTraits<PF_Pixel> {
     static constexpr hostsim::Depth kDepth = hostsim::Depth::k8;
     static PF_Err Render(const RenderJob& job, KeyMode mode) { return RenderAs(PF_PixelFormat_ARGB32, job, mode); }
     static PF_Pixel From8(const PF_Pixel& p) { return p; }
 };
-template <> struct DepthTraits<PF_Pixel16> {
+template <>
+struct DepthTraits<PF_Pixel16> {
     static constexpr hostsim::Depth kDepth = hostsim::Depth::k16;
     static PF_Err Render(const RenderJob& job, KeyMode mode) { return RenderAs(PF_PixelFormat_ARGB64, job, mode); }
     static PF_Pixel16 From8(const PF_Pixel& p) {
@@ -47,11 +48,10 @@ template <> struct DepthTraits<PF_Pixel16> {
         return PF_Pixel16{c(p.alpha), c(p.red), c(p.green), c(p.blue)};
     }
 };
-template <> struct DepthTraits<PF_PixelFloat> {
+template <>
+struct DepthTraits<PF_PixelFloat> {
     static constexpr hostsim::Depth kDepth = hostsim::Depth::k32;
-    static PF_Err Render(const RenderJob& job, KeyMode mode) {
-        return RenderAs(PF_PixelFormat_ARGB128, job, mode);
-    }
+    static PF_Err Render(const RenderJob& job, KeyMode mode) { return RenderAs(PF_PixelFormat_ARGB128, job, mode); }
     static PF_PixelFloat From8(const PF_Pixel& p) {
         auto c = [](A_u_char v) { return static_cast<float>(v) / 255.0f; };
         return PF_PixelFloat{c(p.alpha), c(p.red), c(p.green), c(p.blue)};
@@ -95,7 +95,8 @@ PF_Err RunKernel(hostsim::Host& host, const ParamSnapshot& values, KeyMode mode,
 template <class Pixel>
 void FillPixels(hostsim::World& world, const std::vector<Pixel>& pixels) {
     for (int y = 0; y < world.height(); ++y)
-        for (int x = 0; x < world.width(); ++x) world.at<Pixel>(x, y) = pixels[static_cast<size_t>(y) * world.width() + x];
+        for (int x = 0; x < world.width(); ++x)
+            world.at<Pixel>(x, y) = pixels[static_cast<size_t>(y) * world.width() + x];
 }
 
 template <class Pixel>
@@ -123,14 +124,14 @@ Pixel RandomPixel(std::mt19937& rng);
 template <>
 inline PF_Pixel RandomPixel<PF_Pixel>(std::mt19937& rng) {
     std::uniform_int_distribution<int> b(0, 255);
-    return PF_Pixel{static_cast<A_u_char>(b(rng)), static_cast<A_u_char>(b(rng)),
-                    static_cast<A_u_char>(b(rng)), static_cast<A_u_char>(b(rng))};
+    return PF_Pixel{static_cast<A_u_char>(b(rng)), static_cast<A_u_char>(b(rng)), static_cast<A_u_char>(b(rng)),
+                    static_cast<A_u_char>(b(rng))};
 }
 template <>
 inline PF_Pixel16 RandomPixel<PF_Pixel16>(std::mt19937& rng) {
     std::uniform_int_distribution<int> w(0, 32768);
-    return PF_Pixel16{static_cast<A_u_short>(w(rng)), static_cast<A_u_short>(w(rng)),
-                      static_cast<A_u_short>(w(rng)), static_cast<A_u_short>(w(rng))};
+    return PF_Pixel16{static_cast<A_u_short>(w(rng)), static_cast<A_u_short>(w(rng)), static_cast<A_u_short>(w(rng)),
+                      static_cast<A_u_short>(w(rng))};
 }
 template <>
 inline PF_PixelFloat RandomPixel<PF_PixelFloat>(std::mt19937& rng) {

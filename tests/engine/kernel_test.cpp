@@ -23,8 +23,8 @@ bool IsKeyTest(const PF_Pixel& p, const ParamSnapshot& v) {
 }
 bool IsKeyTest(const PF_Pixel16& p, const ParamSnapshot& v) {
     auto s = [](int32_t c) { return (c & 0xff) * 32768 / 255; };
-    const int d = std::abs(p.red - s(v.KeycolorR)) + std::abs(p.green - s(v.KeycolorG)) +
-                  std::abs(p.blue - s(v.KeycolorB));
+    const int d =
+        std::abs(p.red - s(v.KeycolorR)) + std::abs(p.green - s(v.KeycolorG)) + std::abs(p.blue - s(v.KeycolorB));
     return d <= v.ColorkeyThreshold * 32768 / 255;
 }
 bool IsKeyTest(const PF_PixelFloat& p, const ParamSnapshot& v) {
@@ -64,11 +64,13 @@ std::vector<uint8_t> Padding(const hostsim::World& w) {
 template <class Pixel>
 std::vector<Pixel> CelPalette(std::mt19937& rng, const PF_Pixel& key) {
     using D = DepthTraits<Pixel>;
-    std::vector<Pixel> palette{D::From8(PF_Pixel{255, 240, 235, 220}), D::From8(key),
-                               D::From8(PF_Pixel{255, static_cast<A_u_char>(key.red ^ 1), key.green,
-                                                 static_cast<A_u_char>(key.blue ^ 1)}),
-                               D::From8(PF_Pixel{0, 10, 200, 30}), D::From8(PF_Pixel{128, 30, 30, 200}),
-                               D::From8(PF_Pixel{255, 20, 20, 20})};
+    std::vector<Pixel> palette{
+        D::From8(PF_Pixel{255, 240, 235, 220}),
+        D::From8(key),
+        D::From8(PF_Pixel{255, static_cast<A_u_char>(key.red ^ 1), key.green, static_cast<A_u_char>(key.blue ^ 1)}),
+        D::From8(PF_Pixel{0, 10, 200, 30}),
+        D::From8(PF_Pixel{128, 30, 30, 200}),
+        D::From8(PF_Pixel{255, 20, 20, 20})};
     for (int i = 0; i < 3; ++i) palette.push_back(RandomPixel<Pixel>(rng));
     return palette;
 }
@@ -76,9 +78,9 @@ std::vector<Pixel> CelPalette(std::mt19937& rng, const PF_Pixel& key) {
 struct Size {
     int width, height, inPad, outPad;  // pads in bytes added to the tight rowbytes
 };
-const Size kSizes[] = {{1, 1, 0, 0},   {1, 7, 4, 0},   {7, 1, 0, 12},  {2, 2, 0, 0},   {3, 3, 8, 8},
-                       {5, 2, 0, 4},   {4, 6, 16, 0},  {9, 9, 0, 0},   {13, 11, 4, 20}, {33, 17, 0, 0},
-                       {64, 48, 32, 16}, {101, 77, 12, 4}};
+const Size kSizes[] = {{1, 1, 0, 0},    {1, 7, 4, 0},   {7, 1, 0, 12},    {2, 2, 0, 0},
+                       {3, 3, 8, 8},    {5, 2, 0, 4},   {4, 6, 16, 0},    {9, 9, 0, 0},
+                       {13, 11, 4, 20}, {33, 17, 0, 0}, {64, 48, 32, 16}, {101, 77, 12, 4}};
 
 template <class Pixel>
 class Kernel : public testing::Test {
@@ -320,8 +322,7 @@ TYPED_TEST(Kernel, UnusableWorldsAreRefused) {
                 job.pixelFormat = in.pixelFormat();
                 job.input = fault == NoWorld && onInput ? nullptr : &inDef;
                 job.output = fault == NoWorld && !onInput ? nullptr : &outDef;
-                EXPECT_EQ(DepthTraits<Pixel>::Render(job, mode), PF_Err_BAD_CALLBACK_PARAM)
-                    << fault << onInput;
+                EXPECT_EQ(DepthTraits<Pixel>::Render(job, mode), PF_Err_BAD_CALLBACK_PARAM) << fault << onInput;
                 EXPECT_EQ(in.bytes(), inBefore);
                 EXPECT_EQ(out.bytes(), outBefore);
             }

@@ -40,8 +40,9 @@ TEST(KeyedCopy8, ExactCompareSelectsWhatTheDistanceSelects) {
             case 0: p = PF_Pixel{static_cast<A_u_char>(rng()), kr, kg, kb}; break;  // the key, any alpha
             case 1: p = PF_Pixel{static_cast<A_u_char>(rng()), static_cast<A_u_char>(kr ^ 1), kg, kb}; break;
             case 2: p = PF_Pixel{static_cast<A_u_char>(rng()), kr, kg, static_cast<A_u_char>(kb + 1)}; break;
-            default: p = PF_Pixel{static_cast<A_u_char>(rng()), static_cast<A_u_char>(rng()),
-                                  static_cast<A_u_char>(rng()), static_cast<A_u_char>(rng())};
+            default:
+                p = PF_Pixel{static_cast<A_u_char>(rng()), static_cast<A_u_char>(rng()), static_cast<A_u_char>(rng()),
+                             static_cast<A_u_char>(rng())};
             }
         }
         const auto key = MakeKeyRule<Pixel8, KeyMode::Key>(kr, kg, kb, 0);
@@ -65,7 +66,7 @@ TEST(KeyedCopy8, RedKeyRemovesRedKeepsBlueAndColours) {
     in.At(0, 0) = PF_Pixel{255, 255, 0, 0};
     in.At(1, 0) = PF_Pixel{128, 255, 0, 0};  // half transparent key colour: removed
     in.At(2, 0) = PF_Pixel{255, 0, 0, 255};
-    in.At(3, 0) = PF_Pixel{0, 0, 200, 0};    // transparent, another colour: unchanged
+    in.At(3, 0) = PF_Pixel{0, 0, 200, 0};  // transparent, another colour: unchanged
     CopyWithKey(in.View(), out.View(), MakeKeyRule<Pixel8, KeyMode::Key>(255, 0, 0, 0));
     EXPECT_EQ(out.At(0, 0), (PF_Pixel{0, 255, 0, 0}));
     EXPECT_EQ(out.At(1, 0), (PF_Pixel{0, 255, 0, 0}));

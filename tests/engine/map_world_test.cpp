@@ -86,8 +86,7 @@ TEST(MapWorld, AddressesWithItsOwnStrideNotTheWorldsRowbytes) {
     MapWorld world(host);
     ASSERT_EQ(world.Allocate(10, 7), PF_Err_NONE);
     EXPECT_EQ(world.Map().stride, 16);
-    for (size_t i = 0; i < FakeWorlds::memory.size(); ++i)
-        EXPECT_EQ(FakeWorlds::memory[i], i < 16 * 9 ? 0 : 0xCD) << i;
+    for (size_t i = 0; i < FakeWorlds::memory.size(); ++i) EXPECT_EQ(FakeWorlds::memory[i], i < 16 * 9 ? 0 : 0xCD) << i;
 }
 
 TEST(MapWorld, FailingNewWorldIsReturnedAndNotDisposed) {

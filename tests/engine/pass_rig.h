@@ -28,8 +28,10 @@ public:
     // starts as the (keyed) copy and the map is swept from it.
     PassRig(const std::vector<std::string>& rows, const std::map<char, PF_Pixel>& palette, int32_t S = 70,
             int32_t B = 0, int32_t threshold = 10, KeyRule<Px, K> key = {})
-        : width_(static_cast<int32_t>(rows.at(0).size())), height_(static_cast<int32_t>(rows.size())),
-          in_(Draw<Pixel>(rows, palette)), out_(in_),
+        : width_(static_cast<int32_t>(rows.at(0).size())),
+          height_(static_cast<int32_t>(rows.size())),
+          in_(Draw<Pixel>(rows, palette)),
+          out_(in_),
           storage_(static_cast<size_t>(EdgeMapStride(width_)) * (height_ + 2), 0) {
         for (Pixel& p : out_) p = key.ApplyKey(p);
         Init(S, B, key);
@@ -38,7 +40,10 @@ public:
 
     // A blank picture of one colour and an empty map to set flags in by hand.
     PassRig(int32_t width, int32_t height, const Pixel& colour, int32_t S = 70, int32_t B = 0)
-        : width_(width), height_(height), in_(static_cast<size_t>(width) * height, colour), out_(in_),
+        : width_(width),
+          height_(height),
+          in_(static_cast<size_t>(width) * height, colour),
+          out_(in_),
           storage_(static_cast<size_t>(EdgeMapStride(width_)) * (height_ + 2), 0) {
         Init(S, B, {});
     }
@@ -68,7 +73,7 @@ private:
         map.width = width_;
         map.height = height_;
         frame_ = F{WorldView<Pixel>(inDef_), WorldView<Pixel>(outDef_), map, &rows_, width_, height_, S, B, B / 3,
-                   Px::TipWeight(S), Px::HalfSoftWeight(S), key};
+                   Px::TipWeight(S),         Px::HalfSoftWeight(S),     key};
     }
 
     int32_t width_, height_;

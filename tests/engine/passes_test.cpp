@@ -23,13 +23,17 @@ typename Px::Pixel Blended(typename Px::Pixel d, const typename Px::Pixel& s, ty
 }
 
 // Weights that differ between the integer and the float depths.
-template <class Px> struct Worked;
-template <> struct Worked<Pixel8> {
+template <class Px>
+struct Worked;
+template <>
+struct Worked<Pixel8> {
     static constexpr int32_t kHalfRampI3[] = {24576, 8193, 0};
     static constexpr int kHalfRampI3Pixels = 3;
 };
-template <> struct Worked<Pixel16> : Worked<Pixel8> {};
-template <> struct Worked<PixelFloat> {
+template <>
+struct Worked<Pixel16> : Worked<Pixel8> {};
+template <>
+struct Worked<PixelFloat> {
     static constexpr float kHalfRampI3[] = {0.375f, 0.125f, 0.0f};
     static constexpr int kHalfRampI3Pixels = 2;  // the float ramp ends after two
 };
@@ -154,14 +158,7 @@ TYPED_TEST(Passes, TipBlendExchangesAcrossUnhandledSides) {
 // A vertical boundary two rows long at columns 2 | 3 (rows 5 and 6) that
 // continues up and to the right as a 45-degree staircase of three moves.
 const std::vector<std::string> kStairUp{
-    "..........",
-    "..........",
-    "######....",
-    "#####.....",
-    "####......",
-    "###.......",
-    "###.......",
-    "###.......",
+    "..........", "..........", "######....", "#####.....", "####......", "###.......", "###.......", "###.......",
 };
 
 TEST(Diagonals8, ThreeMoveStaircaseAtSoftnessSeventy) {
@@ -244,14 +241,7 @@ TEST(Diagonals8, LoopBoundedByTheMovesWalked) {
 // each end: both walkers blend, so VerticalEdgeDiagonals reports it and the
 // pipeline gives this step no TipBlend.
 const std::vector<std::string> kStairBothEnds{
-    "..........",
-    "######....",
-    "#####.....",
-    "####......",
-    "####......",
-    "###.......",
-    "##........",
-    "#.........",
+    "..........", "######....", "#####.....", "####......", "####......", "###.......", "##........", "#.........",
 };
 
 TYPED_TEST(Passes, StaircasesAtBothEnds) {
@@ -323,15 +313,34 @@ TEST_P(CornerRestores, RestoreTheirTargetOnlyWhenComplete) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Patterns, CornerRestores, testing::Values(
-    CornerCase{"Right1", 0, {{0, -1, D}, {-1, -1, D}, {-1, 0, D}, {-2, 0, R}, {-2, -1, D}, {-2, -1, R}, {-2, -2, D}}, -1, 0},
-    CornerCase{"Right2", 0, {{-1, 0, R}, {0, -1, D}, {0, -1, R}, {1, -1, D}, {1, -1, R}, {0, -2, R}, {1, -3, R}}, 1, -1},
-    CornerCase{"Right3", 0, {{-1, 0, R}, {0, -1, D}, {-1, -1, R}, {-1, -1, D}, {-2, -1, R}, {-1, -2, R}, {-1, -3, D}}, -1, -1},
-    CornerCase{"Down1", 1, {{0, -1, D}, {0, -1, R}, {1, -1, D}, {1, -2, D}, {-1, -1, D}, {-2, 0, R}}, 0, 0},
-    CornerCase{"Down2", 1, {{-1, 0, R}, {0, -1, D}, {-1, -1, D}, {-1, -1, R}, {-1, -2, D}, {-2, -1, D}, {-3, -1, R}}, -1, -1},
-    CornerCase{"Down3", 1, {{-1, 0, R}, {-1, -1, R}, {0, -1, R}, {0, -2, D}, {-1, -2, R}, {-1, -2, D}, {-2, -2, R}}, 0, -1},
-    CornerCase{"Both1", 2, {{0, -1, R}, {0, -1, D}, {1, -1, D}, {1, -2, D}, {2, -1, R}, {2, -1, D}}, 1, -1},
-    CornerCase{"Both2", 2, {{0, -1, R}, {0, -2, R}, {-1, -1, R}, {0, -2, D}, {1, -2, D}, {1, -2, R}}, 0, -1}),
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, CornerRestores,
+    testing::Values(
+        CornerCase{"Right1",
+                   0,
+                   {{0, -1, D}, {-1, -1, D}, {-1, 0, D}, {-2, 0, R}, {-2, -1, D}, {-2, -1, R}, {-2, -2, D}},
+                   -1,
+                   0},
+        CornerCase{
+            "Right2", 0, {{-1, 0, R}, {0, -1, D}, {0, -1, R}, {1, -1, D}, {1, -1, R}, {0, -2, R}, {1, -3, R}}, 1, -1},
+        CornerCase{"Right3",
+                   0,
+                   {{-1, 0, R}, {0, -1, D}, {-1, -1, R}, {-1, -1, D}, {-2, -1, R}, {-1, -2, R}, {-1, -3, D}},
+                   -1,
+                   -1},
+        CornerCase{"Down1", 1, {{0, -1, D}, {0, -1, R}, {1, -1, D}, {1, -2, D}, {-1, -1, D}, {-2, 0, R}}, 0, 0},
+        CornerCase{"Down2",
+                   1,
+                   {{-1, 0, R}, {0, -1, D}, {-1, -1, D}, {-1, -1, R}, {-1, -2, D}, {-2, -1, D}, {-3, -1, R}},
+                   -1,
+                   -1},
+        CornerCase{"Down3",
+                   1,
+                   {{-1, 0, R}, {-1, -1, R}, {0, -1, R}, {0, -2, D}, {-1, -2, R}, {-1, -2, D}, {-2, -2, R}},
+                   0,
+                   -1},
+        CornerCase{"Both1", 2, {{0, -1, R}, {0, -1, D}, {1, -1, D}, {1, -2, D}, {2, -1, R}, {2, -1, D}}, 1, -1},
+        CornerCase{"Both2", 2, {{0, -1, R}, {0, -2, R}, {-1, -1, R}, {0, -2, D}, {1, -2, D}, {1, -2, R}}, 0, -1}),
     [](const testing::TestParamInfo<CornerCase>& info) { return info.param.name; });
 
 TEST(CornerRestores, AClearFlagThatIsSetStopsThePattern) {
@@ -361,8 +370,8 @@ TEST(CornerRestores, RowsAboveTheImageReadAsClear) {
 
 struct ChoiceCase {
     const char* name;
-    uint8_t left, right, top, bottom;     // the four sides
-    uint8_t ul, ur, ll, lr;               // diagonal neighbours that differ
+    uint8_t left, right, top, bottom;  // the four sides
+    uint8_t ul, ur, ll, lr;            // diagonal neighbours that differ
     bool average;
 };
 void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
@@ -383,20 +392,20 @@ TEST_P(AverageChoice, Decides) {
     EXPECT_EQ(QualifiesForAverage(rig.frame(), x, y), c.average);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AverageChoice, testing::Values(
-    ChoiceCase{"FourSidesAllDiagonals", 1, 1, 1, 1, 1, 1, 1, 1, true},
-    ChoiceCase{"FourSidesOneOfEachPair", 1, 1, 1, 1, 1, 0, 1, 0, true},
-    ChoiceCase{"FourSidesOnlyFallingPair", 1, 1, 1, 1, 1, 0, 0, 1, false},
-    ChoiceCase{"FourSidesNoDiagonal", 1, 1, 1, 1, 0, 0, 0, 0, false},
-    ChoiceCase{"OpenBottomUpperPair", 1, 1, 1, 0, 1, 1, 0, 0, true},
-    ChoiceCase{"OpenBottomAllFour", 1, 1, 1, 0, 1, 1, 1, 1, false},
-    ChoiceCase{"OpenBottomOneUpper", 1, 1, 1, 0, 1, 0, 0, 0, false},
-    ChoiceCase{"OpenTopLowerPair", 1, 1, 0, 1, 0, 0, 1, 1, true},
-    ChoiceCase{"OpenLeftRightPair", 0, 1, 1, 1, 0, 1, 0, 1, true},
-    ChoiceCase{"OpenRightLeftPair", 1, 0, 1, 1, 1, 0, 1, 0, true},
-    ChoiceCase{"OpenRightWrongPair", 1, 0, 1, 1, 0, 1, 0, 1, false},
-    ChoiceCase{"TwoSides", 1, 1, 0, 0, 1, 1, 1, 1, false}),
-    [](const testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, AverageChoice,
+                         testing::Values(ChoiceCase{"FourSidesAllDiagonals", 1, 1, 1, 1, 1, 1, 1, 1, true},
+                                         ChoiceCase{"FourSidesOneOfEachPair", 1, 1, 1, 1, 1, 0, 1, 0, true},
+                                         ChoiceCase{"FourSidesOnlyFallingPair", 1, 1, 1, 1, 1, 0, 0, 1, false},
+                                         ChoiceCase{"FourSidesNoDiagonal", 1, 1, 1, 1, 0, 0, 0, 0, false},
+                                         ChoiceCase{"OpenBottomUpperPair", 1, 1, 1, 0, 1, 1, 0, 0, true},
+                                         ChoiceCase{"OpenBottomAllFour", 1, 1, 1, 0, 1, 1, 1, 1, false},
+                                         ChoiceCase{"OpenBottomOneUpper", 1, 1, 1, 0, 1, 0, 0, 0, false},
+                                         ChoiceCase{"OpenTopLowerPair", 1, 1, 0, 1, 0, 0, 1, 1, true},
+                                         ChoiceCase{"OpenLeftRightPair", 0, 1, 1, 1, 0, 1, 0, 1, true},
+                                         ChoiceCase{"OpenRightLeftPair", 1, 0, 1, 1, 1, 0, 1, 0, true},
+                                         ChoiceCase{"OpenRightWrongPair", 1, 0, 1, 1, 0, 1, 0, 1, false},
+                                         ChoiceCase{"TwoSides", 1, 1, 0, 0, 1, 1, 1, 1, false}),
+                         [](const testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
 
 // A one-pixel bump on a straight boundary is averaged with its neighbours.
 TEST(EnclosedPixel, BumpIsAveraged) {

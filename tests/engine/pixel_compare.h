@@ -8,9 +8,7 @@
 
 inline bool operator==(const PF_Pixel& a, const PF_Pixel& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 inline bool operator==(const PF_Pixel16& a, const PF_Pixel16& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-inline bool operator==(const PF_PixelFloat& a, const PF_PixelFloat& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+inline bool operator==(const PF_PixelFloat& a, const PF_PixelFloat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 inline void PrintTo(const PF_Pixel& p, std::ostream* os) {
     *os << "{" << int(p.alpha) << "," << int(p.red) << "," << int(p.green) << "," << int(p.blue) << "}";
 }

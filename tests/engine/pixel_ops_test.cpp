@@ -18,7 +18,7 @@ TEST(Key8, DistanceFromTheTableAndAlphaIgnored) {
     const auto key = Pixel8::MakeKey(255, 0, 0, 0);
     EXPECT_EQ(Pixel8::KeyDistance(PF_Pixel{255, 255, 0, 0}, key), 0);
     EXPECT_EQ(Pixel8::KeyDistance(PF_Pixel{0, 250, 3, 2}, key), 10);
-    EXPECT_TRUE(Pixel8::IsKeyColor(PF_Pixel{128, 255, 0, 0}, key));   // half transparent: still the key
+    EXPECT_TRUE(Pixel8::IsKeyColor(PF_Pixel{128, 255, 0, 0}, key));  // half transparent: still the key
     EXPECT_TRUE(Pixel8::IsKeyColor(PF_Pixel{0, 255, 0, 0}, key));
     EXPECT_FALSE(Pixel8::IsKeyColor(PF_Pixel{255, 0, 0, 255}, key));  // pure blue stays
     EXPECT_FALSE(Pixel8::IsKeyColor(PF_Pixel{255, 254, 0, 0}, key));
@@ -34,8 +34,8 @@ TEST(Key8, OnlyTheLowByteOfEachColourSettingCounts) {
 TEST(Key8, DistanceEqualToThresholdIsRemovedByKeyKeptByInverted) {
     const KeyRule<Pixel8, KeyMode::Key> on = MakeKeyRule<Pixel8, KeyMode::Key>(100, 100, 100, 9);
     const KeyRule<Pixel8, KeyMode::Inverted> inv = MakeKeyRule<Pixel8, KeyMode::Inverted>(100, 100, 100, 9);
-    const PF_Pixel atEdge{255, 103, 97, 103};   // distance 9
-    const PF_Pixel beyond{255, 103, 97, 104};   // distance 10
+    const PF_Pixel atEdge{255, 103, 97, 103};  // distance 9
+    const PF_Pixel beyond{255, 103, 97, 104};  // distance 10
     EXPECT_TRUE(on.IsRemoved(atEdge));
     EXPECT_FALSE(inv.IsRemoved(atEdge));
     EXPECT_FALSE(on.IsRemoved(beyond));

@@ -19,9 +19,7 @@ namespace lunsen::test {
 namespace {
 
 // True when the pipeline at (x, y), a cell inside the image, blends nothing.
-bool IsQuietCell(const EdgeMap& map, int32_t x, int32_t y, uint8_t flags) {
-    return CellPasses(map, x, y, flags) == 0;
-}
+bool IsQuietCell(const EdgeMap& map, int32_t x, int32_t y, uint8_t flags) { return CellPasses(map, x, y, flags) == 0; }
 
 using Rig = PassRig<Pixel8>;
 
@@ -64,7 +62,8 @@ void CheckCells(Rig& rig, int32_t w, int32_t h, Tally& tally, Memos& memos) {
             const uint32_t passes = CellPasses(rig.frame().map, x, y, flags);
             ASSERT_EQ(quiet, passes == 0);
             for (int ask = 0; ask < 2; ++ask) {
-                ASSERT_EQ(memos.frame.Passes(rig.frame().map, x, y, flags), passes) << "cell (" << x << ", " << y << ")";
+                ASSERT_EQ(memos.frame.Passes(rig.frame().map, x, y, flags), passes)
+                    << "cell (" << x << ", " << y << ")";
                 ASSERT_EQ(memos.tiny.Passes(rig.frame().map, x, y, flags), passes) << "cell (" << x << ", " << y << ")";
             }
             RunPixelPasses(rig.frame(), x, y, flags);

@@ -22,7 +22,13 @@ public:
 
     ReferenceKernel(int32_t width, int32_t height, std::vector<Pixel> input, int32_t S, int32_t B, int32_t threshold,
                     KeyRule<Px, K> key)
-        : w_(width), h_(height), in_(std::move(input)), out_(in_), S_(S), B_(B), key_(key),
+        : w_(width),
+          h_(height),
+          in_(std::move(input)),
+          out_(in_),
+          S_(S),
+          B_(B),
+          key_(key),
           storage_(static_cast<size_t>(EdgeMapStride(width)) * (height + 2), 0) {
         for (Pixel& p : out_) p = key_.ApplyKey(p);
         map_.stride = EdgeMapStride(width);
@@ -64,12 +70,18 @@ private:
             if (left.length > 0) {
                 auto ramp = Px::HalfRamp(left.softness, left.length, B_);
                 const Pixel s = Src(x + 1, y);
-                for (int32_t c = x; c >= 0; --c) { Mix(c, y, s, NextWeight(ramp)); if (ramp.done) break; }
+                for (int32_t c = x; c >= 0; --c) {
+                    Mix(c, y, s, NextWeight(ramp));
+                    if (ramp.done) break;
+                }
                 leftHandled = true;
             } else if (int32_t n = ThinRunLeft(x, y, map_); n > 0) {
                 auto ramp = Px::FullRamp(S_, n, B_ / 3);
                 const Pixel s = Src(x + 1, y);
-                for (int32_t c = x; c >= 0; --c) { Mix(c, y, s, NextWeight(ramp)); if (ramp.done) break; }
+                for (int32_t c = x; c >= 0; --c) {
+                    Mix(c, y, s, NextWeight(ramp));
+                    if (ramp.done) break;
+                }
                 leftHandled = thinApplied = true;
             }
             // 2. right run
@@ -77,12 +89,18 @@ private:
             if (right.length > 0) {
                 auto ramp = Px::HalfRamp(right.softness, right.length, B_);
                 const Pixel s = Src(x, y);
-                for (int32_t c = x + 1; c < w_; ++c) { Mix(c, y, s, NextWeight(ramp)); if (ramp.done) break; }
+                for (int32_t c = x + 1; c < w_; ++c) {
+                    Mix(c, y, s, NextWeight(ramp));
+                    if (ramp.done) break;
+                }
                 rightHandled = true;
             } else if (int32_t n = ThinRunRight(x, y, map_); n > 0) {
                 auto ramp = Px::FullRamp(S_, n, B_ / 3);
                 const Pixel s = Src(x, y);
-                for (int32_t c = x + 1; c < w_; ++c) { Mix(c, y, s, NextWeight(ramp)); if (ramp.done) break; }
+                for (int32_t c = x + 1; c < w_; ++c) {
+                    Mix(c, y, s, NextWeight(ramp));
+                    if (ramp.done) break;
+                }
                 rightHandled = thinApplied = true;
             }
             // 3. vertical-edge diagonals, else the tip
@@ -107,11 +125,17 @@ private:
             if (up.length > 0) {
                 auto ramp = Px::HalfRamp(up.softness, up.length, B_);
                 const Pixel s = Src(x, y + 1);
-                for (int32_t r = y; r >= 0; --r) { Mix(x, r, s, NextWeight(ramp)); if (ramp.done) break; }
+                for (int32_t r = y; r >= 0; --r) {
+                    Mix(x, r, s, NextWeight(ramp));
+                    if (ramp.done) break;
+                }
             } else if (int32_t n = ThinRunUp(x, y, map_); n > 0) {
                 auto ramp = Px::FullRamp(S_, n, B_ / 3);
                 const Pixel s = Src(x, y + 1);
-                for (int32_t r = y; r >= 0; --r) { Mix(x, r, s, NextWeight(ramp)); if (ramp.done) break; }
+                for (int32_t r = y; r >= 0; --r) {
+                    Mix(x, r, s, NextWeight(ramp));
+                    if (ramp.done) break;
+                }
                 thinApplied = true;
             }
             // 6. down run
@@ -119,11 +143,17 @@ private:
             if (down.length > 0) {
                 auto ramp = Px::HalfRamp(down.softness, down.length, B_);
                 const Pixel s = Src(x, y);
-                for (int32_t r = y + 1; r < h_; ++r) { Mix(x, r, s, NextWeight(ramp)); if (ramp.done) break; }
+                for (int32_t r = y + 1; r < h_; ++r) {
+                    Mix(x, r, s, NextWeight(ramp));
+                    if (ramp.done) break;
+                }
             } else if (int32_t n = ThinRunDown(x, y, map_); n > 0) {
                 auto ramp = Px::FullRamp(S_, n, B_ / 3);
                 const Pixel s = Src(x, y);
-                for (int32_t r = y + 1; r < h_; ++r) { Mix(x, r, s, NextWeight(ramp)); if (ramp.done) break; }
+                for (int32_t r = y + 1; r < h_; ++r) {
+                    Mix(x, r, s, NextWeight(ramp));
+                    if (ramp.done) break;
+                }
                 thinApplied = true;
             }
             // 7.
@@ -175,7 +205,9 @@ private:
         int32_t i = -1;
         while (true) {
             if (DU(c - 1, r) || DU(c, r)) break;
-            ++c; --r; ++i;
+            ++c;
+            --r;
+            ++i;
             if (!D(c, r)) break;
         }
         if (i <= 0) return false;
@@ -188,7 +220,9 @@ private:
         int32_t i = -1;
         while (true) {
             if (DU(c - 1, r) || DU(c, r)) break;
-            --c; ++r; ++i;
+            --c;
+            ++r;
+            ++i;
             if (!D(c, r)) break;
         }
         if (i <= 0) return false;
@@ -201,7 +235,9 @@ private:
         int32_t i = -1;
         while (true) {
             if (DD(c - 1, r) || DD(c, r)) break;
-            --c; --r; ++i;
+            --c;
+            --r;
+            ++i;
             if (!D(c, r)) break;
         }
         if (i <= 0) return false;
@@ -214,7 +250,9 @@ private:
         int32_t i = -1;
         while (true) {
             if (DD(c - 1, r) || DD(c, r)) break;
-            ++c; ++r; ++i;
+            ++c;
+            ++r;
+            ++i;
             if (!D(c, r)) break;
         }
         if (i <= 0) return false;
@@ -227,7 +265,9 @@ private:
         int32_t i = -1;
         while (true) {
             if (DU(c, r) || DU(c, r - 1)) break;
-            ++c; --r; ++i;
+            ++c;
+            --r;
+            ++i;
             if (!R(c, r)) break;
         }
         if (i <= 0) return false;
@@ -240,7 +280,9 @@ private:
         int32_t i = -1;
         while (true) {
             if (DU(c, r) || DU(c, r - 1)) break;
-            --c; ++r; ++i;
+            --c;
+            ++r;
+            ++i;
             if (!R(c, r)) break;
         }
         if (i <= 0) return false;
@@ -253,7 +295,9 @@ private:
         int32_t i = -1;
         while (true) {
             if (DD(c, r) || DD(c, r - 1)) break;
-            --c; --r; ++i;
+            --c;
+            --r;
+            ++i;
             if (!R(c, r)) break;
         }
         if (i <= 0) return false;
@@ -266,7 +310,9 @@ private:
         int32_t i = -1;
         while (true) {
             if (DD(c, r) || DD(c, r - 1)) break;
-            ++c; ++r; ++i;
+            ++c;
+            ++r;
+            ++i;
             if (!R(c, r)) break;
         }
         if (i <= 0) return false;
@@ -297,8 +343,8 @@ private:
         } else if (R(x - 1, y) && D(x, y - 1) && D(x - 1, y - 1) && R(x - 1, y - 1) && D(x - 1, y - 2) &&
                    D(x - 2, y - 1) && R(x - 3, y - 1) && !DD(x - 1, y - 1) && !R(x - 2, y - 1) && !DD(x - 3, y - 2)) {
             Restore(x - 1, y - 1);
-        } else if (R(x - 1, y) && R(x - 1, y - 1) && R(x, y - 1) && D(x, y - 2) && R(x - 1, y - 2) &&
-                   D(x - 1, y - 2) && R(x - 2, y - 2) && !D(x, y - 1) && !DD(x - 1, y - 2) && !DD(x, y)) {
+        } else if (R(x - 1, y) && R(x - 1, y - 1) && R(x, y - 1) && D(x, y - 2) && R(x - 1, y - 2) && D(x - 1, y - 2) &&
+                   R(x - 2, y - 2) && !D(x, y - 1) && !DD(x - 1, y - 2) && !DD(x, y)) {
             Restore(x, y - 1);
         }
     }
@@ -306,8 +352,8 @@ private:
         if (R(x, y - 1) && D(x, y - 1) && D(x + 1, y - 1) && D(x + 1, y - 2) && R(x + 2, y - 1) && D(x + 2, y - 1) &&
             !R(x + 1, y - 1) && !DU(x + 2, y - 2) && !DU(x, y - 1)) {
             Restore(x + 1, y - 1);
-        } else if (R(x, y - 1) && R(x, y - 2) && R(x - 1, y - 1) && D(x, y - 2) && D(x + 1, y - 2) &&
-                   R(x + 1, y - 2) && !D(x, y - 1) && !DU(x, y - 2) && !DU(x - 1, y)) {
+        } else if (R(x, y - 1) && R(x, y - 2) && R(x - 1, y - 1) && D(x, y - 2) && D(x + 1, y - 2) && R(x + 1, y - 2) &&
+                   !D(x, y - 1) && !DU(x, y - 2) && !DU(x - 1, y)) {
             Restore(x, y - 1);
         }
     }

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <random>
 
+#include "engine/pipeline.h"
 #include "engine/pixel16.h"
 #include "engine/pixel8.h"
 #include "engine/pixel_float.h"
-#include "engine/pipeline.h"
 #include "kernel_rig.h"
 #include "pass_rig.h"
 #include "reference_kernel.h"
@@ -17,10 +17,20 @@
 namespace lunsen::test {
 namespace {
 
-template <class Pixel> struct TraitsOf;
-template <> struct TraitsOf<PF_Pixel> { using Px = Pixel8; };
-template <> struct TraitsOf<PF_Pixel16> { using Px = Pixel16; };
-template <> struct TraitsOf<PF_PixelFloat> { using Px = PixelFloat; };
+template <class Pixel>
+struct TraitsOf;
+template <>
+struct TraitsOf<PF_Pixel> {
+    using Px = Pixel8;
+};
+template <>
+struct TraitsOf<PF_Pixel16> {
+    using Px = Pixel16;
+};
+template <>
+struct TraitsOf<PF_PixelFloat> {
+    using Px = PixelFloat;
+};
 
 template <class Pixel, KeyMode K>
 std::vector<Pixel> Reference(int w, int h, const std::vector<Pixel>& layer, const ParamSnapshot& v) {
@@ -48,8 +58,8 @@ TYPED_TEST(AgainstReference, EveryKernelMatchesBitForBit) {
     using D = DepthTraits<Pixel>;
     hostsim::Host host(NoCommands);
     std::mt19937 rng(31337);
-    const std::pair<int, int> sizes[] = {{1, 1}, {1, 9}, {9, 1}, {2, 3}, {5, 2}, {6, 6}, {11, 7},
-                                         {16, 16}, {23, 19}, {40, 31}, {64, 64}, {97, 53}};
+    const std::pair<int, int> sizes[] = {{1, 1},  {1, 9},   {9, 1},   {2, 3},   {5, 2},   {6, 6},
+                                         {11, 7}, {16, 16}, {23, 19}, {40, 31}, {64, 64}, {97, 53}};
     const int32_t softness[] = {70, 100, 35, 1, 49, 150};
     int rendered = 0;
     for (auto [w, h] : sizes) {
@@ -114,7 +124,10 @@ TYPED_TEST(AgainstReference, TallFramesMatchWhereRunsReachFarDown) {
             const std::vector<Pixel> palette{D::From8(keyColour), D::From8(PF_Pixel{255, 20, 20, 20}),
                                              D::From8(PF_Pixel{255, 60, 140, 220}), D::From8(PF_Pixel{0, 9, 9, 9})};
             const std::vector<Pixel> layer = SteepPicture(w, h, palette, rng);
-            const ParamSnapshot v = WithKey(Params(round % 4 == 1 ? 100 : round % 4 == 2 ? 150 : 70, round % 4 == 3 ? 40 : 0),
+            const ParamSnapshot v = WithKey(Params(round % 4 == 1   ? 100
+                                                   : round % 4 == 2 ? 150
+                                                                    : 70,
+                                                   round % 4 == 3 ? 40 : 0),
                                             keyColour, 0);
             for (KeyMode mode : {KeyMode::None, KeyMode::Key, KeyMode::Inverted}) {
                 hostsim::World in(D::kDepth, w, h), out(D::kDepth, w, h);
@@ -134,8 +147,8 @@ TYPED_TEST(AgainstReference, PassesStayInsideTheMapStorage) {
     using Pixel = TypeParam;
     using Px = typename TraitsOf<Pixel>::Px;
     std::mt19937 rng(4242);
-    const std::map<char, PF_Pixel> palette{{'a', {255, 240, 235, 220}}, {'b', {255, 20, 20, 20}},
-                                           {'c', {0, 9, 9, 9}}, {'d', {160, 200, 40, 40}}};
+    const std::map<char, PF_Pixel> palette{
+        {'a', {255, 240, 235, 220}}, {'b', {255, 20, 20, 20}}, {'c', {0, 9, 9, 9}}, {'d', {160, 200, 40, 40}}};
     for (int w = 1; w <= 13; ++w) {
         for (int h = 1; h <= 9; h += 2) {
             std::vector<std::string> rows(h, std::string(w, 'a'));

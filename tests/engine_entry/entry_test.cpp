@@ -81,8 +81,8 @@ TEST(EngineEntry, EmptyFramesAreOnlyCopied) {
                         MemoryHost host;
                         host.copyResult = copyResult;
                         const int32_t result = RenderFrame(inView, outView, Settings(mode), host);
-                        const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height) +
-                                                  " mode " + std::to_string(static_cast<int>(mode));
+                        const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height) + " mode " +
+                                                  std::to_string(static_cast<int>(mode));
                         if (mode == KeyMode::None) {
                             EXPECT_EQ(result, copyResult) << where;
                             EXPECT_EQ(host.calls, Calls{"copy"}) << where;
@@ -102,7 +102,8 @@ TEST(EngineEntry, EmptyFramesAreOnlyCopied) {
 TEST(EngineEntry, UnusableFramesAre516WithNothingWritten) {
     enum Fault { NullData, ShortRows, NegativeWidth, NegativeHeight, OtherSize, OtherDepth, NoDepth, NoMode };
     for (PixelDepth depth : kDepths) {
-        for (Fault fault : {NullData, ShortRows, NegativeWidth, NegativeHeight, OtherSize, OtherDepth, NoDepth, NoMode}) {
+        for (Fault fault :
+             {NullData, ShortRows, NegativeWidth, NegativeHeight, OtherSize, OtherDepth, NoDepth, NoMode}) {
             for (bool onInput : {true, false}) {
                 MemoryFrame in(depth, 6, 5, 4), out(depth, 6, 5);
                 DrawBlocks(in);
@@ -153,15 +154,39 @@ TEST(EngineEntry, HostCallsAndTheirFailures) {
         {"plain, copy fails", KeyMode::None, 70, 12, 0, false, -1, 12, {"copy"}, false},
         {"plain, softness 0, copy fails", KeyMode::None, 0, 12, 0, false, -1, 12, {"copy"}, false},
         {"plain, world fails", KeyMode::None, 70, 0, 4, false, -1, 4, {"copy", "new 4x9"}, false},
-        {"plain, world without pixels", KeyMode::None, 70, 0, 0, true, -1, kRenderOutOfMemory,
-         {"copy", "new 4x9", "dispose"}, false},
-        {"plain, world too small", KeyMode::None, 70, 0, 0, false, 8, kRenderUnusableFrame,
-         {"copy", "new 4x9", "dispose"}, false},
+        {"plain, world without pixels",
+         KeyMode::None,
+         70,
+         0,
+         0,
+         true,
+         -1,
+         kRenderOutOfMemory,
+         {"copy", "new 4x9", "dispose"},
+         false},
+        {"plain, world too small",
+         KeyMode::None,
+         70,
+         0,
+         0,
+         false,
+         8,
+         kRenderUnusableFrame,
+         {"copy", "new 4x9", "dispose"},
+         false},
         {"key", KeyMode::Key, 70, 0, 0, false, -1, kRenderDone, {"new 4x9", "dispose"}, true},
         {"key, softness 0", KeyMode::Key, 0, 0, 0, false, -1, kRenderDone, {}, true},
         {"key, world fails", KeyMode::Key, 70, 0, 9, false, -1, 9, {"new 4x9"}, true},
-        {"inverted, world too small", KeyMode::Inverted, 70, 0, 0, false, 8, kRenderUnusableFrame,
-         {"new 4x9", "dispose"}, true},
+        {"inverted, world too small",
+         KeyMode::Inverted,
+         70,
+         0,
+         0,
+         false,
+         8,
+         kRenderUnusableFrame,
+         {"new 4x9", "dispose"},
+         true},
     };
     for (PixelDepth depth : kDepths) {
         for (const Case& c : cases) {

@@ -53,7 +53,10 @@ struct MemoryFrame {
     std::vector<uint8_t> bytes;
 
     MemoryFrame(PixelDepth d, int32_t w, int32_t h, int32_t pad = 0)
-        : depth(d), width(w), height(h), rowbytes(w * BytesPerPixel(d) + pad),
+        : depth(d),
+          width(w),
+          height(h),
+          rowbytes(w * BytesPerPixel(d) + pad),
           bytes(static_cast<size_t>(rowbytes) * (h > 0 ? h : 0), 0xEE) {}
 
     FrameView View() { return FrameView{depth, bytes.data(), rowbytes, width, height}; }

@@ -38,23 +38,21 @@ TEST_P(Sweep, SetsExactlyTheseFlags) {
     EXPECT_EQ(swept.Drawn(), c.flags);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, Sweep, testing::Values(
-    SweepCase{"OneByOne", {"#"}, {"0"}},
-    SweepCase{"OneByOneNextToNothing", {"."}, {"0"}},
-    SweepCase{"WidthOneHasNoRight", {"#", ".", ".", "#"}, {"2", "0", "2", "0"}},
-    SweepCase{"HeightOneHasOnlyRight", {"#..##.#"}, {"1010110"}},
-    SweepCase{"HeightOneWidthTwo", {"#."}, {"10"}},
-    // One group of four, then the last column with its down flag only.
-    SweepCase{"WidthFiveLowerRowDifferent", {".....", "#####"}, {"eeee2", "00000"}},
-    SweepCase{"WidthFourIsAllTail", {"....", "####"}, {"eee2", "0000"}},
-    SweepCase{"WidthSixTail", {"......", "######"}, {"eeeee2", "000000"}},
-    // Nothing below the last row but the right flags; the bottom-right pixel
-    // gets none; diagonal flags never appear in the last row or column.
-    SweepCase{"LastRowAndColumn", {"...#", "..#.", ".#.#"}, {"0432", "4332", "1110"}},
-    SweepCase{"DiagonalLineDown", {"#....", ".#...", "..#..", "...#."},
-              {"3a000", "93a00", "093a0", "00110"}},
-    SweepCase{"DiagonalLineUp", {"....#", "...#.", "..#..", ".#..."},
-              {"00432", "04370", "43700", "11000"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Sweep,
+    testing::Values(
+        SweepCase{"OneByOne", {"#"}, {"0"}}, SweepCase{"OneByOneNextToNothing", {"."}, {"0"}},
+        SweepCase{"WidthOneHasNoRight", {"#", ".", ".", "#"}, {"2", "0", "2", "0"}},
+        SweepCase{"HeightOneHasOnlyRight", {"#..##.#"}, {"1010110"}}, SweepCase{"HeightOneWidthTwo", {"#."}, {"10"}},
+        // One group of four, then the last column with its down flag only.
+        SweepCase{"WidthFiveLowerRowDifferent", {".....", "#####"}, {"eeee2", "00000"}},
+        SweepCase{"WidthFourIsAllTail", {"....", "####"}, {"eee2", "0000"}},
+        SweepCase{"WidthSixTail", {"......", "######"}, {"eeeee2", "000000"}},
+        // Nothing below the last row but the right flags; the bottom-right pixel
+        // gets none; diagonal flags never appear in the last row or column.
+        SweepCase{"LastRowAndColumn", {"...#", "..#.", ".#.#"}, {"0432", "4332", "1110"}},
+        SweepCase{"DiagonalLineDown", {"#....", ".#...", "..#..", "...#."}, {"3a000", "93a00", "093a0", "00110"}},
+        SweepCase{"DiagonalLineUp", {"....#", "...#.", "..#..", ".#..."}, {"00432", "04370", "43700", "11000"}}),
     [](const testing::TestParamInfo<SweepCase>& info) { return info.param.name; });
 
 // A checkerboard: every orthogonal pair differs and every diagonal pair is
@@ -69,10 +67,8 @@ TEST(SweepCheckerboard, RightAndDownEverywhereButNoDiagonals) {
             const SweptPicture swept(picture);
             for (int32_t y = 0; y < height; ++y) {
                 for (int32_t x = 0; x < width; ++x) {
-                    const uint8_t expected = (x < width - 1 ? EdgeRight : 0) |
-                                             (y < height - 1 ? EdgeDown : 0);
-                    EXPECT_EQ(swept.Cell(x, y), expected)
-                        << width << "x" << height << " at " << x << "," << y;
+                    const uint8_t expected = (x < width - 1 ? EdgeRight : 0) | (y < height - 1 ? EdgeDown : 0);
+                    EXPECT_EQ(swept.Cell(x, y), expected) << width << "x" << height << " at " << x << "," << y;
                 }
             }
         }
@@ -82,24 +78,26 @@ TEST(SweepCheckerboard, RightAndDownEverywhereButNoDiagonals) {
 // Only one diagonal pair differs. Its flag appears when the cell is the
 // fourth of its group or lies after the last group, or when an earlier test
 // of the group has already found something; otherwise it is not tested.
-INSTANTIATE_TEST_SUITE_P(GatedDiagonals, Sweep, testing::Values(
-    // Pixel 1 against its lower-right neighbour (a against c).
-    SweepCase{"DownOfSecondAloneIsSkipped", {"aabbb", "bbccc"}, {"00000", "00000"}},
-    SweepCase{"DownOfSecondAfterAFind", {"#abbb", "bbccc"}, {"74000", "00000"}},
-    SweepCase{"DownOfFirstAloneIsSkipped", {"abbbb", "bcccc"}, {"00000", "00000"}},
-    SweepCase{"DownOfThirdAloneIsSkipped", {"aaabb", "bbbcc"}, {"00000", "00000"}},
-    SweepCase{"DownOfFourthIsAlwaysTested", {"aaaab", "bbbbc"}, {"00040", "00000"}},
-    SweepCase{"DownInTheTailIsAlwaysTested", {"aaaaab", "bbbbbc"}, {"000040", "000000"}},
-    // Pixel 1's right neighbour against its lower neighbour (a against c).
-    SweepCase{"UpOfSecondAloneIsSkipped", {"bbabb", "bcbbb"}, {"00000", "00000"}},
-    SweepCase{"UpOfSecondAfterAFindInThird", {"bbabb", "bc#bb"}, {"0ca00", "01100"}},
-    // A find at the fourth pixel comes after the second's gate: still skipped.
-    SweepCase{"UpOfSecondNotOpenedByALaterFind", {"bbab#", "bcbbb"}, {"00092", "00000"}},
-    SweepCase{"UpOfFourthIsAlwaysTested", {"bbbba", "bbbcb"}, {"00080", "00000"}},
-    // The second group of a row starts afresh: what the first found does not
-    // open the second's gate.
-    SweepCase{"NextGroupStartsClosed", {"#bbbbabbb", "bbbbbbcbb"}, {"700000000", "000000000"}}),
-    [](const testing::TestParamInfo<SweepCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(GatedDiagonals, Sweep,
+                         testing::Values(
+                             // Pixel 1 against its lower-right neighbour (a against c).
+                             SweepCase{"DownOfSecondAloneIsSkipped", {"aabbb", "bbccc"}, {"00000", "00000"}},
+                             SweepCase{"DownOfSecondAfterAFind", {"#abbb", "bbccc"}, {"74000", "00000"}},
+                             SweepCase{"DownOfFirstAloneIsSkipped", {"abbbb", "bcccc"}, {"00000", "00000"}},
+                             SweepCase{"DownOfThirdAloneIsSkipped", {"aaabb", "bbbcc"}, {"00000", "00000"}},
+                             SweepCase{"DownOfFourthIsAlwaysTested", {"aaaab", "bbbbc"}, {"00040", "00000"}},
+                             SweepCase{"DownInTheTailIsAlwaysTested", {"aaaaab", "bbbbbc"}, {"000040", "000000"}},
+                             // Pixel 1's right neighbour against its lower neighbour (a against c).
+                             SweepCase{"UpOfSecondAloneIsSkipped", {"bbabb", "bcbbb"}, {"00000", "00000"}},
+                             SweepCase{"UpOfSecondAfterAFindInThird", {"bbabb", "bc#bb"}, {"0ca00", "01100"}},
+                             // A find at the fourth pixel comes after the second's gate: still skipped.
+                             SweepCase{"UpOfSecondNotOpenedByALaterFind", {"bbab#", "bcbbb"}, {"00092", "00000"}},
+                             SweepCase{"UpOfFourthIsAlwaysTested", {"bbbba", "bbbcb"}, {"00080", "00000"}},
+                             // The second group of a row starts afresh: what the first found does not
+                             // open the second's gate.
+                             SweepCase{
+                                 "NextGroupStartsClosed", {"#bbbbabbb", "bbbbbbcbb"}, {"700000000", "000000000"}}),
+                         [](const testing::TestParamInfo<SweepCase>& info) { return info.param.name; });
 
 // The sweep writes only the cells of the image: guard rows and columns, and
 // the bytes past the last column, stay zero however busy the picture is.

@@ -20,8 +20,7 @@ template <class Pixel>
 class TestWorld {
 public:
     TestWorld(int32_t width, int32_t height, int32_t padPixels = 0)
-        : rowPixels_(width + padPixels),
-          storage_(static_cast<size_t>(rowPixels_) * static_cast<size_t>(height)) {
+        : rowPixels_(width + padPixels), storage_(static_cast<size_t>(rowPixels_) * static_cast<size_t>(height)) {
         world_.data = storage_.data();
         world_.rowbytes = static_cast<A_long>(rowPixels_ * sizeof(Pixel));
         world_.width = width;
@@ -33,9 +32,7 @@ public:
     int32_t Width() const { return world_.width; }
     int32_t Height() const { return world_.height; }
     Pixel& At(int32_t x, int32_t y) { return storage_[static_cast<size_t>(y) * rowPixels_ + x]; }
-    const Pixel& At(int32_t x, int32_t y) const {
-        return storage_[static_cast<size_t>(y) * rowPixels_ + x];
-    }
+    const Pixel& At(int32_t x, int32_t y) const { return storage_[static_cast<size_t>(y) * rowPixels_ + x]; }
     WorldView<Pixel> View() const { return WorldView<Pixel>(world_); }
 
 private:
@@ -82,12 +79,9 @@ private:
 using Palette = std::map<char, PF_Pixel>;
 
 // '.' light ground, '#' dark: they differ by far more than any small threshold.
-inline Palette LightDark() {
-    return {{'.', PF_Pixel{255, 230, 230, 230}}, {'#', PF_Pixel{255, 20, 40, 60}}};
-}
+inline Palette LightDark() { return {{'.', PF_Pixel{255, 230, 230, 230}}, {'#', PF_Pixel{255, 20, 40, 60}}}; }
 
-inline void Paint(TestWorld<PF_Pixel>& world, const std::vector<std::string>& rows,
-                  const Palette& palette) {
+inline void Paint(TestWorld<PF_Pixel>& world, const std::vector<std::string>& rows, const Palette& palette) {
     for (int32_t y = 0; y < world.Height(); ++y) {
         for (int32_t x = 0; x < world.Width(); ++x) world.At(x, y) = palette.at(rows[y][x]);
     }
@@ -106,8 +100,7 @@ inline PF_PixelFloat ToFloat(const PF_Pixel& p) {
 // A picture swept at 8 bits, with threshold T.
 class SweptPicture {
 public:
-    SweptPicture(const std::vector<std::string>& rows, int32_t threshold = 10,
-                 const Palette& palette = LightDark())
+    SweptPicture(const std::vector<std::string>& rows, int32_t threshold = 10, const Palette& palette = LightDark())
         : world_(static_cast<int32_t>(rows.at(0).size()), static_cast<int32_t>(rows.size())),
           map_(world_.Width(), world_.Height()) {
         Paint(world_, rows, palette);

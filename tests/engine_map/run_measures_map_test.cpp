@@ -7,8 +7,8 @@
 #include <random>
 
 #include "engine/run_walks.h"
-#include "run_measure_names.h"
 #include "picture_map.h"
+#include "run_measure_names.h"
 
 namespace lunsen::test {
 namespace {
@@ -45,9 +45,7 @@ void Transpose(const EdgeMap& in, const EdgeMap& out) {
     }
 }
 
-bool Same(const MeasuredRun& a, const MeasuredRun& b) {
-    return a.length == b.length && a.softness == b.softness;
-}
+bool Same(const MeasuredRun& a, const MeasuredRun& b) { return a.length == b.length && a.softness == b.softness; }
 
 TEST(RunMeasuresOnTransposedMap, VerticalMeasuresMatchHorizontalOnes) {
     std::mt19937 random(5);
@@ -96,8 +94,8 @@ TEST(RunMeasuresOnRandomMaps, ReadOnlyTheMapStorage) {
                 for (int32_t y = 0; y < height; ++y) {
                     for (int32_t x = 0; x < width; ++x) {
                         total += RunLeft(x, y, m) + RunRight(x, y, m) + RunUp(x, y, m) + RunDown(x, y, m);
-                        total += ThinRunLeft(x, y, m) + ThinRunRight(x, y, m) + ThinRunUp(x, y, m) +
-                                 ThinRunDown(x, y, m);
+                        total +=
+                            ThinRunLeft(x, y, m) + ThinRunRight(x, y, m) + ThinRunUp(x, y, m) + ThinRunDown(x, y, m);
                         for (int32_t kind = 0; kind < 4; ++kind) {
                             total += IsIsolatedBlock(kind, x, y, width, height, m);
                             total += RunSoftness(kind, 1, 1, 70, x, y, width, height, m);

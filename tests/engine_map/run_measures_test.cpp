@@ -3,15 +3,13 @@
 // reach the image border.
 #include <gtest/gtest.h>
 
-#include "tests/engine_map/run_measure_names.h"
 #include "picture_map.h"
+#include "tests/engine_map/run_measure_names.h"
 
 namespace lunsen {
 
 // For comparing and printing whole results.
-bool operator==(const MeasuredRun& a, const MeasuredRun& b) {
-    return a.length == b.length && a.softness == b.softness;
-}
+bool operator==(const MeasuredRun& a, const MeasuredRun& b) { return a.length == b.length && a.softness == b.softness; }
 void PrintTo(const MeasuredRun& r, std::ostream* os) {
     *os << "{length " << r.length << ", softness " << r.softness << "}";
 }
@@ -71,11 +69,7 @@ TEST(RunUp, BumpOnItsSide) {
 // row above has its own step; from there nothing runs back, so O = 0 and the
 // softness is S itself.
 const Rows kStaircase = {
-    "................",
-    "####............",
-    "########........",
-    "############....",
-    "################",
+    "................", "####............", "########........", "############....", "################",
 };
 
 TEST(RunLeft, StaircaseOfFourPixelSteps) {
@@ -166,11 +160,13 @@ TEST_P(ThinLine, MeasuredFromEitherTipInBothDirections) {
 
 // Thin counts: a line of n pixels counts n - 1 (the tip itself is not
 // counted), then CompressRun: 9 -> 7, 15 -> 10.
-INSTANTIATE_TEST_SUITE_P(Lengths, ThinLine, testing::Values(
-    LineCase{1, 0, 0}, LineCase{2, 1, 1}, LineCase{3, 2, 2}, LineCase{4, 0, 3},
-    LineCase{5, 0, 4}, LineCase{6, 0, 5}, LineCase{7, 0, 5}, LineCase{10, 0, 7},
-    LineCase{16, 0, 10}),
-    [](const testing::TestParamInfo<LineCase>& info) { return "Length" + std::to_string(info.param.length); });
+INSTANTIATE_TEST_SUITE_P(Lengths, ThinLine,
+                         testing::Values(LineCase{1, 0, 0}, LineCase{2, 1, 1}, LineCase{3, 2, 2}, LineCase{4, 0, 3},
+                                         LineCase{5, 0, 4}, LineCase{6, 0, 5}, LineCase{7, 0, 5}, LineCase{10, 0, 7},
+                                         LineCase{16, 0, 10}),
+                         [](const testing::TestParamInfo<LineCase>& info) {
+                             return "Length" + std::to_string(info.param.length);
+                         });
 
 TEST(ThinRunLeft, NotAThinLineWhenTheGroundIsNotOpen) {
     // A line of 7 (6 counted, compressed to 5) with a dark column two pixels
@@ -193,12 +189,7 @@ TEST(ThinRunLeft, NotAThinLineWhenTheGroundIsNotOpen) {
 // A 2 x 2 island: every step around it measures 1 from both ends, and the
 // island is found, so the softness is a tenth of S.
 const Rows kIsland = {
-    "......",
-    "......",
-    "..##..",
-    "..##..",
-    "......",
-    "......",
+    "......", "......", "..##..", "..##..", "......", "......",
 };
 
 TEST(IsIsolatedBlock, IslandFromEachSide) {
@@ -246,11 +237,7 @@ TEST(IsIsolatedBlock, NotWhenTheBlockIsNotAnIsland) {
 // steps measure 1 from both ends, the island is one row below the step, and
 // the softness is 36 % of S.
 const Rows kCappedIsland = {
-    "......",
-    "..oo..",
-    "..##..",
-    "..##..",
-    "......",
+    "......", "..oo..", "..##..", "..##..", "......",
 };
 
 TEST(RunSoftness, IslandBesideTheStep) {
@@ -273,11 +260,21 @@ TEST(RunSoftness, TwoIMinusOFormula) {
         int32_t I, O, S, expected;
     } cases[] = {
         // S * (2I - O) * 100 / (140 * I), truncated toward zero.
-        {3, 3, 70, 50}, {3, 3, 100, 71}, {5, 5, 70, 50}, {3, 1, 70, 83}, {4, 2, 70, 75},
+        {3, 3, 70, 50},
+        {3, 3, 100, 71},
+        {5, 5, 70, 50},
+        {3, 1, 70, 83},
+        {4, 2, 70, 75},
         {1, 1, 70, 50},  // a run of one without an island beside it
-        {1, 2, 70, 0},   {2, 4, 70, 0},
+        {1, 2, 70, 0},
+        {2, 4, 70, 0},
         // I = 2, O = 5: (4 - 5) is negative; 0 while S * 100 < 280.
-        {2, 5, 0, 0}, {2, 5, 1, 0}, {2, 5, 2, 0}, {2, 5, 3, -1}, {2, 5, 70, -25}, {2, 5, 100, -35},
+        {2, 5, 0, 0},
+        {2, 5, 1, 0},
+        {2, 5, 2, 0},
+        {2, 5, 3, -1},
+        {2, 5, 70, -25},
+        {2, 5, 100, -35},
         {1, 9, 70, -350},
     };
     for (const auto& c : cases) {
@@ -296,7 +293,7 @@ TEST(RunSoftness, LongRunsDoNotOverflow) {
 }
 
 TEST(CompressRun, HalvesBeyondFive) {
-    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {4, 4}, {5, 5}, {6, 5}, {7, 6},
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {4, 4},  {5, 5},   {6, 5},  {7, 6},
                                                  {8, 6}, {9, 7}, {10, 7}, {20, 12}, {21, 13}};
     for (const auto& [n, compressed] : cases) EXPECT_EQ(CompressRun(n), compressed) << n;
 }

@@ -103,8 +103,8 @@ void ExpectSamePaths(const char* depth, const std::vector<Threshold>& thresholds
                             TestMap wide(width, height);
                             SweepEdgeMapRows(world.View(), t, wide.Map(), 0, height, SweepIsa::Avx2);
                             ASSERT_EQ(reference.Storage(), wide.Storage())
-                                << "AVX2 kind " << static_cast<int>(kind) << " width " << width << " height "
-                                << height << " threshold " << t;
+                                << "AVX2 kind " << static_cast<int>(kind) << " width " << width << " height " << height
+                                << " threshold " << t;
                         }
                     }
 #endif
@@ -133,15 +133,15 @@ TEST(SweepPaths, EightBitVectorSweepMatchesReference) {
 }
 
 TEST(SweepPaths, SixteenBitVectorSweepMatchesReference) {
-    ExpectSamePaths<PF_Pixel16, int32_t>("16-bit", {0, 1, 1285, 1286, 32768, 262140, -1,
-                                                    std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()});
+    ExpectSamePaths<PF_Pixel16, int32_t>("16-bit",
+                                         {0, 1, 1285, 1286, 32768, 262140, -1, std::numeric_limits<int32_t>::min(),
+                                          std::numeric_limits<int32_t>::max()});
 }
 
 TEST(SweepPaths, FloatVectorSweepMatchesReference) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    ExpectSamePaths<PF_PixelFloat, float>("float", {0.0f, -0.0f, 10.0f / 255.0f, 1.0f, -1.0f, 1e-9f,
-                                                   std::numeric_limits<float>::infinity(), nan});
+    ExpectSamePaths<PF_PixelFloat, float>(
+        "float", {0.0f, -0.0f, 10.0f / 255.0f, 1.0f, -1.0f, 1e-9f, std::numeric_limits<float>::infinity(), nan});
 }
 
 // Neighbours one step of 5 apart in red do not differ at threshold 5, but

@@ -73,10 +73,9 @@ struct NearThreshold {
     }
     PF_PixelFloat PixelFloat() {
         const float nan = std::numeric_limits<float>::quiet_NaN();
-        return PF_PixelFloat{Pick<float>({0.0f, -0.0f, 1.0f, 1.0f, 1e-9f, 0.98f}),
-                             Pick<float>({0.5f, 0.52f, 0.54f, 0.56f, -0.02f}),
-                             Pick<float>({0.25f, 0.26f, nan, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f}),
-                             Pick<float>({1.0f, 1.02f, 2.0f})};
+        return PF_PixelFloat{
+            Pick<float>({0.0f, -0.0f, 1.0f, 1.0f, 1e-9f, 0.98f}), Pick<float>({0.5f, 0.52f, 0.54f, 0.56f, -0.02f}),
+            Pick<float>({0.25f, 0.26f, nan, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f}), Pick<float>({1.0f, 1.02f, 2.0f})};
     }
 };
 
@@ -91,8 +90,7 @@ void CompareWithPlainSweep(Threshold threshold, Make make, Differs differs) {
                 }
                 TestMap map(width, height);
                 SweepEdgeMap(world.View(), threshold, map.Map());
-                EXPECT_EQ(map.Drawn(), PlainSweep(world, differs))
-                    << width << "x" << height << " pad " << pad;
+                EXPECT_EQ(map.Drawn(), PlainSweep(world, differs)) << width << "x" << height << " pad " << pad;
             }
         }
     }
@@ -101,18 +99,18 @@ void CompareWithPlainSweep(Threshold threshold, Make make, Differs differs) {
 TEST(SweepAgainstPlainSweep, EightBit) {
     NearThreshold gen{std::mt19937(8)};
     for (int round = 0; round < 20; ++round) {
-        CompareWithPlainSweep<PF_Pixel>(int32_t{10}, [&] { return gen.Pixel8(); },
-                                        [](const PF_Pixel& a, const PF_Pixel& b) { return PixelsDiffer(a, b, 10); });
+        CompareWithPlainSweep<PF_Pixel>(
+            int32_t{10}, [&] { return gen.Pixel8(); },
+            [](const PF_Pixel& a, const PF_Pixel& b) { return PixelsDiffer(a, b, 10); });
     }
 }
 
 TEST(SweepAgainstPlainSweep, SixteenBit) {
     NearThreshold gen{std::mt19937(16)};
     for (int round = 0; round < 20; ++round) {
-        CompareWithPlainSweep<PF_Pixel16>(int32_t{1285}, [&] { return gen.Pixel16(); },
-                                          [](const PF_Pixel16& a, const PF_Pixel16& b) {
-                                              return PixelsDiffer16(a, b, 1285);
-                                          });
+        CompareWithPlainSweep<PF_Pixel16>(
+            int32_t{1285}, [&] { return gen.Pixel16(); },
+            [](const PF_Pixel16& a, const PF_Pixel16& b) { return PixelsDiffer16(a, b, 1285); });
     }
 }
 
@@ -120,10 +118,9 @@ TEST(SweepAgainstPlainSweep, Float) {
     NearThreshold gen{std::mt19937(32)};
     const float t = 10.0f / 255.0f;
     for (int round = 0; round < 20; ++round) {
-        CompareWithPlainSweep<PF_PixelFloat>(t, [&] { return gen.PixelFloat(); },
-                                             [t](const PF_PixelFloat& a, const PF_PixelFloat& b) {
-                                                 return PixelsDifferFloat(a, b, t);
-                                             });
+        CompareWithPlainSweep<PF_PixelFloat>(
+            t, [&] { return gen.PixelFloat(); },
+            [t](const PF_PixelFloat& a, const PF_PixelFloat& b) { return PixelsDifferFloat(a, b, t); });
     }
 }
 
@@ -159,9 +156,9 @@ TEST(SweepAcrossDepths, SamePictureSameMap) {
             SweepEdgeMap(real.View(), 10.0f / 255.0f, mapFloat.Map());
             EXPECT_EQ(map16.Storage(), map8.Storage()) << width << "x" << height;
             EXPECT_EQ(mapFloat.Storage(), map8.Storage()) << width << "x" << height;
-            EXPECT_EQ(map8.Drawn(), PlainSweep(eight, [](const PF_Pixel& a, const PF_Pixel& b) {
-                          return PixelsDiffer(a, b, 10);
-                      })) << width << "x" << height;
+            EXPECT_EQ(map8.Drawn(),
+                      PlainSweep(eight, [](const PF_Pixel& a, const PF_Pixel& b) { return PixelsDiffer(a, b, 10); }))
+                << width << "x" << height;
         }
     }
 }

@@ -36,8 +36,8 @@
 #include "tests/seams/dialog_test_seam.h"
 #include "version/lunsen_version.h"
 
-extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
-                                 PF_ParamDef* params[], PF_LayerDef* output, void* extra);
+extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                                 PF_LayerDef* output, void* extra);
 
 namespace {
 
@@ -114,8 +114,7 @@ std::vector<Fault> AllFaults() {
     std::vector<Fault> faults{{"None"}, {"NullBasic", FaultKind::NullBasic}};
     for (const SuiteName& s : kSuites) {
         faults.push_back({std::string("Refuse") + s.label, FaultKind::Refuse, s.name, s.version});
-        faults.push_back(
-            {std::string("ErrorButPointer") + s.label, FaultKind::ErrorButPointer, s.name, s.version});
+        faults.push_back({std::string("ErrorButPointer") + s.label, FaultKind::ErrorButPointer, s.name, s.version});
     }
     for (int k = 0; k < 2; ++k)
         faults.push_back({"HandleNewCall" + std::to_string(k + 1), FaultKind::HandleNew, nullptr, 0, k});
@@ -123,8 +122,8 @@ std::vector<Fault> AllFaults() {
         faults.push_back({"HandleLockCall" + std::to_string(k + 1), FaultKind::HandleLock, nullptr, 0, k});
     for (const CallbackName& c : kCallbacks)
         for (int k = 0; k < 2; ++k)
-            faults.push_back({std::string(c.label) + "FailsCall" + std::to_string(k + 1),
-                              FaultKind::CallbackFails, nullptr, 0, k, c.callback});
+            faults.push_back({std::string(c.label) + "FailsCall" + std::to_string(k + 1), FaultKind::CallbackFails,
+                              nullptr, 0, k, c.callback});
     return faults;
 }
 
@@ -162,8 +161,7 @@ struct Frame {
         : input(depth, kWidth, kHeight, kWidth * static_cast<int>(depth) / 2 + 24),
           output(depth, out_width, kHeight, out_width * static_cast<int>(depth) / 2 + 8) {
         DrawStaircase();
-        for (size_t i = 0; i < output.bytes().size(); ++i)
-            output.bytes()[i] = static_cast<uint8_t>(0xE0 ^ (i * 7));
+        for (size_t i = 0; i < output.bytes().size(); ++i) output.bytes()[i] = static_cast<uint8_t>(0xE0 ^ (i * 7));
         fill = output.bytes();
     }
     static constexpr int kWidth = 12;
@@ -177,8 +175,8 @@ struct Frame {
                 const int r = dark ? 30 : 220, g = dark ? 60 : 200, b = dark ? 90 : 20;
                 switch (input.depth()) {
                 case Depth::k8:
-                    input.at<PF_Pixel8>(x, y) = PF_Pixel8{255, static_cast<A_u_char>(r),
-                                                          static_cast<A_u_char>(g), static_cast<A_u_char>(b)};
+                    input.at<PF_Pixel8>(x, y) =
+                        PF_Pixel8{255, static_cast<A_u_char>(r), static_cast<A_u_char>(g), static_cast<A_u_char>(b)};
                     break;
                 case Depth::k16: {
                     auto w = [](int v) { return static_cast<A_u_short>(v * 32768 / 255); };
@@ -204,20 +202,20 @@ struct Scenario {
         : name(scenario_name), cmd(command), prepare(std::move(before)), run(std::move(command_run)) {}
 
     const char* name;
-    PF_Cmd cmd;                                     // the command the fault is armed for
-    Prepare prepare;                                // healthy host: what comes before
-    Run run;                                        // the command (and what the host does around it)
-    Expect normal;                                  // on a healthy host
-    Expect suiteRefused{PF_Err_BAD_CALLBACK_PARAM}; // a suite the command asks for is refused
-    std::vector<SuiteResult> suites;                // suites whose refusal gives something else
-    std::vector<CallbackResult> callbacks;          // callback failures the command consults
-    Expect handleNewFails{PF_Err_OUT_OF_MEMORY};    // an allocation it makes fails
+    PF_Cmd cmd;                                              // the command the fault is armed for
+    Prepare prepare;                                         // healthy host: what comes before
+    Run run;                                                 // the command (and what the host does around it)
+    Expect normal;                                           // on a healthy host
+    Expect suiteRefused{PF_Err_BAD_CALLBACK_PARAM};          // a suite the command asks for is refused
+    std::vector<SuiteResult> suites;                         // suites whose refusal gives something else
+    std::vector<CallbackResult> callbacks;                   // callback failures the command consults
+    Expect handleNewFails{PF_Err_OUT_OF_MEMORY};             // an allocation it makes fails
     Expect handleLockFails{PF_Err_INTERNAL_STRUCT_DAMAGED};  // a lock it makes fails
-    int handlesGained = 0;                          // live handles after a success, minus before
-    std::optional<Depth> depth;                     // frames rendered at this depth
+    int handlesGained = 0;                                   // live handles after a success, minus before
+    std::optional<Depth> depth;                              // frames rendered at this depth
     int outWidth = Frame::kWidth;
     bool keyed = false;
-    std::function<void(Host&, PF_Err)> verify;      // command-specific checks
+    std::function<void(Host&, PF_Err)> verify;  // command-specific checks
 };
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
@@ -225,9 +223,9 @@ void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 // What the table expects of one scenario under one fault.
 struct Expected {
     Expect result;
-    int unreleased = 0;           // acquisitions the plug-in must not give back
-    bool hostKeeps = false;       // the host refused to take a world or layer back
-    bool suiteMessage = false;    // "Couldn't load suite." for the host
+    int unreleased = 0;         // acquisitions the plug-in must not give back
+    bool hostKeeps = false;     // the host refused to take a world or layer back
+    bool suiteMessage = false;  // "Couldn't load suite." for the host
 };
 
 // `taken`: how often the armed fault took effect during the command.
@@ -293,8 +291,8 @@ void Apply(const Fault& f, Host& host, PF_InData* in_data) {
     }
 }
 
-PF_Err ArmedEntry(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                  PF_LayerDef* output, void* extra) {
+PF_Err ArmedEntry(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output,
+                  void* extra) {
     if (cmd != armed.cmd || armed.fired || !armed.fault)
         return EntryPointFunc(cmd, in_data, out_data, params, output, extra);
     armed.fired = true;
@@ -362,8 +360,7 @@ Scenario ClassicRender(const char* name, Depth depth, bool keyed, int out_width 
     s.suiteRefused = {PF_Err_BAD_CALLBACK_PARAM, O::Untouched};
     // The pixel queries: input, then output, for each depth; the first
     // failure is the result and nothing is rendered.
-    s.callbacks = {{Callback::GetPixelData8, Passed(O::Untouched)},
-                   {Callback::GetPixelData16, Passed(O::Untouched)}};
+    s.callbacks = {{Callback::GetPixelData8, Passed(O::Untouched)}, {Callback::GetPixelData16, Passed(O::Untouched)}};
     if (out_width != Frame::kWidth) {
         // Worlds of two sizes: refused before the kernel touches a suite.
         s.normal = {PF_Err_BAD_CALLBACK_PARAM, O::Untouched};
@@ -460,7 +457,9 @@ std::vector<Scenario> Scenarios() {
     {
         // Saved data whose low byte is 1 is taken over whole.
         Scenario s{"SequenceResetup", PF_Cmd_SEQUENCE_RESETUP,
-                   [](Host& h) { WithSequenceData(h, {1, 2, 0, 0}); },
+                   [](Host& h) {
+                       WithSequenceData(h, {1, 2, 0, 0});
+                   },
                    [](Host& h, Frame*) { return h.sequenceResetup(); }};
         s.verify = [](Host& h, PF_Err err) {
             if (err == PF_Err_NONE) {
@@ -473,7 +472,9 @@ std::vector<Scenario> Scenarios() {
     }
     {
         Scenario s{"SequenceResetupOtherValue", PF_Cmd_SEQUENCE_RESETUP,
-                   [](Host& h) { WithSequenceData(h, {2, 1, 0, 0}); },
+                   [](Host& h) {
+                       WithSequenceData(h, {2, 1, 0, 0});
+                   },
                    [](Host& h, Frame*) { return h.sequenceResetup(); }};
         s.verify = [](Host& h, PF_Err err) {
             if (err == PF_Err_NONE) {
@@ -504,7 +505,10 @@ std::vector<Scenario> Scenarios() {
         all.push_back(s);
     }
     {
-        Scenario s{"SequenceSetdown", PF_Cmd_SEQUENCE_SETDOWN, [](Host& h) { WithSequenceData(h, {1, 0, 0, 0}); },
+        Scenario s{"SequenceSetdown", PF_Cmd_SEQUENCE_SETDOWN,
+                   [](Host& h) {
+                       WithSequenceData(h, {1, 0, 0, 0});
+                   },
                    [](Host& h, Frame*) { return h.sequenceSetdown(); }};
         s.handlesGained = -1;
         all.push_back(s);
@@ -672,8 +676,8 @@ TEST_P(FaultTable, CodeOutputAndHostBooks) {
         EXPECT_LE(c.released, c.acquired) << n.label << " released more often than acquired";
         unreleased += c.acquired - c.released;
     }
-    EXPECT_EQ(unreleased, want.unreleased) << testing::PrintToString(host.acquireLog()) << " / "
-                                           << testing::PrintToString(host.releaseLog());
+    EXPECT_EQ(unreleased, want.unreleased)
+        << testing::PrintToString(host.acquireLog()) << " / " << testing::PrintToString(host.releaseLog());
 
     if (fault.kind == FaultKind::NullBasic) {
         const PF_OutData nothing{};
@@ -689,9 +693,7 @@ TEST_P(FaultTable, CodeOutputAndHostBooks) {
         EXPECT_TRUE(OutputPaddingKept(*frame)) << "bytes past the output's rows were written";
         switch (want.result.output) {
         case OutputState::NotChecked: break;
-        case OutputState::Untouched:
-            EXPECT_EQ(frame->output.bytes(), frame->fill) << "the output was written";
-            break;
+        case OutputState::Untouched: EXPECT_EQ(frame->output.bytes(), frame->fill) << "the output was written"; break;
         case OutputState::Copy:
             EXPECT_EQ(frame->output.pixelBytes(), Reference(s, true)) << "the output is not the copy";
             break;

@@ -10,12 +10,12 @@
 #include <new>
 #include <string>
 
-#include "hostbase/suite_cache.h"
 #include "command_scenarios.h"
+#include "hostbase/suite_cache.h"
 #include "hostsim/hostsim.h"
 
-extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
-                                 PF_ParamDef* params[], PF_LayerDef* output, void* extra);
+extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                                 PF_LayerDef* output, void* extra);
 
 namespace {
 
@@ -70,8 +70,8 @@ using lunsen::test::Scenario;
 
 // The plug-in's entry point with allocation failures armed for the target
 // command only.
-PF_Err ArmedEntry(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                  PF_LayerDef* output, void* extra) {
+PF_Err ArmedEntry(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output,
+                  void* extra) {
     const bool arm = cmd == faults.targetCmd;
     faults.armed = arm;
     faults.count = 0;

@@ -10,8 +10,8 @@
 #include "hostbase/plugin_identity.h"
 #include "hostsim/hostsim.h"
 
-extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
-                                 PF_ParamDef* params[], PF_LayerDef* output, void* extra);
+extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                                 PF_LayerDef* output, void* extra);
 
 namespace {
 
@@ -65,11 +65,10 @@ TEST_P(UnlistedCommand, TouchesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, UnlistedCommand,
                          testing::Values(PF_Cmd_UNUSED_0, PF_Cmd_GLOBAL_SETDOWN, PF_Cmd_FRAME_SETUP,
-                                         PF_Cmd_FRAME_SETDOWN, PF_Cmd_EVENT,
-                                         PF_Cmd_GET_EXTERNAL_DEPENDENCIES, PF_Cmd_COMPLETELY_GENERAL,
-                                         PF_Cmd_AUDIO_RENDER, PF_Cmd_AUDIO_SETUP, PF_Cmd_AUDIO_SETDOWN,
-                                         PF_Cmd_ARBITRARY_CALLBACK, 25, 26, 100, 0x10000, INT_MAX, -1,
-                                         -2, -24, INT_MIN));
+                                         PF_Cmd_FRAME_SETDOWN, PF_Cmd_EVENT, PF_Cmd_GET_EXTERNAL_DEPENDENCIES,
+                                         PF_Cmd_COMPLETELY_GENERAL, PF_Cmd_AUDIO_RENDER, PF_Cmd_AUDIO_SETUP,
+                                         PF_Cmd_AUDIO_SETDOWN, PF_Cmd_ARBITRARY_CALLBACK, 25, 26, 100, 0x10000, INT_MAX,
+                                         -1, -2, -24, INT_MIN));
 
 // The extra records a host passes with the commands that take one; with no
 // basic suite none of them may be looked at.
@@ -106,8 +105,7 @@ TEST_P(WithoutBasicSuite, FailsWith516BeforeDoingAnything) {
     Extras extras;
     const std::vector<uint8_t> pre_output_before = BytesOf(extras.preOutput);
 
-    EXPECT_EQ(host.call(GetParam(), nullptr, output.def(), ExtraFor(GetParam(), extras)),
-              PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(host.call(GetParam(), nullptr, output.def(), ExtraFor(GetParam(), extras)), PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(BytesOf(host.outData()), out_before) << "nothing is written to out_data";
     EXPECT_EQ(BytesOf(extras.preOutput), pre_output_before);
     EXPECT_EQ(host.handleAllocations(), 0);
@@ -118,12 +116,10 @@ TEST_P(WithoutBasicSuite, FailsWith516BeforeDoingAnything) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ListedCommands, WithoutBasicSuite,
-                         testing::Values(PF_Cmd_ABOUT, PF_Cmd_GLOBAL_SETUP, PF_Cmd_PARAMS_SETUP,
-                                         PF_Cmd_SEQUENCE_SETUP, PF_Cmd_SEQUENCE_RESETUP,
-                                         PF_Cmd_SEQUENCE_FLATTEN, PF_Cmd_SEQUENCE_SETDOWN,
+                         testing::Values(PF_Cmd_ABOUT, PF_Cmd_GLOBAL_SETUP, PF_Cmd_PARAMS_SETUP, PF_Cmd_SEQUENCE_SETUP,
+                                         PF_Cmd_SEQUENCE_RESETUP, PF_Cmd_SEQUENCE_FLATTEN, PF_Cmd_SEQUENCE_SETDOWN,
                                          PF_Cmd_DO_DIALOG, PF_Cmd_RENDER, PF_Cmd_USER_CHANGED_PARAM,
-                                         PF_Cmd_UPDATE_PARAMS_UI, PF_Cmd_SMART_PRE_RENDER,
-                                         PF_Cmd_SMART_RENDER));
+                                         PF_Cmd_UPDATE_PARAMS_UI, PF_Cmd_SMART_PRE_RENDER, PF_Cmd_SMART_RENDER));
 
 TEST(WithoutBasicSuite, SetdownWithoutSequenceDataAndDynamicFlagsStillSucceed) {
     Host host(EntryPointFunc);

@@ -37,8 +37,8 @@ TEST_F(AboutText, WithShiftAlsoTheStageAndBuild) {
     os::test::OverrideShiftKey(true);
     ASSERT_EQ(h.host.about(), PF_Err_NONE);
     EXPECT_EQ(std::string(h.host.outData().return_msg),
-              std::string("lunsen ") + version::kText + " " + version::StageName() + " (build:" +
-                  std::to_string(version::kBuild) + ")\r\r" + GetString(1));
+              std::string("lunsen ") + version::kText + " " + version::StageName() +
+                  " (build:" + std::to_string(version::kBuild) + ")\r\r" + GetString(1));
 }
 
 TEST_F(AboutText, NeedsTheAnsiSuite) {
@@ -82,9 +82,7 @@ struct ResetupCase {
     Bytes fresh;
 };
 
-void PrintTo(const ResetupCase& c, std::ostream* os) {
-    *os << "stored " << ::testing::PrintToString(c.stored);
-}
+void PrintTo(const ResetupCase& c, std::ostream* os) { *os << "stored " << ::testing::PrintToString(c.stored); }
 
 class SequenceResetup : public ::testing::TestWithParam<ResetupCase> {};
 
@@ -102,11 +100,12 @@ TEST_P(SequenceResetup, TakesOverSavedDataWhoseLowByteIsOne) {
     EXPECT_TRUE(h.host.allSuitesReleased());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Saved, SequenceResetup,
-    ::testing::Values(ResetupCase{{1, 0, 0, 0}, kOne}, ResetupCase{{0, 0, 0, 0}, kOne},
-                      ResetupCase{{1, 2, 3, 4}, {1, 2, 3, 4}}, ResetupCase{{1, 0, 0, 0x80}, {1, 0, 0, 0x80}},
-                      ResetupCase{{2, 1, 0, 0}, kOne}, ResetupCase{{0xff, 0xff, 0xff, 0xff}, kOne}));
+INSTANTIATE_TEST_SUITE_P(Saved, SequenceResetup,
+                         ::testing::Values(ResetupCase{{1, 0, 0, 0}, kOne}, ResetupCase{{0, 0, 0, 0}, kOne},
+                                           ResetupCase{{1, 2, 3, 4}, {1, 2, 3, 4}},
+                                           ResetupCase{{1, 0, 0, 0x80}, {1, 0, 0, 0x80}},
+                                           ResetupCase{{2, 1, 0, 0}, kOne},
+                                           ResetupCase{{0xff, 0xff, 0xff, 0xff}, kOne}));
 
 TEST(SequenceResetupEdges, WithoutSavedDataItIsASetup) {
     HostWithIni h;
@@ -183,13 +182,10 @@ TEST(SequenceFlatten, FailuresKeepTheOldHandleUnlocked) {
         PF_Err result;
     };
     const Case cases[] = {
-        {"current unlockable", [](hostsim::Host& host) { host.failHandleLock(); },
-         PF_Err_INTERNAL_STRUCT_DAMAGED},
+        {"current unlockable", [](hostsim::Host& host) { host.failHandleLock(); }, PF_Err_INTERNAL_STRUCT_DAMAGED},
         {"no new handle", [](hostsim::Host& host) { host.failHandleNew(); }, PF_Err_OUT_OF_MEMORY},
-        {"new unlockable", [](hostsim::Host& host) { host.failHandleLock(1); },
-         PF_Err_INTERNAL_STRUCT_DAMAGED},
-        {"app suite refused",
-         [](hostsim::Host& host) { host.refuseSuite("PF AE App Suite", 6); },
+        {"new unlockable", [](hostsim::Host& host) { host.failHandleLock(1); }, PF_Err_INTERNAL_STRUCT_DAMAGED},
+        {"app suite refused", [](hostsim::Host& host) { host.refuseSuite("PF AE App Suite", 6); },
          PF_Err_BAD_CALLBACK_PARAM},
     };
     for (const Case& c : cases) {

@@ -33,8 +33,7 @@ void SetPixel(World& world, int x, int y, const int (&rgb)[3]) {
     switch (world.depth()) {
     case Depth::k8:
         world.at<PF_Pixel8>(x, y) =
-            PF_Pixel8{255, static_cast<A_u_char>(rgb[0]), static_cast<A_u_char>(rgb[1]),
-                      static_cast<A_u_char>(rgb[2])};
+            PF_Pixel8{255, static_cast<A_u_char>(rgb[0]), static_cast<A_u_char>(rgb[1]), static_cast<A_u_char>(rgb[2])};
         break;
     case Depth::k16: {
         // The 16-bit scale the key colour is converted to.
@@ -43,8 +42,7 @@ void SetPixel(World& world, int x, int y, const int (&rgb)[3]) {
         break;
     }
     case Depth::k32:
-        world.at<PF_PixelFloat>(x, y) =
-            PF_PixelFloat{1.0f, rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f};
+        world.at<PF_PixelFloat>(x, y) = PF_PixelFloat{1.0f, rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f};
         break;
     }
 }
@@ -82,8 +80,8 @@ PF_LRect Intersection(const PF_LRect& a, const PF_LRect& b) {
 
 // Whether `outer` holds every pixel of `inner` (an empty inner holds none).
 bool Contains(const PF_LRect& outer, const PF_LRect& inner) {
-    return IsEmpty(inner) || (outer.left <= inner.left && outer.top <= inner.top &&
-                              inner.right <= outer.right && inner.bottom <= outer.bottom);
+    return IsEmpty(inner) || (outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+                              inner.bottom <= outer.bottom);
 }
 
 bool SameRect(const PF_LRect& a, const PF_LRect& b) {
@@ -136,12 +134,11 @@ std::vector<NamedRect> FixedRects() {
     const int ys[3] = {0, kHeight / 2, kHeight};
     for (int j = 0; j < 2; ++j)
         for (int i = 0; i < 3; ++i)
-            rects.push_back({"tile " + std::to_string(i) + "," + std::to_string(j),
-                             PF_LRect{xs[i], ys[j], xs[i + 1], ys[j + 1]}});
+            rects.push_back(
+                {"tile " + std::to_string(i) + "," + std::to_string(j), PF_LRect{xs[i], ys[j], xs[i + 1], ys[j + 1]}});
     for (int x : {0, xs[1], xs[1] - 1, kWidth - 1})
         rects.push_back({"column " + std::to_string(x), PF_LRect{x, 0, x + 1, kHeight}});
-    for (int y : {0, ys[1], kHeight - 1})
-        rects.push_back({"row " + std::to_string(y), PF_LRect{0, y, kWidth, y + 1}});
+    for (int y : {0, ys[1], kHeight - 1}) rects.push_back({"row " + std::to_string(y), PF_LRect{0, y, kWidth, y + 1}});
     const std::vector<NamedRect> more{
         {"pixel on a run", PF_LRect{33, 14, 34, 15}},
         {"pixel in the corner", PF_LRect{kWidth - 1, kHeight - 1, kWidth, kHeight}},
@@ -190,18 +187,19 @@ struct AreaCase {
 
 void PrintTo(const AreaCase& c, std::ostream* os) {
     *os << static_cast<int>(c.depth) << "-bit, key "
-        << (c.key == Key::Off ? "off" : c.key == Key::On ? "on" : "inverted");
+        << (c.key == Key::Off  ? "off"
+            : c.key == Key::On ? "on"
+                               : "inverted");
 }
 
 class AreaRequest : public ::testing::TestWithParam<AreaCase> {
 protected:
-    AreaRequest()
-        : layer_(GetParam().depth, kWidth, kHeight), whole_(GetParam().depth, kWidth, kHeight) {
+    AreaRequest() : layer_(GetParam().depth, kWidth, kHeight), whole_(GetParam().depth, kWidth, kHeight) {
         host().setSlider(1, 10);   // threshold
         host().setSlider(2, 100);  // softness: blends reach along the whole run
         host().setSlider(7, 30);   // bias
         host().setColor(4, kKey[0], kKey[1], kKey[2]);
-        host().setSlider(5, 6);    // key threshold
+        host().setSlider(5, 6);  // key threshold
         host().setCheckbox(3, GetParam().key != Key::Off);
         host().setCheckbox(6, GetParam().key == Key::Inverted);
         DrawPicture(layer_);
@@ -236,8 +234,7 @@ protected:
         EXPECT_TRUE(SameRect(pre.max_result_rect, kLayer)) << Text(pre.max_result_rect);
         EXPECT_TRUE(Contains(kLayer, pre.result_rect)) << Text(pre.result_rect);
         EXPECT_TRUE(Contains(pre.result_rect, wanted)) << Text(pre.result_rect);
-        EXPECT_EQ((pre.flags & PF_RenderOutputFlag_RETURNS_EXTRA_PIXELS) != 0,
-                  !Contains(r.rect, pre.result_rect))
+        EXPECT_EQ((pre.flags & PF_RenderOutputFlag_RETURNS_EXTRA_PIXELS) != 0, !Contains(r.rect, pre.result_rect))
             << "flags " << pre.flags << ", result " << Text(pre.result_rect);
         // An area that misses the layer needs no pixels: nothing is rendered.
         if (IsEmpty(wanted)) {
@@ -289,13 +286,12 @@ TEST_P(AreaRequest, EveryAreaGivesTheWholeRendersPixels) {
     EXPECT_EQ(layer_.bytes(), picture) << "the layer was written";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DepthsAndKeys, AreaRequest,
-    ::testing::Values(AreaCase{Depth::k8, Key::Off}, AreaCase{Depth::k8, Key::On},
-                      AreaCase{Depth::k8, Key::Inverted}, AreaCase{Depth::k16, Key::Off},
-                      AreaCase{Depth::k16, Key::On}, AreaCase{Depth::k16, Key::Inverted},
-                      AreaCase{Depth::k32, Key::Off}, AreaCase{Depth::k32, Key::On},
-                      AreaCase{Depth::k32, Key::Inverted}));
+INSTANTIATE_TEST_SUITE_P(DepthsAndKeys, AreaRequest,
+                         ::testing::Values(AreaCase{Depth::k8, Key::Off}, AreaCase{Depth::k8, Key::On},
+                                           AreaCase{Depth::k8, Key::Inverted}, AreaCase{Depth::k16, Key::Off},
+                                           AreaCase{Depth::k16, Key::On}, AreaCase{Depth::k16, Key::Inverted},
+                                           AreaCase{Depth::k32, Key::Off}, AreaCase{Depth::k32, Key::On},
+                                           AreaCase{Depth::k32, Key::Inverted}));
 
 }  // namespace
 }  // namespace lunsen

@@ -30,8 +30,7 @@ TEST_P(ClassicRender, DispatchesByTheDepthThePixelQueriesFind) {
     const std::vector<uint8_t> before = input.bytes();
     ASSERT_EQ(h.host.render(input, output), PF_Err_NONE);
     ParamSnapshot factory = FactoryDefaults;
-    EXPECT_EQ(output.pixelBytes(),
-              KernelOutput(h.host, input, GetParam().format, KeyMode::None, factory));
+    EXPECT_EQ(output.pixelBytes(), KernelOutput(h.host, input, GetParam().format, KeyMode::None, factory));
     EXPECT_NE(output.pixelBytes(), input.pixelBytes());  // the kernel smoothed the stair
     EXPECT_EQ(input.bytes(), before);
     EXPECT_TRUE(h.host.allSuitesReleased());
@@ -102,8 +101,7 @@ TEST(ClassicRenderValues, ComeFromTheParameterArray) {
     h.host.setSlider(5, 9);
     ASSERT_EQ(h.host.render(input, output), PF_Err_NONE);
     const ParamSnapshot values{33, 100, 50, 1, 20, 40, 60, 9, 0, 1};
-    EXPECT_EQ(output.pixelBytes(),
-              KernelOutput(h.host, input, PF_PixelFormat_ARGB32, KeyMode::Key, values));
+    EXPECT_EQ(output.pixelBytes(), KernelOutput(h.host, input, PF_PixelFormat_ARGB32, KeyMode::Key, values));
 }
 
 TEST(ClassicRenderValues, SoftnessZeroCopiesTheInput) {

@@ -17,8 +17,8 @@
 namespace lunsen {
 namespace {
 
-using hostsim::Depth;
 using hostrt::SlotOwner;
+using hostsim::Depth;
 using hostsim::World;
 using testing::DrawStaircase;
 using testing::HostWithIni;

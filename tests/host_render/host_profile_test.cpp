@@ -52,9 +52,8 @@ SuiteAnswer AcquireAndRelease(hostsim::Host& host, const char* name, A_long vers
 }
 
 bool AnyTransformSuiteRequest(const std::vector<std::string>& log) {
-    return std::any_of(log.begin(), log.end(), [](const std::string& key) {
-        return key.rfind(kPFWorldTransformSuite, 0) == 0;
-    });
+    return std::any_of(log.begin(), log.end(),
+                       [](const std::string& key) { return key.rfind(kPFWorldTransformSuite, 0) == 0; });
 }
 
 // ---- Premiere Pro: identity, suites, callbacks ---------------------------------
@@ -98,8 +97,7 @@ TEST(PremiereHostProfile, RefusesTheAfterEffectsSuitesAndServesTheCommonOnes) {
         ProfileHost h(hostsim::PremierePro());
         h.host.acceptAnySuite(accept_any);
         for (const SuiteCase& c : kSuiteCases) {
-            SCOPED_TRACE(std::string(c.name) + "/" + std::to_string(c.version) +
-                         (accept_any ? " accepting any" : ""));
+            SCOPED_TRACE(std::string(c.name) + "/" + std::to_string(c.version) + (accept_any ? " accepting any" : ""));
             const SuiteAnswer answer = AcquireAndRelease(h.host, c.name, c.version);
             if (c.premiere) {
                 EXPECT_EQ(answer.err, kSPNoError);
@@ -131,16 +129,15 @@ TEST(HostProfileSuites, AfterEffectsServesEveryOneOfThem) {
 // changes profile.
 TEST(HostProfileSuites, TheTransformSuiteFollowsTheProfile) {
     ProfileHost h(hostsim::AfterEffects());
-    for (const HostProfile& profile :
-         {hostsim::AfterEffects(), hostsim::PremierePro(), hostsim::AfterEffects(13, 2)}) {
+    for (const HostProfile& profile : {hostsim::AfterEffects(), hostsim::PremierePro(), hostsim::AfterEffects(13, 2)}) {
         SCOPED_TRACE(profile.name + " " + std::to_string(profile.version.minor));
         h.host.setProfile(profile);
         const bool served = profile.applId == PF_APPL_ID_AFTER_EFFECTS;
         {
             SuiteCache suites(&h.host.inData());
             if (served) {
-                const auto* transform = suites.Get<PF_WorldTransformSuite1>(
-                    kPFWorldTransformSuite, kPFWorldTransformSuiteVersion1);
+                const auto* transform =
+                    suites.Get<PF_WorldTransformSuite1>(kPFWorldTransformSuite, kPFWorldTransformSuiteVersion1);
                 ASSERT_NE(transform, nullptr);
                 EXPECT_NE(transform->copy, nullptr);
             } else {
@@ -191,8 +188,7 @@ TEST(PremiereHostProfile, HandsTheEffectEightBitWorldsOnly) {
     };
     for (const DepthPair& c : {DepthPair{Depth::k16, Depth::k16}, DepthPair{Depth::k32, Depth::k32},
                                DepthPair{Depth::k8, Depth::k16}, DepthPair{Depth::k32, Depth::k8}}) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.input)) + " -> " +
-                     std::to_string(static_cast<int>(c.output)));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.input)) + " -> " + std::to_string(static_cast<int>(c.output)));
         ProfileHost h(hostsim::PremierePro());
         World input(c.input, 6, 5);
         World output(c.output, 6, 5);
@@ -209,8 +205,7 @@ TEST(PremiereHostProfile, SendsNoSmartRenderCommands) {
     EXPECT_THROW(h.host.smartRender(input, output), std::logic_error);
     EXPECT_THROW(h.host.smartRenderArea(input, PF_LRect{0, 0, 6, 5}), std::logic_error);
     PF_PreRenderOutput pre{};
-    EXPECT_THROW(h.host.smartPreRender(PF_RenderRequest{}, PF_CheckoutResult{}, pre),
-                 std::logic_error);
+    EXPECT_THROW(h.host.smartPreRender(PF_RenderRequest{}, PF_CheckoutResult{}, pre), std::logic_error);
     EXPECT_EQ(h.host.maxConcurrentRenders(), 0) << "no render command was sent";
 }
 
@@ -261,8 +256,7 @@ TEST(PremiereHostProfile, TheFramePassesThroughWhateverTheParameters) {
         EXPECT_TRUE(premiere.host.allSuitesReleased());
         EXPECT_EQ(premiere.host.liveWorlds(), 0);
         // No get_pixel_data16, which Premiere Pro lacks, either.
-        EXPECT_EQ(premiere.host.badCalls(), 0)
-            << ::testing::PrintToString(premiere.host.misuseLog());
+        EXPECT_EQ(premiere.host.badCalls(), 0) << ::testing::PrintToString(premiere.host.misuseLog());
 
         // The same settings do change the frame in After Effects.
         ProfileHost after_effects(hostsim::AfterEffects());
@@ -383,10 +377,8 @@ TEST(FlattenedSequenceData, AFailureLeavesTheInstanceAsItWasAndNoCopyBehind) {
         {"no new handle", [](hostsim::Host& host) { host.failHandleNew(); }, PF_Err_OUT_OF_MEMORY},
         {"instance's handle unlockable", [](hostsim::Host& host) { host.failHandleLock(); },
          PF_Err_INTERNAL_STRUCT_DAMAGED},
-        {"new handle unlockable", [](hostsim::Host& host) { host.failHandleLock(1); },
-         PF_Err_INTERNAL_STRUCT_DAMAGED},
-        {"app suite refused", [](hostsim::Host& host) { host.refuseSuite(kPFAppSuite, 6); },
-         PF_Err_BAD_CALLBACK_PARAM},
+        {"new handle unlockable", [](hostsim::Host& host) { host.failHandleLock(1); }, PF_Err_INTERNAL_STRUCT_DAMAGED},
+        {"app suite refused", [](hostsim::Host& host) { host.refuseSuite(kPFAppSuite, 6); }, PF_Err_BAD_CALLBACK_PARAM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

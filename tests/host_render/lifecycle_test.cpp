@@ -55,9 +55,8 @@ TEST(Lifecycle, AnInstancesWholeLifeLeaksNothing) {
     EXPECT_EQ(host.checkedOutLayers(), 0);
     EXPECT_EQ(host.paramCheckins(), host.paramCheckouts());
     EXPECT_TRUE(host.allSuitesReleased());
-    for (const std::string& name :
-         {std::string("PF Handle Suite/2"), std::string("PF World Suite/2"),
-          std::string("PF World Suite/1"), std::string("PF World Transform Suite/1")}) {
+    for (const std::string& name : {std::string("PF Handle Suite/2"), std::string("PF World Suite/2"),
+                                    std::string("PF World Suite/1"), std::string("PF World Transform Suite/1")}) {
         int acquired = 0, released = 0;
         for (const auto& entry : host.acquireLog()) acquired += entry == name;
         for (const auto& entry : host.releaseLog()) released += entry == name;

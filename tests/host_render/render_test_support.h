@@ -17,9 +17,8 @@ inline void DrawStaircase(hostsim::World& world) {
             const int r = dark ? 20 : 230, g = dark ? 40 : 220, b = dark ? 60 : 210;
             switch (world.depth()) {
             case hostsim::Depth::k8:
-                world.at<PF_Pixel8>(x, y) = PF_Pixel8{255, static_cast<A_u_char>(r),
-                                                      static_cast<A_u_char>(g),
-                                                      static_cast<A_u_char>(b)};
+                world.at<PF_Pixel8>(x, y) =
+                    PF_Pixel8{255, static_cast<A_u_char>(r), static_cast<A_u_char>(g), static_cast<A_u_char>(b)};
                 break;
             case hostsim::Depth::k16: {
                 auto w = [](int v) { return static_cast<A_u_short>(v * 32768 / 255); };
@@ -27,8 +26,7 @@ inline void DrawStaircase(hostsim::World& world) {
                 break;
             }
             case hostsim::Depth::k32:
-                world.at<PF_PixelFloat>(x, y) = PF_PixelFloat{1.0f, r / 255.0f, g / 255.0f,
-                                                              b / 255.0f};
+                world.at<PF_PixelFloat>(x, y) = PF_PixelFloat{1.0f, r / 255.0f, g / 255.0f, b / 255.0f};
                 break;
             }
         }
@@ -37,9 +35,8 @@ inline void DrawStaircase(hostsim::World& world) {
 
 // What the kernel of this format and key mode makes of `input`, called
 // directly, outside any render command.
-inline std::vector<uint8_t> KernelOutput(hostsim::Host& host, hostsim::World& input,
-                                         PF_PixelFormat format, KeyMode mode,
-                                         const ParamSnapshot& values) {
+inline std::vector<uint8_t> KernelOutput(hostsim::Host& host, hostsim::World& input, PF_PixelFormat format,
+                                         KeyMode mode, const ParamSnapshot& values) {
     hostsim::World output(input.depth(), input.width(), input.height());
     const RenderJob job{values, &host.inData(), format, input.def(), output.def()};
     if (test::RenderAs(format, job, mode) != PF_Err_NONE) return {};

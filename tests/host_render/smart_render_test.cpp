@@ -100,7 +100,6 @@ void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
 
 class RectMerge : public ::testing::TestWithParam<MergeCase> {};
 
-
 TEST_P(RectMerge, ResultAndMaximumRectanglesMergeAlike) {
     const MergeCase& c = GetParam();
     RenderHost h;
@@ -118,15 +117,14 @@ TEST_P(RectMerge, ResultAndMaximumRectanglesMergeAlike) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RectMerge,
-    ::testing::Values(
-        MergeCase{"empty output takes the input's", {0, 0, 0, 0}, {1, 2, 30, 40}, {1, 2, 30, 40}},
-        MergeCase{"inverted output counts as empty", {10, 10, 5, 20}, {1, 2, 3, 4}, {1, 2, 3, 4}},
-        MergeCase{"flat output counts as empty", {0, 7, 50, 7}, {1, 2, 3, 4}, {1, 2, 3, 4}},
-        MergeCase{"both set give the union", {10, 10, 20, 20}, {0, 15, 15, 30}, {0, 10, 20, 30}},
-        MergeCase{"contained input", {0, 0, 100, 100}, {10, 10, 20, 20}, {0, 0, 100, 100}},
-        MergeCase{"negative coordinates", {-5, -5, 5, 5}, {-10, 0, 0, 10}, {-10, -5, 5, 10}},
-        MergeCase{"empty input keeps the output's", {10, 10, 20, 20}, {5, 5, 5, 9}, {10, 10, 20, 20}},
-        MergeCase{"both empty stay", {0, 0, 0, 0}, {3, 3, 1, 1}, {3, 3, 1, 1}}));
+    ::testing::Values(MergeCase{"empty output takes the input's", {0, 0, 0, 0}, {1, 2, 30, 40}, {1, 2, 30, 40}},
+                      MergeCase{"inverted output counts as empty", {10, 10, 5, 20}, {1, 2, 3, 4}, {1, 2, 3, 4}},
+                      MergeCase{"flat output counts as empty", {0, 7, 50, 7}, {1, 2, 3, 4}, {1, 2, 3, 4}},
+                      MergeCase{"both set give the union", {10, 10, 20, 20}, {0, 15, 15, 30}, {0, 10, 20, 30}},
+                      MergeCase{"contained input", {0, 0, 100, 100}, {10, 10, 20, 20}, {0, 0, 100, 100}},
+                      MergeCase{"negative coordinates", {-5, -5, 5, 5}, {-10, 0, 0, 10}, {-10, -5, 5, 10}},
+                      MergeCase{"empty input keeps the output's", {10, 10, 20, 20}, {5, 5, 5, 9}, {10, 10, 20, 20}},
+                      MergeCase{"both empty stay", {0, 0, 0, 0}, {3, 3, 1, 1}, {3, 3, 1, 1}}));
 
 TEST(SmartPreRender, MergesTheTwoRectanglesEachOnItsOwn) {
     RenderHost h;
@@ -176,8 +174,7 @@ TEST(SmartPreRender, NoHandleIsOutOfMemory) {
     RenderHost h;
     h.host.failHandleNew();
     PF_PreRenderOutput output{};
-    EXPECT_EQ(h.host.smartPreRender(OddRequest(), PF_CheckoutResult{}, output),
-              PF_Err_OUT_OF_MEMORY);
+    EXPECT_EQ(h.host.smartPreRender(OddRequest(), PF_CheckoutResult{}, output), PF_Err_OUT_OF_MEMORY);
     EXPECT_EQ(output.pre_render_data, nullptr);
     EXPECT_TRUE(h.host.layerCheckouts().empty());
 }
@@ -224,10 +221,8 @@ TEST(CheckoutParamValues, ReadsInItsOrderAndSplitsTheColourWord) {
     EXPECT_EQ(values, (ParamSnapshot{5, FactoryDefaults.Softness, 0, 0, 10, 20, 30, 6, 0, 1}));
     const auto log = h.host.paramCheckoutLog();
     ASSERT_EQ(log.size() - before, 7u);
-    const PF_ParamIndex order[7] = {index.ColorThreshold,    index.Softness,
-                                    index.Bias,              index.ColorkeyThreshold,
-                                    index.ColorkeyInvert,    index.ColorkeyEnable,
-                                    index.KeyColor};
+    const PF_ParamIndex order[7] = {index.ColorThreshold, index.Softness,       index.Bias,    index.ColorkeyThreshold,
+                                    index.ColorkeyInvert, index.ColorkeyEnable, index.KeyColor};
     for (size_t i = 0; i < 7; ++i) EXPECT_EQ(log[before + i].index, order[i]) << i;
     EXPECT_EQ(h.host.paramCheckins(), h.host.paramCheckouts());
 }
@@ -277,8 +272,7 @@ TEST_P(SmartRender, DispatchesByTheInputsPixelFormat) {
     DrawStaircase(input);
     const std::vector<uint8_t> before = input.bytes();
     ASSERT_EQ(h.host.smartRender(input, output), PF_Err_NONE);
-    EXPECT_EQ(output.pixelBytes(),
-              KernelOutput(h.host, input, GetParam().format, KeyMode::None, FactoryDefaults));
+    EXPECT_EQ(output.pixelBytes(), KernelOutput(h.host, input, GetParam().format, KeyMode::None, FactoryDefaults));
     EXPECT_NE(output.pixelBytes(), input.pixelBytes());
     EXPECT_EQ(input.bytes(), before);
     const auto world2 = h.host.suiteCount("PF World Suite", 2);
@@ -304,9 +298,7 @@ struct KeyCase {
     KeyMode mode;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) {
-    *os << "enable " << c.enable << ", invert " << c.invert;
-}
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << "enable " << c.enable << ", invert " << c.invert; }
 
 class SmartRenderKey : public ::testing::TestWithParam<KeyCase> {};
 
@@ -320,17 +312,14 @@ TEST_P(SmartRenderKey, EnableAndInvertChooseTheKernel) {
     World output(Depth::k32, 12, 10);
     DrawStaircase(input);
     ASSERT_EQ(h.host.smartRender(input, output), PF_Err_NONE);
-    const ParamSnapshot values{10, FactoryDefaults.Softness, 0, GetParam().enable ? 1 : 0, 20, 40, 60, 0,
-                               GetParam().invert, 1};
-    EXPECT_EQ(output.pixelBytes(),
-              KernelOutput(h.host, input, PF_PixelFormat_ARGB128, GetParam().mode, values));
+    const ParamSnapshot values{10, FactoryDefaults.Softness, 0, GetParam().enable ? 1 : 0, 20, 40, 60,
+                               0,  GetParam().invert,        1};
+    EXPECT_EQ(output.pixelBytes(), KernelOutput(h.host, input, PF_PixelFormat_ARGB128, GetParam().mode, values));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SmartRenderKey,
-                         ::testing::Values(KeyCase{false, 0, KeyMode::None},
-                                           KeyCase{false, 1, KeyMode::None},
-                                           KeyCase{true, 0, KeyMode::Key},
-                                           KeyCase{true, 5, KeyMode::Inverted}));
+                         ::testing::Values(KeyCase{false, 0, KeyMode::None}, KeyCase{false, 1, KeyMode::None},
+                                           KeyCase{true, 0, KeyMode::Key}, KeyCase{true, 5, KeyMode::Inverted}));
 
 TEST(SmartRenderFailures, ARefusedWorldSuiteLeavesAMessageAndChecksTheInputIn) {
     RenderHost h;
@@ -352,9 +341,7 @@ struct RenderFault {
     PF_Err code;
 };
 
-void PrintTo(const RenderFault& c, std::ostream* os) {
-    *os << "callback " << static_cast<int>(c.which);
-}
+void PrintTo(const RenderFault& c, std::ostream* os) { *os << "callback " << static_cast<int>(c.which); }
 
 class SmartRenderFault : public ::testing::TestWithParam<RenderFault> {};
 
@@ -371,13 +358,12 @@ TEST_P(SmartRenderFault, TheFirstErrorWinsAndNothingStaysCheckedOut) {
     EXPECT_EQ(h.host.badCalls(), 0) << ::testing::PrintToString(h.host.misuseLog());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Callbacks, SmartRenderFault,
-    ::testing::Values(RenderFault{hostsim::Callback::CheckoutLayerPixels, 0x501},
-                      RenderFault{hostsim::Callback::CheckoutOutput, 0x502},
-                      RenderFault{hostsim::Callback::GetPixelFormat, 0x503},
-                      RenderFault{hostsim::Callback::WorldCopy, 0x504},
-                      RenderFault{hostsim::Callback::CheckinLayerPixels, 0x505}));
+INSTANTIATE_TEST_SUITE_P(Callbacks, SmartRenderFault,
+                         ::testing::Values(RenderFault{hostsim::Callback::CheckoutLayerPixels, 0x501},
+                                           RenderFault{hostsim::Callback::CheckoutOutput, 0x502},
+                                           RenderFault{hostsim::Callback::GetPixelFormat, 0x503},
+                                           RenderFault{hostsim::Callback::WorldCopy, 0x504},
+                                           RenderFault{hostsim::Callback::CheckinLayerPixels, 0x505}));
 
 TEST(SmartRenderFailures, WithoutPreRenderDataNothingIsDrawn) {
     RenderHost h;

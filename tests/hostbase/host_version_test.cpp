@@ -31,20 +31,19 @@ TEST_P(HostLevelTable, OrdersHostGenerations) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, HostLevelTable,
-    testing::Values(LevelCase{13, 2, 60}, LevelCase{13, 1, 55}, LevelCase{13, 0, 50},
-                    LevelCase{12, 14, 40}, LevelCase{12, 13, 30}, LevelCase{12, 12, 30},
-                    LevelCase{12, 11, 10}, LevelCase{12, 10, 0}, LevelCase{12, 5, 0},
-                    LevelCase{12, 0, 0}, LevelCase{11, 0, 0}, LevelCase{11, 99, 0},
-                    LevelCase{0, 0, 0}, LevelCase{12, 15, 9999}, LevelCase{12, 200, 9999},
-                    LevelCase{13, 3, 9999}, LevelCase{13, 28, 9999}, LevelCase{14, 0, 9999},
-                    LevelCase{100, 2, 9999}),
-    [](const testing::TestParamInfo<LevelCase>& info) {
-        std::ostringstream name;
-        name << "v" << info.param.major << "_" << info.param.minor;
-        return name.str();
-    });
+INSTANTIATE_TEST_SUITE_P(Versions, HostLevelTable,
+                         testing::Values(LevelCase{13, 2, 60}, LevelCase{13, 1, 55}, LevelCase{13, 0, 50},
+                                         LevelCase{12, 14, 40}, LevelCase{12, 13, 30}, LevelCase{12, 12, 30},
+                                         LevelCase{12, 11, 10}, LevelCase{12, 10, 0}, LevelCase{12, 5, 0},
+                                         LevelCase{12, 0, 0}, LevelCase{11, 0, 0}, LevelCase{11, 99, 0},
+                                         LevelCase{0, 0, 0}, LevelCase{12, 15, 9999}, LevelCase{12, 200, 9999},
+                                         LevelCase{13, 3, 9999}, LevelCase{13, 28, 9999}, LevelCase{14, 0, 9999},
+                                         LevelCase{100, 2, 9999}),
+                         [](const testing::TestParamInfo<LevelCase>& info) {
+                             std::ostringstream name;
+                             name << "v" << info.param.major << "_" << info.param.minor;
+                             return name.str();
+                         });
 
 struct LegacyCase {
     A_long appl;
@@ -54,11 +53,16 @@ struct LegacyCase {
 
 TEST(IsLegacyAfterEffects, OnlyAfterEffectsUpTo12_11) {
     const LegacyCase cases[] = {
-        {PF_APPL_ID_AFTER_EFFECTS, 12, 11, true},  {PF_APPL_ID_AFTER_EFFECTS, 12, 0, true},
-        {PF_APPL_ID_AFTER_EFFECTS, 11, 40, true},  {PF_APPL_ID_AFTER_EFFECTS, 9, 0, true},
-        {PF_APPL_ID_AFTER_EFFECTS, 12, 12, false}, {PF_APPL_ID_AFTER_EFFECTS, 13, 0, false},
-        {PF_APPL_ID_AFTER_EFFECTS, 13, 2, false},  {PF_APPL_ID_PREMIERE, 12, 11, false},
-        {PF_APPL_ID_PREMIERE, 9, 0, false},        {PF_APPL_ID_PREMIERE, 13, 2, false},
+        {PF_APPL_ID_AFTER_EFFECTS, 12, 11, true},
+        {PF_APPL_ID_AFTER_EFFECTS, 12, 0, true},
+        {PF_APPL_ID_AFTER_EFFECTS, 11, 40, true},
+        {PF_APPL_ID_AFTER_EFFECTS, 9, 0, true},
+        {PF_APPL_ID_AFTER_EFFECTS, 12, 12, false},
+        {PF_APPL_ID_AFTER_EFFECTS, 13, 0, false},
+        {PF_APPL_ID_AFTER_EFFECTS, 13, 2, false},
+        {PF_APPL_ID_PREMIERE, 12, 11, false},
+        {PF_APPL_ID_PREMIERE, 9, 0, false},
+        {PF_APPL_ID_PREMIERE, 13, 2, false},
         {0x12345678, 11, 0, false},
     };
     for (const LegacyCase& c : cases) {

@@ -177,8 +177,7 @@ PF_Err SmartEffect(PF_Cmd cmd, PF_InData* in, PF_OutData*, PF_ParamDef**, PF_Lay
     if (cmd == PF_Cmd_SMART_PRE_RENDER) {
         auto* pre = static_cast<PF_PreRenderExtra*>(extra);
         PF_CheckoutResult result{};
-        const PF_Err err = pre->cb->checkout_layer(in->effect_ref, 0, 0, &pre->input->output_request, 0, 1,
-                                                   1, &result);
+        const PF_Err err = pre->cb->checkout_layer(in->effect_ref, 0, 0, &pre->input->output_request, 0, 1, 1, &result);
         if (smart_target == Callback::CheckoutLayer) smart_result = err;
         return PF_Err_NONE;
     }

@@ -22,8 +22,7 @@ struct HandleApi {
 
 HandleApi ViaSuite(const PF_InData& in) {
     auto* suite = Acquire<PF_HandleSuite1>(in, kPFHandleSuite, kPFHandleSuiteVersion1);
-    return {suite->host_new_handle, suite->host_lock_handle, suite->host_unlock_handle,
-            suite->host_dispose_handle};
+    return {suite->host_new_handle, suite->host_lock_handle, suite->host_unlock_handle, suite->host_dispose_handle};
 }
 
 HandleApi ViaUtils(const PF_InData& in) {
@@ -68,11 +67,11 @@ TEST_P(HandleAccounting, NewLockUnlockDisposeAreCounted) {
 TEST_P(HandleAccounting, MisuseIsRefusedAndLoggedNotFollowed) {
     PF_Handle h = api.create(8);
     api.dispose(h);
-    api.dispose(h);                        // double dispose: must not free twice
-    EXPECT_EQ(api.lock(h), nullptr);       // use after dispose
+    api.dispose(h);                   // double dispose: must not free twice
+    EXPECT_EQ(api.lock(h), nullptr);  // use after dispose
     api.unlock(h);
     PF_Handle other = api.create(1);
-    api.unlock(other);                     // unlock without lock
+    api.unlock(other);  // unlock without lock
     api.dispose(nullptr);
     EXPECT_EQ(host.badCalls(), 5);
     EXPECT_EQ(host.misuseLog().size(), 5u);

@@ -123,8 +123,7 @@ TEST(PlatformData, MainWindowAndPluginPath) {
     ASSERT_EQ(in.utils->get_platform_data(in.effect_ref, PF_PlatData_MAIN_WND, &answer), PF_Err_NONE);
     EXPECT_EQ(answer, &window);
     char path[260];
-    ASSERT_EQ(in.utils->get_platform_data(in.effect_ref, PF_PlatData_RES_FILE_PATH_DEPRECATED, path),
-              PF_Err_NONE);
+    ASSERT_EQ(in.utils->get_platform_data(in.effect_ref, PF_PlatData_RES_FILE_PATH_DEPRECATED, path), PF_Err_NONE);
     EXPECT_STREQ(path, "/opt/effects/lunsen.so");
     EXPECT_EQ(in.utils->get_platform_data(in.effect_ref, 77, path), PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(in.utils->get_platform_data(in.effect_ref, 0, nullptr), PF_Err_BAD_CALLBACK_PARAM);
@@ -136,8 +135,7 @@ TEST(PlatformData, LongPathIsCutToTheCallersBuffer) {
     char buffer[300];
     std::memset(buffer, 'x', sizeof buffer);
     PF_InData& in = host.inData();
-    ASSERT_EQ(in.utils->get_platform_data(in.effect_ref, PF_PlatData_RES_FILE_PATH_DEPRECATED, buffer),
-              PF_Err_NONE);
+    ASSERT_EQ(in.utils->get_platform_data(in.effect_ref, PF_PlatData_RES_FILE_PATH_DEPRECATED, buffer), PF_Err_NONE);
     EXPECT_EQ(std::strlen(buffer), 259u);
     EXPECT_EQ(buffer[260], 'x') << "nothing past the 260-byte buffer is written";
 }

@@ -37,8 +37,8 @@ PF_Err PreRender(PF_InData* in, PF_PreRenderExtra* extra) {
 
     PF_RenderRequest request = extra->input->output_request;
     PF_CheckoutResult result{};
-    const PF_Err err = extra->cb->checkout_layer(in->effect_ref, 0, 0, &request, in->current_time,
-                                                 in->time_step, in->time_scale, &result);
+    const PF_Err err = extra->cb->checkout_layer(in->effect_ref, 0, 0, &request, in->current_time, in->time_step,
+                                                 in->time_scale, &result);
     if (err) return err;
     extra->output->result_rect = result.result_rect;
     extra->output->max_result_rect = result.max_result_rect;
@@ -65,8 +65,7 @@ PF_Err Render(PF_InData* in, PF_SmartRenderExtra* extra) {
     return extra->cb->checkin_layer_pixels(in->effect_ref, 0);
 }
 
-PF_Err CopyingEffect(PF_Cmd cmd, PF_InData* in, PF_OutData*, PF_ParamDef**, PF_LayerDef*,
-                     void* extra) {
+PF_Err CopyingEffect(PF_Cmd cmd, PF_InData* in, PF_OutData*, PF_ParamDef**, PF_LayerDef*, void* extra) {
     switch (cmd) {
     case PF_Cmd_SMART_PRE_RENDER: return PreRender(in, static_cast<PF_PreRenderExtra*>(extra));
     case PF_Cmd_SMART_RENDER: return Render(in, static_cast<PF_SmartRenderExtra*>(extra));
@@ -75,8 +74,7 @@ PF_Err CopyingEffect(PF_Cmd cmd, PF_InData* in, PF_OutData*, PF_ParamDef**, PF_L
 }
 
 void FillPattern(World& world, int seed) {
-    for (size_t i = 0; i < world.bytes().size(); ++i)
-        world.bytes()[i] = static_cast<uint8_t>(i * 7 + seed);
+    for (size_t i = 0; i < world.bytes().size(); ++i) world.bytes()[i] = static_cast<uint8_t>(i * 7 + seed);
 }
 
 class SmartRoundTrip : public testing::TestWithParam<Depth> {};
@@ -129,8 +127,7 @@ TEST(SmartPreRender, HandsOverTheRequestAndTheChosenLayerResult) {
 }
 
 TEST(SmartRender, PixelCheckoutOfAnIdNeverCheckedOutIsRefused) {
-    auto effect = [](PF_Cmd cmd, PF_InData* in, PF_OutData*, PF_ParamDef**, PF_LayerDef*,
-                     void* extra) -> PF_Err {
+    auto effect = [](PF_Cmd cmd, PF_InData* in, PF_OutData*, PF_ParamDef**, PF_LayerDef*, void* extra) -> PF_Err {
         if (cmd != PF_Cmd_SMART_RENDER) return PF_Err_NONE;
         PF_EffectWorld* world = nullptr;
         return static_cast<PF_SmartRenderExtra*>(extra)->cb->checkout_layer_pixels(in->effect_ref, 3, &world);
@@ -151,8 +148,7 @@ TEST(SmartRender, EightThreadsWithAHostEach) {
             for (int f = 0; f < kFrames; ++f) {
                 World input(Depth::k8, 16 + t, 9, 0), output(Depth::k8, 16 + t, 9, 0);
                 FillPattern(input, t * 100 + f);
-                if (host.smartRender(input, output) != PF_Err_NONE ||
-                    output.pixelBytes() != input.pixelBytes())
+                if (host.smartRender(input, output) != PF_Err_NONE || output.pixelBytes() != input.pixelBytes())
                     ++failures[t];
             }
             if (host.preRenderDeletions() != kFrames || host.liveHandles() != 0 ||
@@ -174,8 +170,7 @@ TEST(SmartRender, EightThreadsSharingOneHost) {
             for (int f = 0; f < kFrames; ++f) {
                 World input(Depth::k16, 7, 5 + t, 0), output(Depth::k16, 7, 5 + t, 0);
                 FillPattern(input, t + f);
-                if (host.smartRender(input, output) != PF_Err_NONE ||
-                    output.pixelBytes() != input.pixelBytes())
+                if (host.smartRender(input, output) != PF_Err_NONE || output.pixelBytes() != input.pixelBytes())
                     ++failures[t];
             }
         });

@@ -39,12 +39,11 @@ TEST_P(ServedSuites, AcquireAndReleaseAreCountedOnce) {
     EXPECT_EQ(host.releaseLog(), std::vector<std::string>{key});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EverySuiteThePluginUses, ServedSuites,
-    testing::Values(ServedSuite{kPFANSISuite, 1}, ServedSuite{kPFHandleSuite, 2},
-                    ServedSuite{kPFWorldTransformSuite, 1}, ServedSuite{kPFWorldSuite, 1},
-                    ServedSuite{kPFWorldSuite, 2}, ServedSuite{kPFParamUtilsSuite, 2},
-                    ServedSuite{kPFParamUtilsSuite, 3}, ServedSuite{kPFAppSuite, 6}));
+INSTANTIATE_TEST_SUITE_P(EverySuiteThePluginUses, ServedSuites,
+                         testing::Values(ServedSuite{kPFANSISuite, 1}, ServedSuite{kPFHandleSuite, 2},
+                                         ServedSuite{kPFWorldTransformSuite, 1}, ServedSuite{kPFWorldSuite, 1},
+                                         ServedSuite{kPFWorldSuite, 2}, ServedSuite{kPFParamUtilsSuite, 2},
+                                         ServedSuite{kPFParamUtilsSuite, 3}, ServedSuite{kPFAppSuite, 6}));
 
 TEST(BasicSuite, OtherSuitesAndVersionsAreRefused) {
     Host host(NoopEntry);
@@ -74,8 +73,7 @@ TEST(BasicSuite, LogsKeepTheOrderOfCalls) {
     Acquire<void>(host.inData(), kPFWorldSuite, 1);
     Release(host.inData(), kPFANSISuite, 1);
     Release(host.inData(), kPFWorldSuite, 1);
-    EXPECT_EQ(host.acquireLog(), (std::vector<std::string>{"PF World Suite/1", "PF ANSI Suite/1",
-                                                           "PF World Suite/1"}));
+    EXPECT_EQ(host.acquireLog(), (std::vector<std::string>{"PF World Suite/1", "PF ANSI Suite/1", "PF World Suite/1"}));
     EXPECT_EQ(host.releaseLog(), (std::vector<std::string>{"PF ANSI Suite/1", "PF World Suite/1"}));
     EXPECT_EQ(host.suiteCount(kPFWorldSuite, 1).acquired, 2);
     EXPECT_FALSE(host.allSuitesReleased());

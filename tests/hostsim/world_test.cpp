@@ -63,12 +63,8 @@ TEST_P(WorldAddressing, AtReachesThePixelOfItsColumnAndRow) {
             const uint8_t* expected = world.bytes().data() + static_cast<size_t>(y) * world.rowbytes() +
                                       static_cast<size_t>(x) * world.bytesPerPixel();
             switch (c.depth) {
-            case Depth::k8:
-                EXPECT_EQ(reinterpret_cast<const uint8_t*>(&world.at<PF_Pixel8>(x, y)), expected);
-                break;
-            case Depth::k16:
-                EXPECT_EQ(reinterpret_cast<const uint8_t*>(&world.at<PF_Pixel16>(x, y)), expected);
-                break;
+            case Depth::k8: EXPECT_EQ(reinterpret_cast<const uint8_t*>(&world.at<PF_Pixel8>(x, y)), expected); break;
+            case Depth::k16: EXPECT_EQ(reinterpret_cast<const uint8_t*>(&world.at<PF_Pixel16>(x, y)), expected); break;
             case Depth::k32:
                 EXPECT_EQ(reinterpret_cast<const uint8_t*>(&world.at<PF_PixelFloat>(x, y)), expected);
                 break;
@@ -78,14 +74,10 @@ TEST_P(WorldAddressing, AtReachesThePixelOfItsColumnAndRow) {
 }
 
 const WorldCase kWorldCases[] = {
-    {"Tight8", Depth::k8, 3, 2, 0, 12},
-    {"Padded8", Depth::k8, 3, 2, 17, 17},
-    {"OnePixel8", Depth::k8, 1, 1, 0, 4},
-    {"Tight16", Depth::k16, 5, 3, 0, 40},
-    {"Padded16", Depth::k16, 5, 3, 46, 46},
-    {"TightFloat", Depth::k32, 2, 4, 0, 32},
-    {"PaddedFloat", Depth::k32, 2, 4, 52, 52},
-    {"WidePaddedFloat", Depth::k32, 7, 1, 7 * 16 + 64, 7 * 16 + 64},
+    {"Tight8", Depth::k8, 3, 2, 0, 12},        {"Padded8", Depth::k8, 3, 2, 17, 17},
+    {"OnePixel8", Depth::k8, 1, 1, 0, 4},      {"Tight16", Depth::k16, 5, 3, 0, 40},
+    {"Padded16", Depth::k16, 5, 3, 46, 46},    {"TightFloat", Depth::k32, 2, 4, 0, 32},
+    {"PaddedFloat", Depth::k32, 2, 4, 52, 52}, {"WidePaddedFloat", Depth::k32, 7, 1, 7 * 16 + 64, 7 * 16 + 64},
 };
 
 INSTANTIATE_TEST_SUITE_P(AllDepths, WorldAddressing, testing::ValuesIn(kWorldCases),

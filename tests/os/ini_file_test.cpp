@@ -39,12 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"plain", "[defaults]\r\nSoftness=40\r\n", "defaults", "Softness", 40},
         ReadCase{"unix line ends", "[defaults]\nSoftness=40\n", "defaults", "Softness", 40},
         ReadCase{"no final line end", "[defaults]\nSoftness=40", "defaults", "Softness", 40},
-        ReadCase{"negative", "[d]\nk=-12\n", "d", "k", -12},
-        ReadCase{"plus sign", "[d]\nk=+12\n", "d", "k", 12},
-        ReadCase{"digits then text", "[d]\nk=12abc\n", "d", "k", 12},
-        ReadCase{"text", "[d]\nk=abc\n", "d", "k", 0},
-        ReadCase{"sign alone", "[d]\nk=-\n", "d", "k", 0},
-        ReadCase{"space after sign", "[d]\nk=- 5\n", "d", "k", 0},
+        ReadCase{"negative", "[d]\nk=-12\n", "d", "k", -12}, ReadCase{"plus sign", "[d]\nk=+12\n", "d", "k", 12},
+        ReadCase{"digits then text", "[d]\nk=12abc\n", "d", "k", 12}, ReadCase{"text", "[d]\nk=abc\n", "d", "k", 0},
+        ReadCase{"sign alone", "[d]\nk=-\n", "d", "k", 0}, ReadCase{"space after sign", "[d]\nk=- 5\n", "d", "k", 0},
         ReadCase{"empty value keeps the default", "[d]\nk=\n", "d", "k", 77},
         ReadCase{"blank value keeps the default", "[d]\nk=   \n", "d", "k", 77},
         ReadCase{"spaces around", "  [ d ]  \n   k   =   5   \n", "d", "k", 5},
@@ -57,12 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"key of another section", "[d]\n[e]\nk=5\n", "d", "k", 77},
         ReadCase{"first key wins", "[d]\nk=1\nk=2\n", "d", "k", 1},
         ReadCase{"only the first section of a name", "[d]\na=1\n[d]\nk=2\n", "d", "k", 77},
-        ReadCase{"no equals sign", "[d]\nk\n", "d", "k", 77},
-        ReadCase{"equals in value", "[d]\nk=5=6\n", "d", "k", 5},
+        ReadCase{"no equals sign", "[d]\nk\n", "d", "k", 77}, ReadCase{"equals in value", "[d]\nk=5=6\n", "d", "k", 5},
         ReadCase{"comment line", "[d]\n;k=9\nk=5\n", "d", "k", 5},
         ReadCase{"double quotes", "[d]\nk=\"42\"\n", "d", "k", 42},
-        ReadCase{"single quotes", "[d]\nk='42'\n", "d", "k", 42},
-        ReadCase{"hex prefix", "[d]\nk=0x1F\n", "d", "k", 31},
+        ReadCase{"single quotes", "[d]\nk='42'\n", "d", "k", 42}, ReadCase{"hex prefix", "[d]\nk=0x1F\n", "d", "k", 31},
         ReadCase{"octal prefix", "[d]\nk=0o17\n", "d", "k", 15},
         ReadCase{"binary prefix", "[d]\nk=0b101\n", "d", "k", 5},
         ReadCase{"upper-case X is no prefix", "[d]\nk=0X1F\n", "d", "k", 0},
@@ -103,27 +98,23 @@ TEST_P(IniWrite, ChangesOnlyWhatItMust) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniWrite,
     ::testing::Values(
-        WriteCase{"new file", "", "defaults", "Softness", "40",
-                  "[defaults]\r\nSoftness=40\r\n"},
+        WriteCase{"new file", "", "defaults", "Softness", "40", "[defaults]\r\nSoftness=40\r\n"},
         WriteCase{"value replaced in place", "; top\r\n[defaults]\r\nBias=3\r\nSoftness=70\r\n\r\n[ui]\r\nX=1\r\n",
-                  "defaults", "Softness", "40",
-                  "; top\r\n[defaults]\r\nBias=3\r\nSoftness=40\r\n\r\n[ui]\r\nX=1\r\n"},
-        WriteCase{"spelling and spacing kept", "[Defaults]\n  softness  =  70   \n", "defaults",
-                  "Softness", "5", "[Defaults]\n  softness  =  5\n"},
+                  "defaults", "Softness", "40", "; top\r\n[defaults]\r\nBias=3\r\nSoftness=40\r\n\r\n[ui]\r\nX=1\r\n"},
+        WriteCase{"spelling and spacing kept", "[Defaults]\n  softness  =  70   \n", "defaults", "Softness", "5",
+                  "[Defaults]\n  softness  =  5\n"},
         WriteCase{"empty value replaced", "[d]\nk=\n", "d", "k", "5", "[d]\nk=5\n"},
         WriteCase{"new key after the section's last line", "[d]\na=1\n\n[e]\nb=2\n", "d", "k", "5",
                   "[d]\na=1\nk=5\n\n[e]\nb=2\n"},
         WriteCase{"new key in an empty section", "[d]\n[e]\n", "d", "k", "5", "[d]\nk=5\n[e]\n"},
-        WriteCase{"new key at the end without a final line end", "[d]\na=1", "d", "k", "5",
-                  "[d]\na=1\nk=5\n"},
+        WriteCase{"new key at the end without a final line end", "[d]\na=1", "d", "k", "5", "[d]\na=1\nk=5\n"},
         WriteCase{"new section at the end", "[d]\na=1\n", "ui", "ColorkeyGroup", "0",
                   "[d]\na=1\n[ui]\nColorkeyGroup=0\n"},
-        WriteCase{"new section after a file without a final line end", "[d]\r\na=1", "ui", "g",
-                  "0", "[d]\r\na=1\r\n[ui]\r\ng=0\r\n"},
+        WriteCase{"new section after a file without a final line end", "[d]\r\na=1", "ui", "g", "0",
+                  "[d]\r\na=1\r\n[ui]\r\ng=0\r\n"},
         WriteCase{"first of two equal keys", "[d]\nk=1\nk=2\n", "d", "k", "9", "[d]\nk=9\nk=2\n"},
         WriteCase{"negative value", "[d]\nk=1\n", "d", "k", "-5", "[d]\nk=-5\n"},
-        WriteCase{"byte-order mark kept", "\xEF\xBB\xBF[d]\nk=1\n", "d", "k", "2",
-                  "\xEF\xBB\xBF[d]\nk=2\n"}));
+        WriteCase{"byte-order mark kept", "\xEF\xBB\xBF[d]\nk=1\n", "d", "k", "2", "\xEF\xBB\xBF[d]\nk=2\n"}));
 
 TEST(IniFile, MissingFileReadsTheDefault) {
     TempDir dir;
@@ -180,8 +171,7 @@ TEST(IniFile, FailedWritesLeaveEverythingAsItWas) {
     // A read-only file.
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     EXPECT_FALSE(ini::WriteStringToFile(path, "d", "k", "2"));
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
-                                           std::filesystem::perms::owner_write);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(ReadFile(path), "[d]\nk=1\n");
 }
 
@@ -189,8 +179,7 @@ TEST(IniFile, ReadOnlyFolderLeavesTheFileUnchanged) {
     TempDir dir;
     const std::string path = dir.file("lunsen.ini");
     WriteFile(path, "[d]\nk=1\n");
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const bool written = ini::WriteStringToFile(path, "d", "k", "2");
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
     if (written) GTEST_SKIP() << "folder permissions do not bind this user (root)";

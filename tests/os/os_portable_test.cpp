@@ -67,11 +67,10 @@ TEST_P(OsCodePage, FollowsTheLocale) {
 INSTANTIATE_TEST_SUITE_P(
     Locales, OsCodePage,
     ::testing::Values(LocaleCase{"LC_ALL", "zh_CN.UTF-8", 936}, LocaleCase{"LANG", "zh_CN.GBK", 936},
-                      LocaleCase{"LC_CTYPE", "zh_CN.GB18030", 936},
-                      LocaleCase{"LANG", "zh_SG.GB2312", 936}, LocaleCase{"LC_ALL", "ja_JP.UTF-8", 932},
-                      LocaleCase{"LANG", "ja_JP.SJIS", 932}, LocaleCase{"LANG", "C.Shift_JIS", 932},
-                      LocaleCase{"LANG", "en_US.UTF-8", 1252}, LocaleCase{"LANG", "C", 1252},
-                      LocaleCase{"LANG", "zh_TW.Big5", 1252}));
+                      LocaleCase{"LC_CTYPE", "zh_CN.GB18030", 936}, LocaleCase{"LANG", "zh_SG.GB2312", 936},
+                      LocaleCase{"LC_ALL", "ja_JP.UTF-8", 932}, LocaleCase{"LANG", "ja_JP.SJIS", 932},
+                      LocaleCase{"LANG", "C.Shift_JIS", 932}, LocaleCase{"LANG", "en_US.UTF-8", 1252},
+                      LocaleCase{"LANG", "C", 1252}, LocaleCase{"LANG", "zh_TW.Big5", 1252}));
 
 TEST(OsCodePageOrder, LcAllWinsOverLang) {
     LocaleEnvironment environment;

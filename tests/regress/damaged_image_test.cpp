@@ -46,7 +46,8 @@ TEST_P(DamagedImage, IsRefusedWithOneLineNamingTheFile) {
     const std::string path = std::string(LUNSEN_SOURCE_DIR) + "/tests/regress/oiio-damaged-headers/" + GetParam().file;
     try {
         lunsen::cli::ImageReader reader(path);
-        ADD_FAILURE() << "a damaged file opened as a " << reader.info().width << "x" << reader.info().height << " picture";
+        ADD_FAILURE() << "a damaged file opened as a " << reader.info().width << "x" << reader.info().height
+                      << " picture";
     } catch (const lunsen::cli::InputError& e) {
         const std::string message = e.what();
         EXPECT_EQ(message.rfind("lunsen: " + path + ": " + GetParam().reason, 0), 0u) << message;

@@ -24,9 +24,7 @@ SeamState& ThreadSeam() {
 
 namespace portable {
 
-bool TemplateFailsToLoad(int template_id) {
-    return template_id == ThreadSeam().failingTemplate;
-}
+bool TemplateFailsToLoad(int template_id) { return template_id == ThreadSeam().failingTemplate; }
 
 void WorkModalDialog(WindowHandle frame) {
     if (const auto& user = ThreadSeam().user) user(frame);
@@ -47,8 +45,7 @@ constexpr uintptr_t kButtonClicked = 0;  // BN_CLICKED, the high word of wparam
 }  // namespace
 
 ScopedDialogUser::ScopedDialogUser(DialogUser user, int failing_template)
-    : previous_user_(std::move(ThreadSeam().user)),
-      previous_failing_template_(ThreadSeam().failingTemplate) {
+    : previous_user_(std::move(ThreadSeam().user)), previous_failing_template_(ThreadSeam().failingTemplate) {
     ThreadSeam().user = std::move(user);
     ThreadSeam().failingTemplate = failing_template;
 }
@@ -71,8 +68,7 @@ bool Click(WindowHandle dialog, int id) {
     if (!item || !item->enabled) return false;
     if (item->kind == portable::WindowKind::AutoCheckBox)
         item->checkState = item->checkState == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
-    portable::Deliver(item->parent, WM_COMMAND,
-                      static_cast<uintptr_t>(id & 0xffff) | (kButtonClicked << 16),
+    portable::Deliver(item->parent, WM_COMMAND, static_cast<uintptr_t>(id & 0xffff) | (kButtonClicked << 16),
                       reinterpret_cast<intptr_t>(item));
     return true;
 }

@@ -39,12 +39,8 @@ std::optional<T> Get(std::optional<T> Overrides::*field) {
 
 }  // namespace
 
-void test::OverrideCommandLine(std::optional<std::string> line) {
-    Set(&Overrides::commandLine, std::move(line));
-}
-void test::OverrideAnsiCodePage(std::optional<unsigned> code_page) {
-    Set(&Overrides::codePage, code_page);
-}
+void test::OverrideCommandLine(std::optional<std::string> line) { Set(&Overrides::commandLine, std::move(line)); }
+void test::OverrideAnsiCodePage(std::optional<unsigned> code_page) { Set(&Overrides::codePage, code_page); }
 void test::OverrideShiftKey(std::optional<bool> pressed) { Set(&Overrides::shift, pressed); }
 
 std::string CommandLine() {

@@ -21,10 +21,14 @@ struct Expected {
 };
 
 const std::vector<Expected> kGrouped = {
-    {1, PF_Param_SLIDER, 2, 0x20},          {2, PF_Param_SLIDER, 3, 0x20},
-    {7, PF_Param_SLIDER, 11, 0x20},         {1000, PF_Param_GROUP_START, 7, 0x00},
-    {3, PF_Param_CHECKBOX, 4, 0x60},        {4, PF_Param_COLOR, 6, 0x20},
-    {5, PF_Param_SLIDER, 8, 0x20},          {6, PF_Param_CHECKBOX, 9, 0x20},
+    {1, PF_Param_SLIDER, 2, 0x20},
+    {2, PF_Param_SLIDER, 3, 0x20},
+    {7, PF_Param_SLIDER, 11, 0x20},
+    {1000, PF_Param_GROUP_START, 7, 0x00},
+    {3, PF_Param_CHECKBOX, 4, 0x60},
+    {4, PF_Param_COLOR, 6, 0x20},
+    {5, PF_Param_SLIDER, 8, 0x20},
+    {6, PF_Param_CHECKBOX, 9, 0x20},
     // The shared definition record still carries the invert checkbox's name.
     {1001, PF_Param_GROUP_END, 9, 0x20},
 };

@@ -27,23 +27,22 @@ TEST_P(DefaultsPath, ReplacesTheFileNamesExtension) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, DefaultsPath,
-    ::testing::Values(
-        PathCase{"C:\\Program Files\\Adobe\\Plug-ins\\lunsen.aex",
-                 "C:\\Program Files\\Adobe\\Plug-ins\\lunsen.ini"},
-        PathCase{"/opt/plug-ins/lunsen.so", "/opt/plug-ins/lunsen.ini"},
-        // Dots in folder names do not count; the file name's last dot does.
-        PathCase{"C:\\Adobe 2024.1\\v1.0.9\\lunsen.aex", "C:\\Adobe 2024.1\\v1.0.9\\lunsen.ini"},
-        PathCase{"/a.b/c.d/lunsen.x.aex", "/a.b/c.d/lunsen.x.ini"},
-        PathCase{"lunsen.aex", "lunsen.ini"}, PathCase{"lunsen.", "lunsen.ini"},
-        // No extension: ".ini" is appended instead of cutting into a folder name.
-        PathCase{"/a.b/c.d/lunsen", "/a.b/c.d/lunsen.ini"},
-        PathCase{"C:\\x.y\\lunsen", "C:\\x.y\\lunsen.ini"}, PathCase{"lunsen", "lunsen.ini"},
-        // No path: no INI file at all.
-        PathCase{"", ""},
-        // The longest path the host can give keeps its length.
-        PathCase{std::string(255, 'a') + ".aex", std::string(255, 'a') + ".ini"},
-        // A result longer than the host's 259 characters would name another file.
-        PathCase{std::string(258, 'a'), ""}, PathCase{std::string(257, 'a') + ".x", ""}));
+    ::testing::Values(PathCase{"C:\\Program Files\\Adobe\\Plug-ins\\lunsen.aex",
+                               "C:\\Program Files\\Adobe\\Plug-ins\\lunsen.ini"},
+                      PathCase{"/opt/plug-ins/lunsen.so", "/opt/plug-ins/lunsen.ini"},
+                      // Dots in folder names do not count; the file name's last dot does.
+                      PathCase{"C:\\Adobe 2024.1\\v1.0.9\\lunsen.aex", "C:\\Adobe 2024.1\\v1.0.9\\lunsen.ini"},
+                      PathCase{"/a.b/c.d/lunsen.x.aex", "/a.b/c.d/lunsen.x.ini"}, PathCase{"lunsen.aex", "lunsen.ini"},
+                      PathCase{"lunsen.", "lunsen.ini"},
+                      // No extension: ".ini" is appended instead of cutting into a folder name.
+                      PathCase{"/a.b/c.d/lunsen", "/a.b/c.d/lunsen.ini"},
+                      PathCase{"C:\\x.y\\lunsen", "C:\\x.y\\lunsen.ini"}, PathCase{"lunsen", "lunsen.ini"},
+                      // No path: no INI file at all.
+                      PathCase{"", ""},
+                      // The longest path the host can give keeps its length.
+                      PathCase{std::string(255, 'a') + ".aex", std::string(255, 'a') + ".ini"},
+                      // A result longer than the host's 259 characters would name another file.
+                      PathCase{std::string(258, 'a'), ""}, PathCase{std::string(257, 'a') + ".x", ""}));
 
 TEST(DefaultsPath, ComesFromTheHostsPlatformData) {
     HostWithIni h;
@@ -81,16 +80,14 @@ struct HostCase {
 };
 
 void PrintTo(const HostCase& c, std::ostream* os) {
-    *os << (c.applId == PF_APPL_ID_PREMIERE ? "Premiere " : "After Effects ") << c.major << '.'
-        << c.minor;
+    *os << (c.applId == PF_APPL_ID_PREMIERE ? "Premiere " : "After Effects ") << c.major << '.' << c.minor;
 }
 
 class ReadByHost : public ::testing::TestWithParam<HostCase> {};
 
 TEST_P(ReadByHost, LegacyAfterEffectsReadsOnlyTheGrouping) {
     HostWithIni h;
-    h.host.setProfile(GetParam().applId == PF_APPL_ID_PREMIERE ? hostsim::PremierePro()
-                                                                : hostsim::AfterEffects());
+    h.host.setProfile(GetParam().applId == PF_APPL_ID_PREMIERE ? hostsim::PremierePro() : hostsim::AfterEffects());
     h.host.setVersion(GetParam().major, GetParam().minor);
     h.writeIni(kAllTen);
     ParamSnapshot s = FactoryDefaults;
@@ -133,8 +130,7 @@ TEST(WriteStoredDefaults, FactoryValuesWithoutGroupGiveExactlyTheTenKeys) {
 
 TEST(WriteStoredDefaults, NegativeAndLargeValuesAsDecimalText) {
     HostWithIni h;
-    WriteStoredDefaults(ParamSnapshot{-5, 2147483647, -2147483647 - 1, 0, 0, 0, 0, 0, 0, -1},
-                        &h.host.inData());
+    WriteStoredDefaults(ParamSnapshot{-5, 2147483647, -2147483647 - 1, 0, 0, 0, 0, 0, 0, -1}, &h.host.inData());
     const std::string text = h.ini();
     EXPECT_NE(text.find("\r\nColorThreshold=-5\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nSoftness=2147483647\r\n"), std::string::npos) << text;

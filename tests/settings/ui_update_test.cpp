@@ -16,8 +16,8 @@ namespace {
 using testing::HostWithIni;
 using Updates = std::vector<std::pair<int, PF_ParamUIFlags>>;
 
-#define REQUIRE_LAYOUT(layout)                                                          \
-    if (ParamIndex() && *ParamIndex() != (layout))                                     \
+#define REQUIRE_LAYOUT(layout)                     \
+    if (ParamIndex() && *ParamIndex() != (layout)) \
     GTEST_SKIP() << "this process already uses the other parameter layout"
 
 TEST(UpdateColorKeyUI, KeyOffGreysOutTheKeyControls) {
@@ -92,9 +92,8 @@ TEST_P(ParamUtilsVersion, FollowsTheHostLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, ParamUtilsVersion,
-                         ::testing::Values(SuiteCase{13, 2, 3}, SuiteCase{13, 5, 3},
-                                           SuiteCase{14, 0, 3}, SuiteCase{12, 15, 3},
-                                           SuiteCase{13, 1, 2}, SuiteCase{12, 14, 2},
+                         ::testing::Values(SuiteCase{13, 2, 3}, SuiteCase{13, 5, 3}, SuiteCase{14, 0, 3},
+                                           SuiteCase{12, 15, 3}, SuiteCase{13, 1, 2}, SuiteCase{12, 14, 2},
                                            SuiteCase{12, 11, 2}, SuiteCase{11, 0, 2}));
 
 TEST(UpdateColorKeyUI, ARefusedSuiteEndsWith516) {

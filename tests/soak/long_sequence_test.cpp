@@ -23,14 +23,12 @@ int64_t HeapInUse() { return static_cast<int64_t>(mallinfo2().uordblks); }
 void DrawStep(World& world) {
     for (int y = 0; y < world.height(); ++y)
         for (int x = 0; x < world.width(); ++x)
-            world.at<PF_Pixel8>(x, y) = x < 2 + y / 2 ? PF_Pixel8{255, 10, 20, 30}
-                                                      : PF_Pixel8{255, 240, 230, 220};
+            world.at<PF_Pixel8>(x, y) = x < 2 + y / 2 ? PF_Pixel8{255, 10, 20, 30} : PF_Pixel8{255, 240, 230, 220};
 }
 
 TEST(LongSequence, ThousandsOfFramesKeepTheHeapFlat) {
     static hostsim::PluginLibrary library(LUNSEN_PLUGIN_PATH);
-    const std::string folder =
-        (std::filesystem::temp_directory_path() / "lunsen-long-sequence-no-ini").string();
+    const std::string folder = (std::filesystem::temp_directory_path() / "lunsen-long-sequence-no-ini").string();
     Host host(library.entry());
     host.setPluginPath(folder + "/lunsen.so");
     host.keepCallLogs(false);

@@ -47,8 +47,8 @@ hostsim::PluginLibrary& Plugin() {
 
 std::atomic<long> commands_sent{0};
 
-PF_Err CountingEntry(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                     PF_LayerDef* output, void* extra) {
+PF_Err CountingEntry(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output,
+                     void* extra) {
     commands_sent.fetch_add(1, std::memory_order_relaxed);
     return Plugin().entry()(cmd, in_data, out_data, params, output, extra);
 }
@@ -84,15 +84,16 @@ struct Picture {
 };
 
 Picture MakePicture(std::mt19937& rng, int width, int height) {
-    const std::array<uint8_t, 4> palette[] = {{255, 250, 250, 245}, {255, 30, 30, 40},  {255, 200, 40, 40},
-                                              {255, 40, 160, 60},   {255, 0, 255, 0},   {128, 90, 90, 200},
+    const std::array<uint8_t, 4> palette[] = {{255, 250, 250, 245}, {255, 30, 30, 40},   {255, 200, 40, 40},
+                                              {255, 40, 160, 60},   {255, 0, 255, 0},    {128, 90, 90, 200},
                                               {0, 0, 0, 0},         {255, 255, 255, 255}};
     auto pick = [&] { return palette[rng() % std::size(palette)]; };
     Picture p{width, height, std::vector<std::array<uint8_t, 4>>(static_cast<size_t>(width) * height, pick())};
     for (int shape = 0; shape < 5; ++shape) {
         const auto colour = pick();
         const int cx = static_cast<int>(rng() % width), cy = static_cast<int>(rng() % height);
-        const int rx = 1 + static_cast<int>(rng() % (width / 2 + 1)), ry = 1 + static_cast<int>(rng() % (height / 2 + 1));
+        const int rx = 1 + static_cast<int>(rng() % (width / 2 + 1)),
+                  ry = 1 + static_cast<int>(rng() % (height / 2 + 1));
         const bool disc = rng() % 2;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
@@ -156,8 +157,7 @@ struct Tally {
 
 class Instance {
 public:
-    Instance(const std::string& plugin_path, const hostsim::HostProfile& profile)
-        : host_(CountingEntry, profile) {
+    Instance(const std::string& plugin_path, const hostsim::HostProfile& profile) : host_(CountingEntry, profile) {
         host_.setPluginPath(plugin_path);
         EXPECT_EQ(host_.globalSetup(), PF_Err_NONE);
         EXPECT_EQ(host_.paramsSetup(), PF_Err_NONE);
@@ -181,7 +181,9 @@ public:
         case 0: host_.setSlider(1, 1 + static_cast<A_long>(rng() % 255)); break;
         case 1: host_.setSlider(2, static_cast<A_long>(rng() % 101)); break;
         case 2: host_.setSlider(7, static_cast<A_long>(rng() % 101)); break;
-        case 3: host_.setColor(4, static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())); break;
+        case 3:
+            host_.setColor(4, static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()));
+            break;
         case 4: host_.setSlider(5, static_cast<A_long>(rng() % 256)); break;
         case 5: {
             host_.setCheckbox(rng() % 2 ? 3 : 6, rng() % 2);
@@ -199,7 +201,9 @@ public:
             switch (p.param_type) {
             case PF_Param_SLIDER: v.push_back(p.u.sd.value); break;
             case PF_Param_CHECKBOX: v.push_back(p.u.bd.value); break;
-            case PF_Param_COLOR: v.push_back(p.u.cd.value.red << 16 | p.u.cd.value.green << 8 | p.u.cd.value.blue); break;
+            case PF_Param_COLOR:
+                v.push_back(p.u.cd.value.red << 16 | p.u.cd.value.green << 8 | p.u.cd.value.blue);
+                break;
             default: break;
             }
         }
@@ -249,7 +253,8 @@ TEST(Soak, AWorkingDayLeavesNothingBehind) {
             // The classic path knows 8- and 16-bit frames only.
             const Depth depth = depths[rng() % (smart ? 3 : 2)];
             FrameWorlds frame(pictures[pic], depth, 4 * static_cast<int>(rng() % 5), 4 * static_cast<int>(rng() % 5));
-            ASSERT_EQ(main->Frame(frame, smart), PF_Err_NONE) << "frame " << pic << " at depth " << static_cast<int>(depth);
+            ASSERT_EQ(main->Frame(frame, smart), PF_Err_NONE)
+                << "frame " << pic << " at depth " << static_cast<int>(depth);
             ASSERT_EQ(frame.input.bytes(), frame.before) << "the input layer was written";
             // The same frame with the same values renders the same all day.
             const auto key = std::make_tuple(pic, static_cast<int>(depth), smart, main->Values());

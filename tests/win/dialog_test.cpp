@@ -23,8 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kOk = 1040, kGroupBox = 1015, kGroupCheck = 1011, kStoreCurrent = 1010,
-              kRestoreFactory = 1012;
+constexpr int kOk = 1040, kGroupBox = 1015, kGroupCheck = 1011, kStoreCurrent = 1010, kRestoreFactory = 1012;
 constexpr int kAbsent = -12345;
 
 // The first dialog-class window of a thread.

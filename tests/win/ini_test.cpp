@@ -43,9 +43,7 @@ private:
     std::string path_;
 };
 
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -105,9 +103,10 @@ const ReadCase kReadCases[] = {
     {"binary prefix", "[d]\r\nk=0b101\r\n", "d", "k"},
     {"upper-case X", "[d]\r\nk=0X1F\r\n", "d", "k"},
     {"byte-order mark", "\xEF\xBB\xBF[d]\r\nk=5\r\n", "d", "k"},
-    {"the ten keys", "[defaults]\r\nColorThreshold=50\r\nSoftness=40\r\nBias=30\r\n"
-                     "ColorkeyEnable=1\r\nKeycolorR=1\r\nKeycolorG=2\r\nKeycolorB=3\r\n"
-                     "ColorkeyThreshold=4\r\nColorkeyInvert=1\r\n[ui]\r\nColorkeyGroup=0\r\n",
+    {"the ten keys",
+     "[defaults]\r\nColorThreshold=50\r\nSoftness=40\r\nBias=30\r\n"
+     "ColorkeyEnable=1\r\nKeycolorR=1\r\nKeycolorG=2\r\nKeycolorB=3\r\n"
+     "ColorkeyThreshold=4\r\nColorkeyInvert=1\r\n[ui]\r\nColorkeyGroup=0\r\n",
      "ui", "ColorkeyGroup"},
 };
 
@@ -138,26 +137,34 @@ struct WriteCase {
 };
 
 // The keys every write case is read back with.
-const Write kProbes[] = {{"defaults", "Softness", ""}, {"defaults", "Bias", ""},
-                         {"DEFAULTS", "softness", ""}, {"ui", "ColorkeyGroup", ""},
-                         {"other", "x", ""},          {"d", "k", ""}};
+const Write kProbes[] = {{"defaults", "Softness", ""}, {"defaults", "Bias", ""}, {"DEFAULTS", "softness", ""},
+                         {"ui", "ColorkeyGroup", ""},  {"other", "x", ""},       {"d", "k", ""}};
 
 const std::vector<WriteCase>& WriteCases() {
     static const std::vector<WriteCase> cases = {
         {"new file", nullptr, {{"defaults", "Softness", "40"}}},
-        {"the ten keys, factory values without the group", nullptr,
-         {{"defaults", "ColorThreshold", "10"}, {"defaults", "Softness", "70"},
-          {"defaults", "Bias", "0"}, {"defaults", "ColorkeyEnable", "0"},
-          {"defaults", "KeycolorR", "255"}, {"defaults", "KeycolorG", "255"},
-          {"defaults", "KeycolorB", "255"}, {"defaults", "ColorkeyThreshold", "0"},
-          {"defaults", "ColorkeyInvert", "0"}, {"ui", "ColorkeyGroup", "0"}}},
-        {"replace in place", "; top\r\n[defaults]\r\nBias=3\r\nSoftness=70\r\n\r\n[ui]\r\nx=1\r\n",
+        {"the ten keys, factory values without the group",
+         nullptr,
+         {{"defaults", "ColorThreshold", "10"},
+          {"defaults", "Softness", "70"},
+          {"defaults", "Bias", "0"},
+          {"defaults", "ColorkeyEnable", "0"},
+          {"defaults", "KeycolorR", "255"},
+          {"defaults", "KeycolorG", "255"},
+          {"defaults", "KeycolorB", "255"},
+          {"defaults", "ColorkeyThreshold", "0"},
+          {"defaults", "ColorkeyInvert", "0"},
+          {"ui", "ColorkeyGroup", "0"}}},
+        {"replace in place",
+         "; top\r\n[defaults]\r\nBias=3\r\nSoftness=70\r\n\r\n[ui]\r\nx=1\r\n",
          {{"defaults", "Softness", "-40"}}},
         {"other case", "[Defaults]\r\n  softness  =  70  \r\n", {{"defaults", "Softness", "5"}}},
-        {"new key in existing section", "[defaults]\r\nBias=3\r\n[other]\r\nx=9\r\n",
+        {"new key in existing section",
+         "[defaults]\r\nBias=3\r\n[other]\r\nx=9\r\n",
          {{"defaults", "Softness", "12"}, {"other", "x", "8"}}},
         {"new section", "[other]\r\nx=9", {{"ui", "ColorkeyGroup", "1"}}},
-        {"repeated writes", nullptr,
+        {"repeated writes",
+         nullptr,
          {{"d", "k", "1"}, {"d", "k", "2"}, {"d", "k", "-3"}, {"ui", "ColorkeyGroup", "0"}}},
     };
     return cases;
@@ -175,8 +182,7 @@ TEST(WinIni, FilesWrittenEitherWayReadTheSameThroughBoth) {
             WriteFile(ours, c.before);
         }
         for (const Write& w : c.writes) {
-            EXPECT_TRUE(WritePrivateProfileStringA(w.section, w.key, w.value, theirs.c_str()))
-                << c.name;
+            EXPECT_TRUE(WritePrivateProfileStringA(w.section, w.key, w.value, theirs.c_str())) << c.name;
             EXPECT_TRUE(lunsen::ini::WriteStringToFile(ours, w.section, w.key, w.value)) << c.name;
         }
         for (const Write& probe : kProbes) {

@@ -27,8 +27,7 @@ std::string ArgumentValue(const std::string& name) {
 // where to leave a mark once the check has passed.
 TEST(WinLanguageChild, TextsFollowTheCommandLine) {
     const std::string expect = ArgumentValue("expect");
-    const bool shift_jis =
-        expect.empty() ? lunsen::os::AnsiCodePage() == 932 : expect == "sjis";
+    const bool shift_jis = expect.empty() ? lunsen::os::AnsiCodePage() == 932 : expect == "sjis";
     for (int id = 12; id <= 15; ++id) {
         const lunsen::StringEntry& entry = *lunsen::FindString(id);
         EXPECT_STREQ(lunsen::GetString(id), shift_jis ? entry.primary : entry.alternate) << id;
@@ -44,16 +43,13 @@ bool ChildPasses(const std::string& arguments) {
     GetModuleFileNameA(nullptr, exe, MAX_PATH);
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    const std::string mark = std::string(temp) + "lunsen-language-" +
-                             std::to_string(GetCurrentProcessId()) + ".mark";
+    const std::string mark = std::string(temp) + "lunsen-language-" + std::to_string(GetCurrentProcessId()) + ".mark";
     DeleteFileA(mark.c_str());
-    std::string line = std::string("\"") + exe +
-                       "\" --gtest_filter=WinLanguageChild.TextsFollowTheCommandLine " + arguments +
-                       " mark=" + mark;
+    std::string line = std::string("\"") + exe + "\" --gtest_filter=WinLanguageChild.TextsFollowTheCommandLine " +
+                       arguments + " mark=" + mark;
     // The child's report would read like this program's own; it goes nowhere.
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE nowhere = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
-                                 0, nullptr);
+    HANDLE nowhere = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -61,8 +57,8 @@ bool ChildPasses(const std::string& arguments) {
     startup.hStdOutput = nowhere;
     startup.hStdError = nowhere;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &process);
+    const BOOL started =
+        CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     if (nowhere != INVALID_HANDLE_VALUE) CloseHandle(nowhere);
     if (!started) return false;
     WaitForSingleObject(process.hProcess, 120000);

@@ -39,8 +39,8 @@ TEST(WinPipl, ResourceHoldsTheExactBytes) {
 TEST(WinPipl, EntryPointRunsGlobalSetup) {
     LoadedPlugin plugin;
     ASSERT_NE(plugin.module, nullptr);
-    auto entry = reinterpret_cast<PF_EntryPointFunc>(
-        reinterpret_cast<void*>(GetProcAddress(plugin.module, "EntryPointFunc")));
+    auto entry =
+        reinterpret_cast<PF_EntryPointFunc>(reinterpret_cast<void*>(GetProcAddress(plugin.module, "EntryPointFunc")));
     ASSERT_NE(entry, nullptr);
 
     // GLOBAL_SETUP needs a basic suite and asks it for nothing.
@@ -61,8 +61,7 @@ TEST(WinPipl, EntryPointRunsGlobalSetup) {
     EXPECT_EQ(out.out_flags2, 0x08801419);
 
     in.pica_basicP = nullptr;
-    EXPECT_EQ(entry(PF_Cmd_GLOBAL_SETUP, &in, &out, nullptr, nullptr, nullptr),
-              PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(entry(PF_Cmd_GLOBAL_SETUP, &in, &out, nullptr, nullptr, nullptr), PF_Err_BAD_CALLBACK_PARAM);
 }
 
 }  // namespace
