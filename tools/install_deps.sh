@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libopenimageio-dev openimageio-tools
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   g++-mingw-w64-x86-64-posix mingw-w64-tools
   wine64 xvfb xauth x11-apps imagemagick fonts-wqy-microhei
   slurm-wlm munge
