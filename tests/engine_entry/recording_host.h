@@ -1,6 +1,6 @@
 // The engine's host with nothing but memory, as another program gives it:
-// the copy row by row with memcpy, scratch worlds from the heap, and a log
-// of the calls. Frames in memory of any depth, with padding after each row.
+// the copy row by row with memcpy, scratch worlds from the heap, and a
+// record of the calls, in order. Frames in memory of any depth, with padding after each row.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -11,7 +11,7 @@
 
 namespace lunsen::test {
 
-class MemoryHost final : public FrameHost {
+class RecordingHost final : public FrameHost {
 public:
     std::vector<std::string> calls;  // "copy", "new WxH", "dispose", in order
     int32_t copyResult = 0;          // CopyFrame copies only when this is 0
