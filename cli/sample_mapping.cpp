@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "effect/alpha.h"
+
 namespace lunsen::cli {
 
 namespace {
@@ -73,29 +75,6 @@ void FromWorld(const hostrt::World& world, Raster<T>& raster) {
     }
 }
 
-template <class T, uint32_t kMax>
-void PremultiplyInt(Raster<T>& raster) {
-    if (!raster.hasAlpha()) return;
-    for (size_t i = 0; i < raster.samples.size(); i += 4) {
-        const uint32_t a = raster.samples[i + 3];
-        for (size_t c = 0; c < 3; ++c)
-            raster.samples[i + c] = static_cast<T>((raster.samples[i + c] * a + kMax / 2) / kMax);
-    }
-}
-
-template <class T, uint32_t kMax>
-void UnpremultiplyInt(Raster<T>& raster) {
-    if (!raster.hasAlpha()) return;
-    for (size_t i = 0; i < raster.samples.size(); i += 4) {
-        const uint32_t a = raster.samples[i + 3];
-        if (a == 0 || a == kMax) continue;
-        for (size_t c = 0; c < 3; ++c) {
-            const uint32_t v = (raster.samples[i + c] * kMax + a / 2) / a;
-            raster.samples[i + c] = static_cast<T>(std::min(v, kMax));
-        }
-    }
-}
-
 }  // namespace
 
 void RasterToWorld(const Raster<uint8_t>& raster, hostrt::World& world) { ToWorld(raster, world); }
@@ -105,24 +84,21 @@ void WorldToRaster(const hostrt::World& world, Raster<uint8_t>& raster) { FromWo
 void WorldToRaster(const hostrt::World& world, Raster<uint16_t>& raster) { FromWorld(world, raster); }
 void WorldToRaster(const hostrt::World& world, Raster<float>& raster) { FromWorld(world, raster); }
 
-void Premultiply(Raster<uint8_t>& raster) { PremultiplyInt<uint8_t, 255>(raster); }
-void Premultiply(Raster<uint16_t>& raster) { PremultiplyInt<uint16_t, 65535>(raster); }
-void Unpremultiply(Raster<uint8_t>& raster) { UnpremultiplyInt<uint8_t, 255>(raster); }
-void Unpremultiply(Raster<uint16_t>& raster) { UnpremultiplyInt<uint16_t, 65535>(raster); }
-
-void Premultiply(Raster<float>& raster) {
-    if (!raster.hasAlpha()) return;
-    for (size_t i = 0; i < raster.samples.size(); i += 4)
-        for (size_t c = 0; c < 3; ++c) raster.samples[i + c] *= raster.samples[i + 3];
+// Rasters without alpha have nothing to multiply or divide.
+template <class T>
+void PremultiplyRaster(Raster<T>& raster) {
+    if (raster.hasAlpha()) effect::Premultiply(raster.samples.data(), raster.samples.size() / 4);
+}
+template <class T>
+void UnpremultiplyRaster(Raster<T>& raster) {
+    if (raster.hasAlpha()) effect::Unpremultiply(raster.samples.data(), raster.samples.size() / 4);
 }
 
-void Unpremultiply(Raster<float>& raster) {
-    if (!raster.hasAlpha()) return;
-    for (size_t i = 0; i < raster.samples.size(); i += 4) {
-        const float a = raster.samples[i + 3];
-        if (!(a > 0.0f) || a == 1.0f) continue;
-        for (size_t c = 0; c < 3; ++c) raster.samples[i + c] /= a;
-    }
-}
+void Premultiply(Raster<uint8_t>& raster) { PremultiplyRaster(raster); }
+void Premultiply(Raster<uint16_t>& raster) { PremultiplyRaster(raster); }
+void Premultiply(Raster<float>& raster) { PremultiplyRaster(raster); }
+void Unpremultiply(Raster<uint8_t>& raster) { UnpremultiplyRaster(raster); }
+void Unpremultiply(Raster<uint16_t>& raster) { UnpremultiplyRaster(raster); }
+void Unpremultiply(Raster<float>& raster) { UnpremultiplyRaster(raster); }
 
 }  // namespace lunsen::cli
