@@ -64,11 +64,15 @@ struct Control {
     const char* frei0rName;
     const char* frei0rHelp;
     const char* frei0rNote;
-    // GEGL: the property's name (as in C; hosts write '_' as '-'), its label
-    // and its description.
+    // GEGL: the property's name (as in C; hosts write '_' as '-').
     const char* geglName;
-    const char* geglLabel;
-    const char* geglHelp;
+    // The label and the one-line description the open hosts show (GEGL,
+    // OpenFX, the Toonz hosts).
+    const char* label;
+    const char* description;
+    // OpenFX and the Toonz hosts: the parameter's name, by which their
+    // projects and scene files store its value, so it never changes.
+    const char* paramName;
 
     constexpr size_t valueCount() const {
         size_t n = 0;
@@ -92,30 +96,30 @@ inline constexpr std::array<Control, 9> kControls{{
      "--threshold", "N",
      "colour difference, {range}, above which neighbouring\npixels form an edge (default {default})",
      "threshold", "Colour difference that makes an edge", "",
-     "threshold", "Colour threshold", "How different two neighbours must be to count as an edge"},
+     "threshold", "Colour threshold", "How different two neighbours must be to count as an edge", "threshold"},
     // How far the blending reaches along a run, in percent; 0 copies only.
     {2, ControlKind::kSlider, ae::kSoftnessName, -1, {0, 100}, {0, 100}, {70},
      {&ControlValues::softness}, {"Softness"},
      "--softness", "N",
      "how far smoothing reaches along an edge, {range};\n0 turns smoothing off (default {default})",
      "softness", "How far blends reach along a step", "; 0 copies",
-     "softness", "Softness", "How far the blending reaches along a step, in percent; 0 turns smoothing off"},
+     "softness", "Softness", "How far the blending reaches along a step, in percent; 0 turns smoothing off", "softness"},
     // The shape of the blend ramps. Its id is 7, though it is the third control.
     {7, ControlKind::kSlider, ae::kBiasName, -1, {0, 100}, {0, 100}, {0},
      {&ControlValues::bias}, {"Bias"},
      "--bias", "N", "shape of the blend ramps, {range} (default {default})",
      "bias", "Shape of the blend ramps", "",
-     "bias", "Bias", "The shape of the blend ramps"},
+     "bias", "Bias", "The shape of the blend ramps", "bias"},
     // The colour key's four controls, in a group of their own in After
     // Effects when the stored settings ask for one.
     {1000, ControlKind::kGroupStart, ae::kKeyGroupName, -1, {0, 0}, {0, 0}, {}, {}, {},
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     // Colour key on or off. The renderer turns it on with --key.
     {3, ControlKind::kCheckbox, ae::kKeyEnableName, ae::kKeyEnableText, {0, 1}, {0, 0}, {0},
      {&ControlValues::keyEnable}, {"ColorkeyEnable"},
      nullptr, nullptr, nullptr,
      "key", "Colour key: make the key colour transparent before smoothing", "",
-     "key", "Colour key", "Make the key colour transparent before smoothing"},
+     "key", "Colour key", "Make the key colour transparent before smoothing", "keyEnable"},
     // The key colour, on the 8-bit scale.
     {4, ControlKind::kColor, ae::kKeyColorName, -1, {0, 255}, {0, 255}, {255, 255, 255},
      {&ControlValues::keyRed, &ControlValues::keyGreen, &ControlValues::keyBlue},
@@ -124,7 +128,7 @@ inline constexpr std::array<Control, 9> kControls{{
      "turn the colour key on with this key colour: pixels of\nthat colour become transparent before smoothing, so the\n"
      "borders of the removed areas come out smooth\n({default})",
      "key_color", "Key colour", "",
-     "key_color", "Key colour", "The colour the key removes (or, inverted, keeps)"},
+     "key_color", "Key colour", "The colour the key removes (or, inverted, keeps)", "keyColor"},
     // The largest colour distance still counted as the key colour.
     {5, ControlKind::kSlider, ae::kKeyThresholdName, -1, {0, 255}, {0, 255}, {0},
      {&ControlValues::keyThreshold}, {"ColorkeyThreshold"},
@@ -133,15 +137,15 @@ inline constexpr std::array<Control, 9> kControls{{
      "|R-r| + |G-g| + |B-b| on the 8-bit scale, compared at\nthe render depth: 0 asks for the exact colour, which\n"
      "16-bit and float files rarely hold; try 1 there",
      "key_threshold", "Largest distance still counted as the key colour", "",
-     "key_threshold", "Key threshold", "Largest colour distance still counted as the key colour"},
+     "key_threshold", "Key threshold", "Largest colour distance still counted as the key colour", "keyThreshold"},
     // Keep only the key colour instead of removing it.
     {6, ControlKind::kCheckbox, ae::kInvertName, ae::kInvertText, {0, 1}, {0, 0}, {0},
      {&ControlValues::keyInvert}, {"ColorkeyInvert"},
      "--invert", "", "keep only the key colour instead; needs --key",
      "invert", "Invert the key: keep only the key colour", "",
-     "invert", "Invert key", "Keep only the key colour"},
+     "invert", "Invert key", "Keep only the key colour", "keyInvert"},
     {1001, ControlKind::kGroupEnd, -1, -1, {0, 0}, {0, 0}, {}, {}, {},
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 }};
 // clang-format on
 

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     for (const Control& c : lunsen::effect::kControls) {
         if (!c.geglName) continue;
         const std::string p = "#define LUNSEN_GEGL_" + Upper(c.geglName) + "_";
-        text += "\n" + p + "LABEL " + Quoted(c.geglLabel) + "\n" + p + "HELP " + Quoted(c.geglHelp) + "\n";
+        text += "\n" + p + "LABEL " + Quoted(c.label) + "\n" + p + "HELP " + Quoted(c.description) + "\n";
         switch (c.kind) {
         case ControlKind::kSlider:
             text += p + "DEFAULT " + std::to_string(c.factory[0]) + "\n" + p + "MIN " + std::to_string(c.valid.min) +
