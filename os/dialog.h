@@ -1,7 +1,7 @@
 // The window-system calls the Options dialog makes: modal and modeless dialog
 // boxes from a module's templates, window data and placement, control texts
 // and states, a manual-reset event, and the module handle of a loaded file.
-// os/win32/ calls the Windows API; os/portable/ is a small in-process window
+// os/win32/ calls the Windows API; os/linux/ is a small in-process window
 // system with the same behaviour, so the dialog logic runs in native tests.
 //
 // Texts are 8-bit strings passed through unchanged (the ANSI interfaces).

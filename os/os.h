@@ -1,5 +1,6 @@
 // The operating-system facilities the plug-in uses, behind plain functions:
-// os/win32/ calls the Windows API, os/portable/ is the native build's stand-in.
+// os/win32/ calls the Windows API; os/linux/ answers for the native build,
+// whose dialogs run on a headless window system so native tests drive them.
 // The dialog calls have their own header, os/dialog.h.
 #pragma once
 #include <string>

@@ -1,4 +1,4 @@
-// The dialog classes on the portable window system: the dialog procedure's
+// The dialog classes on the headless window system: the dialog procedure's
 // routing, DialogWindow's show/close cycle and its idle event, and where the
 // Options frame places itself.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// PF_Cmd_DO_DIALOG end to end on the portable window system: a scripted user
+// PF_Cmd_DO_DIALOG end to end on the headless window system: a scripted user
 // works the dialog, and the INI file beside the plug-in and the next
 // parameter setup show what was stored.
 #include <gtest/gtest.h>

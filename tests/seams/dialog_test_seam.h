@@ -1,4 +1,4 @@
-// Test seam of the portable dialog backend (os/portable/): a scripted "user"
+// Test seam of the headless dialog backend (os/linux/): a scripted "user"
 // who works a modal dialog while it shows, and the few helpers such a script
 // needs. Native test programs only (lunsen_testable); the Windows build has
 // real users and real windows.

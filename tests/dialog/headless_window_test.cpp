@@ -1,4 +1,4 @@
-// The portable window system that stands in for Windows in these tests: its
+// The headless window system that stands in for Windows in these tests: its
 // templates match resources/dialogs.rc, and it delivers clicks, Escape and
 // destruction the way Windows does.
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dialog_test_support.h"
-#include "os/portable/dialog_portable_templates.h"
+#include "os/linux/dialog_headless_templates.h"
 #include "settings/dialog/dialog.h"
 #include "tests/seams/dialog_test_seam.h"
 
@@ -16,7 +16,7 @@ namespace lunsen {
 namespace {
 
 namespace seam = os::test_seam;
-using os::portable::WindowKind;
+using os::headless::WindowKind;
 
 // ---- the templates against the resource script -------------------------------
 
@@ -80,11 +80,11 @@ const char* ScriptKind(WindowKind kind) {
     return "?";
 }
 
-TEST(PortableTemplates, MatchTheResourceScript) {
+TEST(HeadlessTemplates, MatchTheResourceScript) {
     const std::vector<ScriptDialog> script = ReadResourceScript();
-    ASSERT_EQ(script.size(), os::portable::kDialogTemplates.size());
+    ASSERT_EQ(script.size(), os::headless::kDialogTemplates.size());
     for (size_t i = 0; i < script.size(); ++i) {
-        const auto& ours = os::portable::kDialogTemplates[i];
+        const auto& ours = os::headless::kDialogTemplates[i];
         SCOPED_TRACE(ours.id);
         EXPECT_EQ(script[i].id, ours.id);
         EXPECT_EQ(script[i].cx, ours.cx);
@@ -100,9 +100,9 @@ TEST(PortableTemplates, MatchTheResourceScript) {
     }
 }
 
-TEST(PortableTemplates, FrameHoldsThePageAboveTheOkButton) {
-    const auto& frame = os::portable::kDialogTemplates[0];
-    const auto& page = os::portable::kDialogTemplates[1];
+TEST(HeadlessTemplates, FrameHoldsThePageAboveTheOkButton) {
+    const auto& frame = os::headless::kDialogTemplates[0];
+    const auto& page = os::headless::kDialogTemplates[1];
     ASSERT_EQ(frame.id, 101);
     ASSERT_EQ(page.id, 103);
     EXPECT_EQ(frame.cx, page.cx);
@@ -160,7 +160,7 @@ Opened OpenFrameWithPage(const std::function<void(os::WindowHandle, os::WindowHa
     return opened;
 }
 
-TEST(PortableWindows, DestroyReachesTheWindowBeforeItsChildren) {
+TEST(HeadlessWindows, DestroyReachesTheWindowBeforeItsChildren) {
     const Opened opened = OpenFrameWithPage([](os::WindowHandle frame, os::WindowHandle) { seam::Click(frame, 1040); });
     EXPECT_EQ(opened.result, 42);
     EXPECT_EQ(opened.log,
@@ -168,7 +168,7 @@ TEST(PortableWindows, DestroyReachesTheWindowBeforeItsChildren) {
                                         "frame:destroy:no1011", "page:destroy:with1011"}));  // its controls still exist
 }
 
-TEST(PortableWindows, AutoCheckBoxTogglesBeforeItsCommandArrives) {
+TEST(HeadlessWindows, AutoCheckBoxTogglesBeforeItsCommandArrives) {
     const Opened opened = OpenFrameWithPage([](os::WindowHandle frame, os::WindowHandle page) {
         EXPECT_TRUE(seam::Click(page, 1011));
         EXPECT_TRUE(seam::Click(page, 1011));
@@ -183,7 +183,7 @@ TEST(PortableWindows, AutoCheckBoxTogglesBeforeItsCommandArrives) {
     EXPECT_EQ(opened.log[6], "frame:command:2:0");
 }
 
-TEST(PortableWindows, DisabledOrMissingControlsTakeNoClick) {
+TEST(HeadlessWindows, DisabledOrMissingControlsTakeNoClick) {
     const Opened opened = OpenFrameWithPage([](os::WindowHandle frame, os::WindowHandle page) {
         EXPECT_TRUE(os::EnableItem(page, 1011, false));
         EXPECT_FALSE(seam::Click(page, 1011));
@@ -195,7 +195,7 @@ TEST(PortableWindows, DisabledOrMissingControlsTakeNoClick) {
     EXPECT_EQ(opened.log.size(), 6u);  // init x2, script, OK, destroy x2
 }
 
-TEST(PortableWindows, ControlsStartWithTheirTemplateTexts) {
+TEST(HeadlessWindows, ControlsStartWithTheirTemplateTexts) {
     OpenFrameWithPage([](os::WindowHandle frame, os::WindowHandle page) {
         for (int id : {1015, 1011, 1010, 1012}) EXPECT_EQ(seam::ItemText(page, id), "-") << id;
         EXPECT_EQ(seam::ItemText(frame, 1040), "\xe7\xa1\xae\xe5\xae\x9a");
@@ -209,13 +209,13 @@ TEST(PortableWindows, ControlsStartWithTheirTemplateTexts) {
     });
 }
 
-TEST(PortableWindows, WithoutScriptTheUserLeavesWithEscape) {
+TEST(HeadlessWindows, WithoutScriptTheUserLeavesWithEscape) {
     const Opened opened = OpenFrameWithPage([](os::WindowHandle, os::WindowHandle) {}, false);
     EXPECT_EQ(opened.result, 43);
     EXPECT_EQ(opened.log, (std::vector<std::string>{"frame:init", "frame:command:2:0", "frame:destroy:no1011"}));
 }
 
-TEST(PortableWindows, DialogNobodyEndsReturnsMinusOne) {
+TEST(HeadlessWindows, DialogNobodyEndsReturnsMinusOne) {
     struct Stubborn : Dialog {
         intptr_t HandleMessage(os::WindowHandle, uint32_t, uintptr_t, intptr_t) override { return 1; }
     } stubborn;
@@ -225,7 +225,7 @@ TEST(PortableWindows, DialogNobodyEndsReturnsMinusOne) {
         -1);
 }
 
-TEST(PortableWindows, MissingModuleOrTemplateCreatesNothing) {
+TEST(HeadlessWindows, MissingModuleOrTemplateCreatesNothing) {
     int scripted = 0;
     seam::ScopedDialogUser user([&](os::WindowHandle) { ++scripted; });
     EXPECT_EQ(os::ModuleHandleFromPath(""), nullptr);
@@ -237,7 +237,7 @@ TEST(PortableWindows, MissingModuleOrTemplateCreatesNothing) {
     EXPECT_EQ(scripted, 0);
 }
 
-TEST(PortableWindows, ManualResetEvent) {
+TEST(HeadlessWindows, ManualResetEvent) {
     os::EventHandle event = os::CreateManualResetEvent(true);
     ASSERT_NE(event, nullptr);
     EXPECT_TRUE(os::IsEventSignalled(event));

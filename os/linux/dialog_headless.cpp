@@ -1,4 +1,4 @@
-// The dialog calls on the portable window system: windows are records made
+// The dialog calls on the headless window system: windows are records made
 // from the built-in templates, messages are direct calls of the dialog
 // procedure, and a modal dialog's "message loop" is what the user does
 // (WorkModalDialog). Geometry follows the Windows rules closely enough for
@@ -7,17 +7,17 @@
 #include <atomic>
 
 #include "os/dialog.h"
-#include "os/portable/dialog_portable_templates.h"
-#include "os/portable/dialog_portable_window.h"
+#include "os/linux/dialog_headless_templates.h"
+#include "os/linux/dialog_headless_window.h"
 
 namespace lunsen::os {
 namespace {
 
-using portable::Deliver;
-using portable::Live;
-using portable::Session;
-using portable::Window;
-using portable::WindowKind;
+using headless::Deliver;
+using headless::Live;
+using headless::Session;
+using headless::Window;
+using headless::WindowKind;
 
 // The base units of "MS Shell Dlg" 8 at 96 dpi: 4 horizontal dialog units are
 // 6 pixels, 8 vertical ones 13 pixels (MapDialogRect, rounding).
@@ -29,16 +29,16 @@ constexpr Rect kPopupFrame{3, 26, 3, 3};
 
 constexpr uint32_t kSetFont = 0x0030;  // WM_SETFONT, sent before WM_INITDIALOG
 
-const portable::DialogTemplate* FindTemplate(ModuleRef module, int id) {
-    if (!module || portable::TemplateFailsToLoad(id)) return nullptr;
-    for (const auto& t : portable::kDialogTemplates)
+const headless::DialogTemplate* FindTemplate(ModuleRef module, int id) {
+    if (!module || headless::TemplateFailsToLoad(id)) return nullptr;
+    for (const auto& t : headless::kDialogTemplates)
         if (t.id == id) return &t;
     return nullptr;
 }
 
 // Builds the dialog and its controls; the dialog then gets WM_SETFONT and
 // WM_INITDIALOG like a fresh Windows dialog.
-Window* CreateFromTemplate(Session& session, const portable::DialogTemplate& t, Window* parent,
+Window* CreateFromTemplate(Session& session, const headless::DialogTemplate& t, Window* parent,
                            DialogProcedure procedure, intptr_t param) {
     auto made = std::make_unique<Window>();
     made->kind = WindowKind::Dialog;
@@ -104,12 +104,12 @@ struct Event {
 
 intptr_t ModalDialog(ModuleRef module, int template_id, WindowHandle owner, DialogProcedure procedure, intptr_t param) {
     (void)owner;  // placement relative to the owner is the dialog's own business
-    const portable::DialogTemplate* t = FindTemplate(module, template_id);
+    const headless::DialogTemplate* t = FindTemplate(module, template_id);
     if (!t || t->child) return -1;
     Session session;
     Window* frame = CreateFromTemplate(session, *t, nullptr, procedure, param);
     if (!frame->ended && !frame->destroyed) {
-        portable::WorkModalDialog(frame);
+        headless::WorkModalDialog(frame);
         // Nobody closed it: the user leaves with Escape.
         if (!frame->ended && !frame->destroyed) Deliver(frame, WM_COMMAND, IDCANCEL, 0);
     }
@@ -121,7 +121,7 @@ intptr_t ModalDialog(ModuleRef module, int template_id, WindowHandle owner, Dial
 WindowHandle ModelessDialog(ModuleRef module, int template_id, WindowHandle parent, DialogProcedure procedure,
                             intptr_t param) {
     Window* owner = Live(parent);
-    const portable::DialogTemplate* t = FindTemplate(module, template_id);
+    const headless::DialogTemplate* t = FindTemplate(module, template_id);
     // Windows of this backend live in a modal dialog's session; a modeless
     // dialog therefore needs a parent inside one.
     if (!t || !owner || !owner->session) return nullptr;
@@ -222,7 +222,7 @@ void CloseEvent(EventHandle event) { delete static_cast<Event*>(event); }
 // stands for it. Without a path there is no module, as on Windows.
 ModuleRef ModuleHandleFromPath(const char* path) {
     if (!path || !*path) return nullptr;
-    return const_cast<void*>(static_cast<const void*>(&portable::kDialogTemplates));
+    return const_cast<void*>(static_cast<const void*>(&headless::kDialogTemplates));
 }
 
 }  // namespace lunsen::os

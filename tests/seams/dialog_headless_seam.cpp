@@ -1,7 +1,7 @@
-// The test seam of the portable window system: the scripted user, who
-// stands in for the plug-in's absent one (os/portable/dialog_portable_direct.cpp),
+// The test seam of the headless window system: the scripted user, who
+// stands in for the plug-in's absent one (os/linux/dialog_headless_direct.cpp),
 // and the helpers it works the dialog with.
-#include "os/portable/dialog_portable_window.h"
+#include "os/linux/dialog_headless_window.h"
 #include "tests/seams/dialog_test_seam.h"
 
 namespace lunsen::os {
@@ -22,7 +22,7 @@ SeamState& ThreadSeam() {
 
 }  // namespace
 
-namespace portable {
+namespace headless {
 
 bool TemplateFailsToLoad(int template_id) { return template_id == ThreadSeam().failingTemplate; }
 
@@ -30,13 +30,13 @@ void WorkModalDialog(WindowHandle frame) {
     if (const auto& user = ThreadSeam().user) user(frame);
 }
 
-}  // namespace portable
+}  // namespace headless
 
 namespace test_seam {
 namespace {
 
-using portable::Live;
-using portable::Window;
+using headless::Live;
+using headless::Window;
 
 Window* Item(WindowHandle dialog, int id) { return static_cast<Window*>(DialogItem(dialog, id)); }
 
@@ -66,22 +66,22 @@ OwnerWindow::~OwnerWindow() { delete static_cast<Window*>(window_); }
 bool Click(WindowHandle dialog, int id) {
     Window* item = Item(dialog, id);
     if (!item || !item->enabled) return false;
-    if (item->kind == portable::WindowKind::AutoCheckBox)
+    if (item->kind == headless::WindowKind::AutoCheckBox)
         item->checkState = item->checkState == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
-    portable::Deliver(item->parent, WM_COMMAND, static_cast<uintptr_t>(id & 0xffff) | (kButtonClicked << 16),
+    headless::Deliver(item->parent, WM_COMMAND, static_cast<uintptr_t>(id & 0xffff) | (kButtonClicked << 16),
                       reinterpret_cast<intptr_t>(item));
     return true;
 }
 
 void PressEscape(WindowHandle dialog) {
-    if (Window* window = Live(dialog)) portable::Deliver(window, WM_COMMAND, IDCANCEL, 0);
+    if (Window* window = Live(dialog)) headless::Deliver(window, WM_COMMAND, IDCANCEL, 0);
 }
 
 WindowHandle ChildDialog(WindowHandle parent) {
     Window* window = Live(parent);
     if (!window) return nullptr;
     for (Window* child : window->children)
-        if (!child->destroyed && child->kind == portable::WindowKind::Dialog) return child;
+        if (!child->destroyed && child->kind == headless::WindowKind::Dialog) return child;
     return nullptr;
 }
 

@@ -1,13 +1,13 @@
 // The dialog templates of resources/dialogs.rc, described in code for the
-// portable window system: same ids, kinds, positions, sizes and texts, in
+// headless window system: same ids, kinds, positions, sizes and texts, in
 // dialog units.
 #pragma once
 #include <array>
 #include <span>
 
-#include "os/portable/dialog_portable_window.h"
+#include "os/linux/dialog_headless_window.h"
 
-namespace lunsen::os::portable {
+namespace lunsen::os::headless {
 
 struct ControlTemplate {
     int id;
@@ -43,4 +43,4 @@ inline constexpr std::array<DialogTemplate, 2> kDialogTemplates{{
     {103, true, 283, 94, "", kSettingsPageControls},
 }};
 
-}  // namespace lunsen::os::portable
+}  // namespace lunsen::os::headless

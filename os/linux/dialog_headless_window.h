@@ -1,4 +1,4 @@
-// The portable window system's records: a window is a heap record whose
+// The headless window system's records: a window is a heap record whose
 // address is its handle. The windows of one modal dialog belong to a session
 // on that dialog's stack frame; destroyed windows stay allocated (marked
 // destroyed) until the session ends, so a stale handle fails like on Windows
@@ -10,7 +10,7 @@
 
 #include "os/dialog.h"
 
-namespace lunsen::os::portable {
+namespace lunsen::os::headless {
 
 enum class WindowKind { Dialog, PushButton, DefPushButton, AutoCheckBox, GroupBox };
 
@@ -59,11 +59,11 @@ inline intptr_t Deliver(Window* window, uint32_t message, uintptr_t wparam, intp
 }
 
 // The user at the screen while this thread runs a modal dialog. The plug-in
-// links dialog_portable_direct.cpp, where nobody is there; test programs link
+// links dialog_headless_direct.cpp, where nobody is there; test programs link
 // a scripted user (tests/seams/) in its place.
 // Whether the template `template_id` fails to load, like a damaged resource.
 bool TemplateFailsToLoad(int template_id);
 // What the user does with the modal dialog `frame` before it returns.
 void WorkModalDialog(WindowHandle frame);
 
-}  // namespace lunsen::os::portable
+}  // namespace lunsen::os::headless
