@@ -73,7 +73,7 @@ int RunCli(int argc, char** argv) {
     OIIO::attribute("exr_threads", -1);
     CatchFileSizeSignal();
     TempFiles temps;
-    const SignalGuard guard(temps);  // before any other thread exists
+    const SignalGuard guard(temps);
     try {
         return Dispatch(std::vector<std::string>(argv + 1, argv + argc), temps, guard);
     } catch (const UsageError& e) {

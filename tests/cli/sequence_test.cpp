@@ -149,7 +149,8 @@ TEST_F(Sequences, ComparePicturesFollowThePattern) {
 
 // Runs lunsen on the big frames in dir, sends SIGTERM once the first output
 // is there, and waits. Returns the exit status (or -1) and the first line of stderr.
-std::pair<int, std::string> RenderUntilTerminated(const std::vector<std::string>& extra, const fs::path& dir) {
+std::pair<int, std::string> RenderUntilTerminated(const std::vector<std::string>& extra, const fs::path& dir,
+                                                  const std::string& preload = "") {
     std::vector<std::string> args{
         LUNSEN_CLI_PATH, "render",          (dir / "big_####.png").string(), (dir / "out_####.png").string(), "-q",
         "--plugin",      LUNSEN_PLUGIN_PATH};
@@ -160,8 +161,14 @@ std::pair<int, std::string> RenderUntilTerminated(const std::vector<std::string>
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / "err.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    if (!preload.empty()) environment.push_back("LD_PRELOAD=" + preload);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return {-1, ""};
     // Wait for the first finished frame (or the end), then interrupt.
@@ -179,28 +186,41 @@ std::pair<int, std::string> RenderUntilTerminated(const std::vector<std::string>
 constexpr char kStopNote[] = "lunsen: interrupted; finishing the frames in progress (interrupt again to stop at once)";
 
 // SIGTERM mid-sequence: the run stops, leaves no temporary file, and every
-// output that exists is a complete picture.
+// output that exists is a complete picture. Also when a thread a library
+// started before main is there to take the signal.
 TEST_F(Sequences, InterruptLeavesOnlyWholeFiles) {
     for (int n = 0; n < 24; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "big_%04d.png", n);
         WritePicture(Path(name), Frame(n, 960, 540));
     }
-    const auto [status, line] = RenderUntilTerminated({"--jobs", "2"}, dir_);
-    ASSERT_NE(status, -1);
-    int outputs = 0;
-    for (const std::string& name : Listing()) {
-        if (name.rfind("out_", 0) != 0) continue;
-        ++outputs;
-        const Picture<uint8_t> p = ReadPicture<uint8_t>(Path(name));
-        EXPECT_EQ(p.width, 960) << name;
-        EXPECT_EQ(p.samples.size(), 960u * 540 * 4) << name;
+    // The sanitizers' runtime must come first in the process, before any
+    // preloaded library.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const std::vector<std::string> preloads{""};
+#else
+    const std::vector<std::string> preloads{"", LUNSEN_EARLY_THREAD_PRELOAD};
+#endif
+    for (const std::string& preload : preloads) {
+        SCOPED_TRACE(preload.empty() ? "no preload" : "early thread preloaded");
+        for (const std::string& name : Listing())
+            if (name.rfind("out_", 0) == 0 || name == "err.txt") fs::remove(dir_ / name);
+        const auto [status, line] = RenderUntilTerminated({"--jobs", "2"}, dir_, preload);
+        ASSERT_NE(status, -1);
+        int outputs = 0;
+        for (const std::string& name : Listing()) {
+            if (name.rfind("out_", 0) != 0) continue;
+            ++outputs;
+            const Picture<uint8_t> p = ReadPicture<uint8_t>(Path(name));
+            EXPECT_EQ(p.width, 960) << name;
+            EXPECT_EQ(p.samples.size(), 960u * 540 * 4) << name;
+        }
+        if (outputs < 24) {
+            EXPECT_EQ(status, 128 + SIGTERM);
+            EXPECT_EQ(line, kStopNote);
+        }
+        EXPECT_TRUE(NoTempFiles());
     }
-    if (outputs < 24) {
-        EXPECT_EQ(status, 128 + SIGTERM);
-        EXPECT_EQ(line, kStopNote);
-    }
-    EXPECT_TRUE(NoTempFiles());
 }
 
 // As the note says, a stop lets the frames in progress finish: their
