@@ -12,6 +12,7 @@
 #include "adapters/ofx/ofx_frame.h"
 #include "adapters/ofx/ofx_instance.h"
 #include "adapters/ofx/ofx_params.h"
+#include "adapters/ofx/ofx_status.h"
 #include "version/lunsen_version.h"
 
 #if defined(_WIN32)
@@ -46,20 +47,8 @@ OfxStatus Load() {
     return gProps && gEffects && gParams ? kOfxStatOK : kOfxStatErrMissingHostFeature;
 }
 
-// The first failure of a run of property calls, or kOfxStatOK.
-class Status {
-public:
-    void operator()(OfxStatus s) {
-        if (status_ == kOfxStatOK) status_ = s;
-    }
-    OfxStatus get() const { return status_; }
-
-private:
-    OfxStatus status_ = kOfxStatOK;
-};
-
 template <size_t N>
-void SetStrings(OfxPropertySetHandle p, const char* name, const char* const (&values)[N], Status& check) {
+void SetStrings(OfxPropertySetHandle p, const char* name, const char* const (&values)[N], FirstError& check) {
     for (size_t i = 0; i < N; ++i) check(gProps->propSetString(p, name, static_cast<int>(i), values[i]));
 }
 
@@ -68,7 +57,7 @@ inline constexpr const char* kComponents[] = {kOfxImageComponentRGBA, kOfxImageC
 OfxStatus Describe(OfxImageEffectHandle effect) {
     OfxPropertySetHandle p = nullptr;
     if (OfxStatus s = gEffects->getPropertySet(effect, &p); s != kOfxStatOK) return s;
-    Status check;
+    FirstError check;
     check(gProps->propSetString(p, kOfxPropLabel, 0, "lunsen"));
     check(gProps->propSetString(p, kOfxPropLongLabel, 0, "lunsen: smooth aliased colour edges"));
     check(gProps->propSetString(p, kOfxImageEffectPluginPropGrouping, 0, "Filter"));
@@ -90,26 +79,26 @@ OfxStatus Describe(OfxImageEffectHandle effect) {
     check(gProps->propSetInt(p, kOfxImageEffectPluginPropSingleInstance, 0, 0));
     check(gProps->propSetInt(p, kOfxImageEffectPluginPropHostFrameThreading, 0, 0));
     check(gProps->propSetString(p, kOfxImageEffectPluginRenderThreadSafety, 0, kOfxImageEffectRenderFullySafe));
-    return check.get();
+    return check.status();
 }
 
 OfxStatus DefineClip(OfxImageEffectHandle effect, const char* name) {
     OfxPropertySetHandle p = nullptr;
     if (OfxStatus s = gEffects->clipDefine(effect, name, &p); s != kOfxStatOK) return s;
-    Status check;
+    FirstError check;
     SetStrings(p, kOfxImageEffectPropSupportedComponents, kComponents, check);
     check(gProps->propSetInt(p, kOfxImageEffectPropSupportsTiles, 0, 0));
-    return check.get();
+    return check.status();
 }
 
 OfxStatus DescribeInContext(OfxImageEffectHandle effect) {
-    Status check;
+    FirstError check;
     check(DefineClip(effect, kOfxImageEffectSimpleSourceClipName));
     check(DefineClip(effect, kOfxImageEffectOutputClipName));
     OfxParamSetHandle params = nullptr;
     check(gEffects->getParamSet(effect, &params));
-    if (check.get() == kOfxStatOK) check(DefineParams(*gParams, *gProps, params));
-    return check.get();
+    if (check.status() == kOfxStatOK) check(DefineParams(*gParams, *gProps, params));
+    return check.status();
 }
 
 Instance* InstanceOf(OfxImageEffectHandle effect) {
@@ -171,7 +160,7 @@ OfxStatus ReadImage(OfxPropertySetHandle p, HostImage& image, bool& premultiplie
     char* depth = nullptr;
     char* components = nullptr;
     char* alpha = nullptr;
-    Status check;
+    FirstError check;
     check(gProps->propGetPointer(p, kOfxImagePropData, 0, &image.data));
     check(gProps->propGetInt(p, kOfxImagePropRowBytes, 0, &image.rowBytes));
     int bounds[4] = {0, 0, 0, 0};
@@ -179,7 +168,7 @@ OfxStatus ReadImage(OfxPropertySetHandle p, HostImage& image, bool& premultiplie
     image.bounds = OfxRectI{bounds[0], bounds[1], bounds[2], bounds[3]};
     check(gProps->propGetString(p, kOfxImageEffectPropPixelDepth, 0, &depth));
     check(gProps->propGetString(p, kOfxImageEffectPropComponents, 0, &components));
-    if (check.get() != kOfxStatOK) return check.get();
+    if (check.status() != kOfxStatOK) return check.status();
     // An image that does not say is taken as straight.
     premultiplied = gProps->propGetString(p, kOfxImageEffectPropPreMultiplication, 0, &alpha) == kOfxStatOK &&
                     Is(alpha, kOfxImagePreMultiplied);

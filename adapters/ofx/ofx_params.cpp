@@ -2,21 +2,11 @@
 
 #include <cmath>
 
+#include "adapters/ofx/ofx_status.h"
+
 namespace lunsen::adapters::ofx {
 
 namespace {
-
-// The first failure of a run of calls, or kOfxStatOK.
-class FirstError {
-public:
-    void operator()(OfxStatus s) {
-        if (status_ == kOfxStatOK) status_ = s;
-    }
-    OfxStatus status() const { return status_; }
-
-private:
-    OfxStatus status_ = kOfxStatOK;
-};
 
 void DescribeRange(const OfxPropertySuiteV1& props, OfxPropertySetHandle p, const effect::Control& c,
                    FirstError& check) {
