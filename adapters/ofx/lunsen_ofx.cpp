@@ -193,12 +193,16 @@ OfxStatus Render(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs) {
 
     const ClipImage source(effect, kOfxImageEffectSimpleSourceClipName, time);
     const ClipImage output(effect, kOfxImageEffectOutputClipName, time);
-    if (source.status() != kOfxStatOK) return source.status();
     if (output.status() != kOfxStatOK) return output.status();
     HostImage in{}, out{};
     bool premultiplied = false, outputPremultiplied = false;
-    if (OfxStatus s = ReadImage(source.props(), in, premultiplied); s != kOfxStatOK) return s;
     if (OfxStatus s = ReadImage(output.props(), out, outputPremultiplied); s != kOfxStatOK) return s;
+    // No source image at this time (kOfxStatFailed: an unconnected or
+    // empty source): the standard has it taken as transparent black, which
+    // the effect leaves as it is.
+    if (source.status() == kOfxStatFailed) return ClearImage(out);
+    if (source.status() != kOfxStatOK) return source.status();
+    if (OfxStatus s = ReadImage(source.props(), in, premultiplied); s != kOfxStatOK) return s;
 
     OfxParamSetHandle params = nullptr;
     effect::ControlValues values = effect::kFactoryValues;

@@ -149,6 +149,17 @@ OfxStatus CopyImage(const HostImage& source, const HostImage& output) noexcept {
     return kOfxStatOK;
 }
 
+OfxStatus ClearImage(const HostImage& image) noexcept {
+    if (!image.data || BytesPerPixel(image.depth) == 0 || (image.channels != 3 && image.channels != 4))
+        return kOfxStatErrImageFormat;
+    const OfxRectI& b = image.bounds;
+    if (b.x2 <= b.x1 || b.y2 <= b.y1) return kOfxStatOK;
+    const Rows rows(image, b);
+    const size_t row = static_cast<size_t>(b.x2 - b.x1) * SampleBytes(image.depth) * image.channels;
+    for (int r = 0; r < b.y2 - b.y1; ++r) std::memset(rows[r], 0, row);
+    return kOfxStatOK;
+}
+
 OfxStatus RenderImage(FrameStage& stage, const HostImage& source, const HostImage& output, bool premultiplied,
                       const EffectSettings& settings) noexcept {
     if (!Compatible(source, output)) return kOfxStatErrImageFormat;

@@ -58,4 +58,7 @@ OfxStatus RenderImage(FrameStage& stage, const HostImage& source, const HostImag
 // (and nothing copied) for images of another kind.
 OfxStatus CopyImage(const HostImage& source, const HostImage& output) noexcept;
 
+// Sets every pixel of the image to zero (transparent black). Never throws.
+OfxStatus ClearImage(const HostImage& image) noexcept;
+
 }  // namespace lunsen::adapters::ofx

@@ -219,6 +219,35 @@ TEST_F(OfxDescribe, RefusedFramesLeaveTheOutputACopyOrUntouched) {
     }
 }
 
+// A source without an image at the time counts as transparent black,
+// which the effect leaves as it is: the output is all zeros.
+TEST_F(OfxDescribe, AMissingSourceGivesTransparentBlack) {
+    const struct {
+        const char* depth;
+        int channels, sign, padding;
+    } cases[] = {{kOfxBitDepthByte, 4, -1, 0}, {kOfxBitDepthShort, 3, 1, 6}, {kOfxBitDepthFloat, 4, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        std::unique_ptr<Effect> instance = Instance(kOfxImageEffectContextGeneral, Settings{});
+        ASSERT_TRUE(instance);
+        const Picture<uint8_t> shape = TestPicture<uint8_t>(20, 10, c.channels);
+        const size_t sampleBytes = std::strcmp(c.depth, kOfxBitDepthByte) == 0    ? 1
+                                   : std::strcmp(c.depth, kOfxBitDepthShort) == 0 ? 2
+                                                                                  : 4;
+        // A frame of that depth's row length, from the 8-bit picture's bytes.
+        Picture<uint8_t> wide{shape.width * static_cast<int>(sampleBytes), shape.height, c.channels,
+                              std::vector<uint8_t>(shape.samples.size() * sampleBytes, 0x77)};
+        HostFrame output = Blank(ToHost(wide, c.sign, c.padding, 0, 0, c.depth, kOfxImageUnPreMultiplied));
+        output.image.bounds.x2 = shape.width;
+        Image none = output.image;
+        none.data = nullptr;
+        ASSERT_EQ(host_->Render(*instance, none, output.image), kOfxStatOK);
+        const Picture<uint8_t> got = FromHost<uint8_t>(output, wide.width, wide.height, c.channels);
+        EXPECT_EQ(got.samples, std::vector<uint8_t>(got.samples.size(), 0));
+        host_->DestroyInstance(std::move(instance));
+    }
+}
+
 // Several renders at once through one instance, each of its own picture,
 // give what each gives alone (and, under ThreadSanitizer, share nothing
 // unguarded).

@@ -143,7 +143,7 @@ OfxStatus ClipGetImage(OfxImageClipHandle clip, OfxTime, const OfxRectD*, OfxPro
     const Image* from = name == kOfxImageEffectSimpleSourceClipName ? tSource
                         : name == kOfxImageEffectOutputClipName     ? tOutput
                                                                     : nullptr;
-    if (!from) return kOfxStatFailed;
+    if (!from || !from->data) return kOfxStatFailed;  // no image there at this time
     auto* p = new PropertySet;
     p->Set(kOfxPropType, 0, std::string(kOfxTypeImage));
     p->Set(kOfxImagePropData, 0, from->data);

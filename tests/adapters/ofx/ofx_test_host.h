@@ -70,7 +70,8 @@ struct Effect {
     Clip* Find(const std::string& name) const;
 };
 
-// One image the host hands for a clip.
+// One image the host hands for a clip; without data, the clip has none at
+// that time (clipGetImage fails, as for an unconnected source).
 struct Image {
     void* data = nullptr;
     int rowBytes = 0;
