@@ -165,7 +165,11 @@ OfxStatus RenderImage(FrameStage& stage, const HostImage& source, const HostImag
     if (!Compatible(source, output)) return kOfxStatErrImageFormat;
     const OfxRectI area = Shared(source, output);
     const int width = area.x2 - area.x1, height = area.y2 - area.y1;
-    if (width <= 0 || height <= 0) return kOfxStatOK;  // nothing shared, nothing to draw
+    // Output pixels the source does not hold are transparent black.
+    const OfxRectI& o = output.bounds;
+    if (width <= 0 || height <= 0 || area.x1 != o.x1 || area.y1 != o.y1 || area.x2 != o.x2 || area.y2 != o.y2)
+        ClearImage(output);
+    if (width <= 0 || height <= 0) return kOfxStatOK;
     if (width > kMaxSide || height > kMaxSide) {
         CopyRows(source, output, area);
         return kOfxStatFailed;

@@ -45,7 +45,8 @@ struct FrameStage {
 };
 
 // Renders the pixels the two images share (the whole frame: no tiles) from
-// `source` into `output`. Both must have one depth and one channel count.
+// `source` into `output`; output pixels outside the source are
+// transparent black. Both must have one depth and one channel count.
 // kOfxStatOK when rendered; otherwise kOfxStatErrMemory (memory short) or
 // kOfxStatFailed (the engine refused the frame or its settings), with the
 // output a copy of the source, or kOfxStatErrImageFormat (images of

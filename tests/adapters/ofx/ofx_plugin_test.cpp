@@ -248,6 +248,35 @@ TEST_F(OfxDescribe, AMissingSourceGivesTransparentBlack) {
     }
 }
 
+// An output larger than the source: the source's pixels rendered as the
+// source alone, the rest transparent black.
+TEST_F(OfxDescribe, OutputBeyondTheSourceIsTransparentBlack) {
+    std::unique_ptr<Effect> instance = Instance(kOfxImageEffectContextGeneral, Settings{});
+    ASSERT_TRUE(instance);
+    const int w = 30, h = 20, border = 3;
+    const Picture<uint8_t> picture = TestPicture<uint8_t>(w, h, 4);
+    HostFrame source = ToHost(picture, 1, 0, 0, 0, kOfxBitDepthByte, kOfxImageUnPreMultiplied);
+    HostFrame alone = Blank(source);
+    ASSERT_EQ(host_->Render(*instance, source.image, alone.image), kOfxStatOK);
+
+    Picture<uint8_t> big = TestPicture<uint8_t>(w + 2 * border, h + 2 * border, 4);
+    HostFrame output = Blank(ToHost(big, -1, 0, -border, -border, kOfxBitDepthByte, kOfxImageUnPreMultiplied));
+    ASSERT_EQ(host_->Render(*instance, source.image, output.image), kOfxStatOK);
+    const Picture<uint8_t> got = FromHost<uint8_t>(output, big.width, big.height, 4);
+    const Picture<uint8_t> inner = FromHost<uint8_t>(alone, w, h, 4);
+    size_t wrong = 0;
+    for (int y = 0; y < big.height; ++y)
+        for (int x = 0; x < big.width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const bool inside = x >= border && x < border + w && y >= border && y < border + h;
+                const uint8_t want =
+                    inside ? inner.samples[(static_cast<size_t>(y - border) * w + (x - border)) * 4 + c] : 0;
+                wrong += got.samples[(static_cast<size_t>(y) * big.width + x) * 4 + c] != want;
+            }
+    EXPECT_EQ(wrong, 0u);
+    host_->DestroyInstance(std::move(instance));
+}
+
 // Several renders at once through one instance, each of its own picture,
 // give what each gives alone (and, under ThreadSanitizer, share nothing
 // unguarded).
