@@ -29,3 +29,10 @@ case " $* " in
 esac
 ]])
 set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "bash;${lunsen_win_runner}")
+
+# The OpenFX bundle's tests load the Win64 bundle through the test host the
+# native tests use, and render the same frame with the shared renderer.
+target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/adapters/ofx/ofx_test_host.cpp)
+target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/adapters/ofx)
+target_link_libraries(${target} PRIVATE lunsen_adapter_common)
+add_dependencies(${target} lunsen_ofx)
