@@ -14,6 +14,7 @@
 // 32769 host values, so no map could do better).
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 namespace lunsen::effect {
