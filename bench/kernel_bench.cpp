@@ -97,11 +97,11 @@ PF_PixelFloat Convert<PF_PixelFloat>(const PF_Pixel& p) {
 }
 
 template <class Pixel>
-constexpr hostsim::Depth kDepth = hostsim::Depth::k8;
+constexpr effect::PixelDepth kDepth = effect::PixelDepth::Bits8;
 template <>
-constexpr hostsim::Depth kDepth<PF_Pixel16> = hostsim::Depth::k16;
+constexpr effect::PixelDepth kDepth<PF_Pixel16> = effect::PixelDepth::Bits16;
 template <>
-constexpr hostsim::Depth kDepth<PF_PixelFloat> = hostsim::Depth::k32;
+constexpr effect::PixelDepth kDepth<PF_PixelFloat> = effect::PixelDepth::Float32;
 
 // The share of cells the sweep flags at threshold 10, for reading the times.
 double FlaggedShare(const std::vector<PF_Pixel>& frame, int width, int height) {

@@ -14,11 +14,11 @@ namespace lunsen::cli {
 namespace {
 
 template <class T>
-constexpr hostrt::Depth kDepthOf = hostrt::Depth::k8;
+constexpr effect::PixelDepth kDepthOf = effect::PixelDepth::Bits8;
 template <>
-constexpr hostrt::Depth kDepthOf<uint16_t> = hostrt::Depth::k16;
+constexpr effect::PixelDepth kDepthOf<uint16_t> = effect::PixelDepth::Bits16;
 template <>
-constexpr hostrt::Depth kDepthOf<float> = hostrt::Depth::k32;
+constexpr effect::PixelDepth kDepthOf<float> = effect::PixelDepth::Float32;
 
 // Whether the file's colour is to be taken (or written) as premultiplied.
 bool TreatAsPremultiplied(AlphaTreatment treatment, bool formatConvention) {
@@ -42,12 +42,13 @@ bool AnyPixelRemoved(const Raster<T>& source, const Raster<T>& result) {
 
 // Why a keyed render may have removed nothing, and what to try. A key that
 // --key did not turn on is named with its origin.
-std::string KeyHint(const std::string& input, const std::string& keyName, int depth, int keyThreshold) {
+std::string KeyHint(const std::string& input, const std::string& keyName, effect::PixelDepth depth, int keyThreshold) {
     std::string text = "lunsen: " + input + ": " + (keyName == "--key" ? "the key" : keyName) + " removed no pixel";
-    if (depth == 8 || keyThreshold > 0)
+    if (depth == effect::PixelDepth::Bits8 || keyThreshold > 0)
         return text + " (none lies within --key-threshold " + std::to_string(keyThreshold) + " of the key colour)";
-    return text + ": at " + std::to_string(depth) + " bits --key-threshold 0 takes only the key colour exactly, " +
-           "which " + std::to_string(depth) + "-bit samples rarely hit; try --key-threshold 1, or --depth 8";
+    const std::string bits = std::to_string(effect::BitsPerChannel(depth));
+    return text + ": at " + bits + " bits --key-threshold 0 takes only the key colour exactly, " + "which " + bits +
+           "-bit samples rarely hit; try --key-threshold 1, or --depth 8";
 }
 
 template <class T>
@@ -72,7 +73,8 @@ std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& op
                         " bits per sample, the most this format is written with here");
     if (reader.clippedSamples() > 0)
         notes.push_back("lunsen: " + task.input + ": " + std::to_string(reader.clippedSamples()) +
-                        " samples outside 0..1 were clipped to render at " + std::to_string(options.depth) +
+                        " samples outside 0..1 were clipped to render at " +
+                        std::to_string(effect::BitsPerChannel(kDepthOf<T>)) +
                         " bits; render without --depth to keep them");
     if (source.hasAlpha() && TreatAsPremultiplied(options.alpha, info.associatedAlpha)) Unpremultiply(source);
 
@@ -85,11 +87,7 @@ std::vector<std::string> RenderAt(const FrameTask& task, const RenderOptions& op
     Raster<T> result(info.width, info.height, source.hasAlpha() || options.effect.keyEnable ? 4 : 3);
     WorldToRaster(output, result);
     if (options.effect.keyEnable && !options.effect.keyInvert && !AnyPixelRemoved(source, result))
-        notes.push_back(KeyHint(task.input, options.keyName,
-                                sizeof(T) == 1   ? 8
-                                : sizeof(T) == 2 ? 16
-                                                 : 32,
-                                options.effect.keyThreshold));
+        notes.push_back(KeyHint(task.input, options.keyName, kDepthOf<T>, options.effect.keyThreshold));
 
     std::optional<AtomicOutput> compareFile;
     if (!task.compare.empty()) {
@@ -124,11 +122,12 @@ std::vector<std::string> RenderFrame(const FrameTask& task, const RenderOptions&
         throw InputError("lunsen: " + task.input + ": not a picture file (a folder, FIFO or device)");
     try {
         ImageReader reader(task.input, options.separateReader);
-        switch (options.depth ? options.depth : reader.info().hostDepth) {
-        case 8: return RenderAt<uint8_t>(task, options, reader, instance, temps);
-        case 16: return RenderAt<uint16_t>(task, options, reader, instance, temps);
-        default: return RenderAt<float>(task, options, reader, instance, temps);
+        switch (options.depth.value_or(reader.info().hostDepth)) {
+        case effect::PixelDepth::Bits8: return RenderAt<uint8_t>(task, options, reader, instance, temps);
+        case effect::PixelDepth::Bits16: return RenderAt<uint16_t>(task, options, reader, instance, temps);
+        case effect::PixelDepth::Float32: break;
         }
+        return RenderAt<float>(task, options, reader, instance, temps);
     } catch (const std::bad_alloc&) {
         throw InputError("lunsen: " + task.input + ": not enough memory for this picture");
     }

@@ -20,13 +20,13 @@
 
 namespace lunsen::cli {
 
-int HostDepthOf(OIIO::TypeDesc format) {
+effect::PixelDepth HostDepthOf(OIIO::TypeDesc format) {
     switch (format.basetype) {
     case OIIO::TypeDesc::UINT8:
-    case OIIO::TypeDesc::INT8: return 8;
+    case OIIO::TypeDesc::INT8: return effect::PixelDepth::Bits8;
     case OIIO::TypeDesc::UINT16:
-    case OIIO::TypeDesc::INT16: return 16;
-    default: return 32;  // half, float, double and the wide integers
+    case OIIO::TypeDesc::INT16: return effect::PixelDepth::Bits16;
+    default: return effect::PixelDepth::Float32;  // half, float, double and the wide integers
     }
 }
 

@@ -26,9 +26,9 @@ namespace lunsen::cli {
 using effect::kMaxSide;
 inline constexpr long long kMaxPixels = 1LL << 28;
 
-// The host depth a file's samples render at: 8 for 8-bit integers, 16 for
-// 16-bit, 32 for half, float, double and the wide integers.
-int HostDepthOf(OIIO::TypeDesc format);
+// The host depth a file's samples render at: 8 bits for 8-bit integers, 16
+// for 16-bit, float for half, float, double and the wide integers.
+effect::PixelDepth HostDepthOf(OIIO::TypeDesc format);
 
 struct ImageFileInfo {
     int width = 0;
@@ -37,12 +37,12 @@ struct ImageFileInfo {
     std::vector<std::string> extraNames;     // further channels (EXR, TIFF), after those
     std::vector<OIIO::TypeDesc> extraTypes;  // and their sample types
     bool hasAlpha = false;
-    OIIO::TypeDesc format;         // the file's sample type
-    std::string formatName;        // OpenImageIO's name: "png", "openexr", ...
-    bool associatedAlpha = false;  // the file's alpha convention is premultiplied
-    int hostDepth = 8;             // 8, 16 or 32, from the sample type
-    int subimages = 1;             // pictures in the file (EXR parts, TIFF pages); the first is read
-    OIIO::ImageSpec spec;          // as read, for the metadata written back
+    OIIO::TypeDesc format;                                     // the file's sample type
+    std::string formatName;                                    // OpenImageIO's name: "png", "openexr", ...
+    bool associatedAlpha = false;                              // the file's alpha convention is premultiplied
+    effect::PixelDepth hostDepth = effect::PixelDepth::Bits8;  // from the sample type
+    int subimages = 1;     // pictures in the file (EXR parts, TIFF pages); the first is read
+    OIIO::ImageSpec spec;  // as read, for the metadata written back
 };
 
 // An open input file. All failures throw InputError naming the file.

@@ -204,7 +204,7 @@ uint64_t RoomUnder(uint64_t limit, uint64_t used) { return limit > used ? limit 
 
 uint64_t FrameCost(const FrameShape& s) {
     const uint64_t pixels = static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height);
-    const uint64_t b = s.depth == 8 ? 1 : s.depth == 16 ? 2 : 4;
+    const uint64_t b = static_cast<uint64_t>(effect::BytesPerPixel(s.depth) / 4);  // bytes of a channel
     const uint64_t f = static_cast<uint64_t>(std::max(1, s.fileSampleBytes));
     const uint64_t stored = static_cast<uint64_t>(std::clamp(s.fileChannels, 1, 4));
     const uint64_t in = stored >= 3 ? stored : stored == 2 ? 4 : 3;  // gray is widened to RGB(A)
@@ -215,7 +215,7 @@ uint64_t FrameCost(const FrameShape& s) {
     // widened raster of a gray file, the further channels; read apart, the
     // child's copy as well.
     uint64_t read = stored * f + stored * b + (stored < 3 ? in * b : 0) + extra;
-    if (s.fileFloat && s.depth != 32) read += stored * 4;
+    if (s.fileFloat && s.depth != effect::PixelDepth::Float32) read += stored * 4;
     if (s.readApart) read += stored * f + extra;
     // Rendering: input raster, two host worlds of four channels, the edge
     // map (a byte a pixel), the result raster and the further channels; then
@@ -231,7 +231,8 @@ uint64_t FrameCost(const FrameShape& s) {
     return bytes + bytes / 8 + kFrameOverhead;
 }
 
-std::optional<FrameShape> PeekFrameShape(const std::string& path, int depth, bool keyed, bool compare) {
+std::optional<FrameShape> PeekFrameShape(const std::string& path, std::optional<effect::PixelDepth> depth, bool keyed,
+                                         bool compare) {
     std::optional<FrameShape> shape;
     try {
         shape = HeaderShape(path);
@@ -239,11 +240,14 @@ std::optional<FrameShape> PeekFrameShape(const std::string& path, int depth, boo
         return std::nullopt;
     }
     if (!shape) return std::nullopt;
-    if (shape->depth == 0 || shape->readApart) {
+    if (shape->readApart) {
         // DPX and IFF give integer samples but for 32-bit DPX.
-        shape->depth = shape->fileFloat ? 32 : shape->fileSampleBytes == 1 ? 8 : shape->fileSampleBytes == 2 ? 16 : 32;
+        shape->depth = shape->fileFloat              ? effect::PixelDepth::Float32
+                       : shape->fileSampleBytes == 1 ? effect::PixelDepth::Bits8
+                       : shape->fileSampleBytes == 2 ? effect::PixelDepth::Bits16
+                                                     : effect::PixelDepth::Float32;
     }
-    if (depth) shape->depth = depth;
+    if (depth) shape->depth = *depth;
     shape->keyed = keyed;
     shape->compare = compare;
     return shape;
@@ -301,9 +305,9 @@ std::string FormatBytes(uint64_t bytes) {
 
 std::string ShapeName(const FrameShape& shape) {
     return std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " +
-           (shape.depth == 8    ? "8-bit"
-            : shape.depth == 16 ? "16-bit"
-                                : "float");
+           (shape.depth == effect::PixelDepth::Bits8    ? "8-bit"
+            : shape.depth == effect::PixelDepth::Bits16 ? "16-bit"
+                                                        : "float");
 }
 
 std::string FewerFramesNotice(int fit, int asked, bool jobsGiven, const FrameShape& shape, uint64_t cost,

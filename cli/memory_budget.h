@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "effect/pixels.h"
+
 namespace lunsen::cli {
 
 // What of a frame sets its memory: the picture's size and layout, as its
@@ -20,14 +22,14 @@ namespace lunsen::cli {
 struct FrameShape {
     int width = 0;
     int height = 0;
-    int fileChannels = 3;     // colour and alpha as stored, 1..4
-    int fileSampleBytes = 1;  // bytes of one stored colour sample
-    bool fileFloat = false;   // the stored samples are half or float
-    int extraBytes = 0;       // bytes a pixel of the channels beyond RGBA
-    int depth = 8;            // render depth: 8, 16 or 32
-    bool keyed = false;       // the key adds an alpha channel to the output
-    bool compare = false;     // a --compare picture is made as well
-    bool readApart = false;   // read by a child process (DPX, IFF)
+    int fileChannels = 3;                                  // colour and alpha as stored, 1..4
+    int fileSampleBytes = 1;                               // bytes of one stored colour sample
+    bool fileFloat = false;                                // the stored samples are half or float
+    int extraBytes = 0;                                    // bytes a pixel of the channels beyond RGBA
+    effect::PixelDepth depth = effect::PixelDepth::Bits8;  // render depth
+    bool keyed = false;                                    // the key adds an alpha channel to the output
+    bool compare = false;                                  // a --compare picture is made as well
+    bool readApart = false;                                // read by a child process (DPX, IFF)
 };
 
 // The bytes one frame of that shape holds at its peak, with a margin: the
@@ -38,10 +40,11 @@ struct FrameShape {
 uint64_t FrameCost(const FrameShape& shape);
 
 // The shape of the frame in `path` from its header alone (DPX and IFF
-// headers are parsed here, as their readers run apart); `depth` 0 follows
-// the file. None when the header cannot be read: the frame's own read then
-// reports the fault.
-std::optional<FrameShape> PeekFrameShape(const std::string& path, int depth, bool keyed, bool compare);
+// headers are parsed here, as their readers run apart); with no `depth`
+// the render depth follows the file. None when the header cannot be read:
+// the frame's own read then reports the fault.
+std::optional<FrameShape> PeekFrameShape(const std::string& path, std::optional<effect::PixelDepth> depth, bool keyed,
+                                         bool compare);
 
 // Where the memory figures are read; tests point these at a folder.
 struct MemorySources {

@@ -146,7 +146,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
          [&](std::string_view v) {
              if (v != "8" && v != "16" && v != "32")
                  throw UsageError("lunsen: --depth must be 8, 16 or 32 (got " + Quoted(v) + ")");
-             options.depth = ParseInt("--depth", v, 8, 32);
+             options.depth = effect::DepthOfBits(ParseInt("--depth", v, 8, 32));
          }},
         {"--frames", [&](std::string_view v) { options.frames = ParseFrameRange(v); }},
         {"--jobs", [&](std::string_view v) { options.jobs = ParseInt("--jobs", v, 1, kMaxJobs); }},

@@ -14,6 +14,7 @@
 #include "cli/frame_pattern.h"
 #include "cli/stored_defaults.h"
 #include "effect/controls.h"
+#include "effect/pixels.h"
 #include "sdk/pf_params.h"
 
 namespace lunsen::cli {
@@ -104,7 +105,7 @@ struct RenderOptions {
     // --factory-defaults: the plug-in is given no file path, so it reads no
     // INI file and registers its factory defaults.
     bool factoryDefaults = false;
-    int depth = 0;  // 8, 16 or 32; 0 follows each input file
+    std::optional<effect::PixelDepth> depth;  // --depth; none follows each input file
     AlphaTreatment alpha = AlphaTreatment::kByFormat;
     std::optional<FrameRange> frames;
     int jobs = 0;  // 0: one per core

@@ -15,7 +15,7 @@ struct HostSide;
 template <>
 struct HostSide<uint8_t> {
     using Pixel = PF_Pixel8;
-    static constexpr hostrt::Depth kDepth = hostrt::Depth::k8;
+    static constexpr effect::PixelDepth kDepth = effect::PixelDepth::Bits8;
     static constexpr uint8_t kAlphaMax = 255;
     static uint8_t ToHost(uint8_t v) { return v; }
     static uint8_t ToFile(uint8_t h) { return h; }
@@ -23,7 +23,7 @@ struct HostSide<uint8_t> {
 template <>
 struct HostSide<uint16_t> {
     using Pixel = PF_Pixel16;
-    static constexpr hostrt::Depth kDepth = hostrt::Depth::k16;
+    static constexpr effect::PixelDepth kDepth = effect::PixelDepth::Bits16;
     static constexpr uint16_t kAlphaMax = 32768;
     static uint16_t ToHost(uint16_t v) { return effect::SampleToHost16(v); }
     static uint16_t ToFile(uint16_t h) { return effect::HostToSample16(h); }
@@ -31,7 +31,7 @@ struct HostSide<uint16_t> {
 template <>
 struct HostSide<float> {
     using Pixel = PF_PixelFloat;
-    static constexpr hostrt::Depth kDepth = hostrt::Depth::k32;
+    static constexpr effect::PixelDepth kDepth = effect::PixelDepth::Float32;
     static constexpr float kAlphaMax = 1.0f;
     static float ToHost(float v) { return v; }
     static float ToFile(float h) { return h; }

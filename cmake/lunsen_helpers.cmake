@@ -25,8 +25,10 @@ function(lunsen_direct_objects name)
 endfunction()
 
 # The floors of cmake/floors.txt, as LUNSEN_FLOOR_<layer>: the folders the
-# layer may include from besides its own.
+# layer may include from besides its own. Editing the file reconfigures the
+# build, so the layers' include paths follow it.
 function(lunsen_read_floors)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/floors.txt)
   file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/floors.txt lines REGEX "^[a-z]+:")
   foreach(line ${lines})
     string(REGEX MATCH "^([a-z]+):(.*)$" _ "${line}")

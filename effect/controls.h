@@ -180,6 +180,29 @@ inline constexpr ControlValues kFactoryValues = [] {
     return v;
 }();
 
+// One value of a control: the control, which of its values it is (a
+// colour's channel: 0 red, 1 green, 2 blue) and its ControlValues field.
+struct ControlValue {
+    const Control* control;
+    size_t index;
+    ValueField field;
+};
+
+// Every value of every control, in row order: the order of the values of
+// hosts that hand them as one list (the GEGL operation's C side).
+inline constexpr size_t kValueCount = [] {
+    size_t n = 0;
+    for (const Control& c : kControls) n += c.valueCount();
+    return n;
+}();
+inline constexpr std::array<ControlValue, kValueCount> kValueList = [] {
+    std::array<ControlValue, kValueCount> out{};
+    size_t n = 0;
+    for (const Control& c : kControls)
+        for (size_t i = 0; i < c.valueCount(); ++i) out[n++] = ControlValue{&c, i, c.values[i]};
+    return out;
+}();
+
 // The description's own consistency: ids unique, each ControlValues field
 // carried by exactly one control, the named ids those of their controls,
 // every default inside its control's range.

@@ -14,8 +14,39 @@
 // 32769 host values, so no map could do better).
 #pragma once
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 
 namespace lunsen::effect {
+
+// The depths a frame's pixels come in, four channels each: 8-bit, 16-bit
+// (0..32768 on the host's side) and 32-bit float. The host runtime's worlds
+// and the renderer's files and options name their depth with it. Its values
+// are those of the engine's own lunsen::PixelDepth (a test checks that they
+// stay so), so that one can become this one.
+enum class PixelDepth : int32_t { Bits8, Bits16, Float32 };
+
+// Bytes of one pixel; 0 for a value that names no depth.
+constexpr int32_t BytesPerPixel(PixelDepth depth) {
+    switch (depth) {
+    case PixelDepth::Bits8: return 4;
+    case PixelDepth::Bits16: return 8;
+    case PixelDepth::Float32: return 16;
+    }
+    return 0;
+}
+
+// Bits of one channel (8, 16, 32): the depth as After Effects states it in
+// its pre-render record and as the renderer's --depth names it; 0 for a value
+// that names no depth.
+constexpr int32_t BitsPerChannel(PixelDepth depth) { return BytesPerPixel(depth) * 2; }
+
+// The depth of 8, 16 or 32 bits a channel; none for any other number.
+constexpr std::optional<PixelDepth> DepthOfBits(int32_t bits) {
+    for (PixelDepth d : {PixelDepth::Bits8, PixelDepth::Bits16, PixelDepth::Float32})
+        if (BitsPerChannel(d) == bits) return d;
+    return std::nullopt;
+}
 
 // The channel positions in a pixel of each order.
 struct ChannelOrder {

@@ -87,9 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             info.height > lunsen::cli::kMaxSide)
             Fail("a picture of impossible size was accepted");
         switch (info.hostDepth) {
-        case 8: ReadAs<uint8_t>(reader); break;
-        case 16: ReadAs<uint16_t>(reader); break;
-        case 32: ReadAs<float>(reader); break;
+        case lunsen::effect::PixelDepth::Bits8: ReadAs<uint8_t>(reader); break;
+        case lunsen::effect::PixelDepth::Bits16: ReadAs<uint16_t>(reader); break;
+        case lunsen::effect::PixelDepth::Float32: ReadAs<float>(reader); break;
         default: Fail("a depth other than 8, 16 or 32");
         }
     } catch (const lunsen::cli::InputError& e) {

@@ -34,10 +34,10 @@
 #include "hostsim/hostsim.h"
 
 namespace {
-
-using hostsim::Depth;
 using hostsim::World;
 using lunsen::RenderJob;
+using lunsen::effect::BytesPerPixel;
+using lunsen::effect::PixelDepth;
 
 constexpr int kMaxSide = 96;
 
@@ -87,8 +87,7 @@ float SpecialFloat(uint8_t pick, uint32_t raw) {
     }
 }
 
-int BytesPerPixel(Depth d) { return static_cast<int>(d) / 2; }
-int ChannelBytes(Depth d) { return BytesPerPixel(d) / 4; }
+int ChannelBytes(PixelDepth d) { return BytesPerPixel(d) / 4; }
 
 // Pixel bytes of (x, y) in `w`.
 uint8_t* PixelAt(World& w, int x, int y) { return w.row(y) + static_cast<size_t>(x) * w.bytesPerPixel(); }
@@ -99,19 +98,19 @@ void CopyPixels(const World& from, World& to) {
 }
 
 // One palette colour of the frame's depth, as the bytes of one pixel.
-std::vector<uint8_t> PaletteColour(FuzzedDataProvider& in, Depth depth) {
+std::vector<uint8_t> PaletteColour(FuzzedDataProvider& in, PixelDepth depth) {
     std::vector<uint8_t> pixel(static_cast<size_t>(BytesPerPixel(depth)));
     for (int c = 0; c < 4; ++c) {
         switch (depth) {
-        case Depth::k8: pixel[c] = in.ConsumeIntegral<uint8_t>(); break;
-        case Depth::k16: {
+        case PixelDepth::Bits8: pixel[c] = in.ConsumeIntegral<uint8_t>(); break;
+        case PixelDepth::Bits16: {
             // Mostly the host's 0..32768, sometimes anything a word holds.
             uint16_t v =
                 in.ConsumeBool() ? in.ConsumeIntegralInRange<uint16_t>(0, 32768) : in.ConsumeIntegral<uint16_t>();
             std::memcpy(&pixel[c * 2], &v, 2);
             break;
         }
-        case Depth::k32: {
+        case PixelDepth::Float32: {
             const uint8_t pick = in.ConsumeIntegral<uint8_t>();
             float f = pick < 128 ? static_cast<float>(in.ConsumeIntegralInRange(0, 255)) / 255.0f
                                  : SpecialFloat(pick, in.ConsumeIntegral<uint32_t>());
@@ -174,7 +173,7 @@ void DrawShapes(FuzzedDataProvider& in, World& world, const std::vector<std::vec
 }
 
 void FillInput(FuzzedDataProvider& in, World& world) {
-    const Depth depth = world.depth();
+    const PixelDepth depth = world.depth();
     const int bpp = world.bytesPerPixel();
     const int mode = in.ConsumeIntegralInRange(0, 2);
     if (mode != 0) {
@@ -208,16 +207,16 @@ void FillInput(FuzzedDataProvider& in, World& world) {
 // IsRemoved of the definition, for one pixel of the input, on the depth's
 // own scale: the key colour's low bytes and ColorkeyThreshold converted as
 // (v * 32768) / 255 in 16-bit frames and v / 255 in float frames.
-bool IsRemoved(const uint8_t* p, Depth depth, const lunsen::ParamSnapshot& v, bool inverted) {
+bool IsRemoved(const uint8_t* p, PixelDepth depth, const lunsen::ParamSnapshot& v, bool inverted) {
     const int32_t kr = v.KeycolorR & 0xff, kg = v.KeycolorG & 0xff, kb = v.KeycolorB & 0xff;
     bool key = false;
     switch (depth) {
-    case Depth::k8: {
+    case PixelDepth::Bits8: {
         const int32_t d = std::abs(p[1] - kr) + std::abs(p[2] - kg) + std::abs(p[3] - kb);
         key = d <= v.ColorkeyThreshold;
         break;
     }
-    case Depth::k16: {
+    case PixelDepth::Bits16: {
         uint16_t c[4];
         std::memcpy(c, p, sizeof c);
         auto scale = [](int64_t s) { return s * 32768 / 255; };
@@ -225,7 +224,7 @@ bool IsRemoved(const uint8_t* p, Depth depth, const lunsen::ParamSnapshot& v, bo
         key = d <= scale(v.ColorkeyThreshold);
         break;
     }
-    case Depth::k32: {
+    case PixelDepth::Float32: {
         float c[4];
         std::memcpy(c, p, sizeof c);
         float rest = static_cast<float>(v.ColorkeyThreshold) / 255.0f;
@@ -286,7 +285,7 @@ bool PaddingKept(const World& out, const std::vector<uint8_t>& before) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    const Depth depth = in.PickValueInArray({Depth::k8, Depth::k16, Depth::k32});
+    const PixelDepth depth = in.PickValueInArray({PixelDepth::Bits8, PixelDepth::Bits16, PixelDepth::Float32});
     const int width = in.ConsumeIntegralInRange(1, kMaxSide);
     const int height = in.ConsumeIntegralInRange(1, kMaxSide);
     const int bpp = BytesPerPixel(depth);

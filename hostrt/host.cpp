@@ -46,7 +46,7 @@ bool Host::Impl::OwnRef(PF_ProgPtr ref, const char* callback) {
     return false;
 }
 
-std::optional<Depth> Host::Impl::DepthOf(const PF_EffectWorld* world) const {
+std::optional<PixelDepth> Host::Impl::DepthOf(const PF_EffectWorld* world) const {
     if (!world) return std::nullopt;
     if (world->data) {
         if (auto it = worlds.find(world->data); it != worlds.end()) return it->second.depth;

@@ -13,10 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "effect/pixels.h"
 #include "hostrt/hostrt.h"
 #include "hostrt/trap_slots.h"
 
 namespace hostrt {
+
+using lunsen::effect::BytesPerPixel;
+using lunsen::effect::PixelDepth;
 
 // The host's memory limit for one handle or world: larger requests
 // fail as out of memory instead of reaching the allocator.
@@ -49,7 +53,7 @@ struct HandleBlock {
 };
 
 struct ScratchWorld {
-    Depth depth;
+    PixelDepth depth;
     std::unique_ptr<uint8_t[]> bytes;
 };
 
@@ -102,7 +106,7 @@ struct Host::Impl {
     }
     // The effect_ref the plug-in passed is this host's; otherwise a misuse.
     bool OwnRef(PF_ProgPtr ref, const char* callback);
-    std::optional<Depth> DepthOf(const PF_EffectWorld* world) const;
+    std::optional<PixelDepth> DepthOf(const PF_EffectWorld* world) const;
     // Render threads enter the effect one at a time: every command in
     // Premiere Pro, and render commands in After Effects unless Multi-Frame
     // Rendering is on for an effect that declared it can.
@@ -155,14 +159,12 @@ void UnregisterLiveHost(Host::Impl* impl);
 // The worlds that hostrt::World objects own, process-wide.
 void RegisterWorld(const World* world);
 void UnregisterWorld(const World* world);
-std::optional<Depth> RegisteredWorldDepth(const PF_EffectWorld* def);
-
-inline int BytesPerPixel(Depth depth) { return static_cast<int>(depth) / 2; }
+std::optional<PixelDepth> RegisteredWorldDepth(const PF_EffectWorld* def);
 
 // Rows of worlds this host makes are padded past the pixels (to 16 bytes,
 // plus 16), so code that assumes rowbytes == width * bytes per pixel reads
 // wrong rows.
-inline int PaddedRowbytes(int width, Depth depth) {
+inline int PaddedRowbytes(int width, PixelDepth depth) {
     const long long tight = static_cast<long long>(width) * BytesPerPixel(depth);
     return static_cast<int>((tight + 15) / 16 * 16 + 16);
 }
@@ -173,7 +175,7 @@ bool ProfileServesSuite(const HostProfile& profile, const std::string& name);
 // The world copy both the transform suite and the utility callbacks offer.
 PF_Err CopyWorld(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r, PF_Rect* dst_r,
                  Callback which);
-PF_PixelFormat PixelFormatOf(Depth depth);
+PF_PixelFormat PixelFormatOf(PixelDepth depth);
 
 // The callback tables, shared by every host.
 void FillUtilCallbacks(PF_UtilCallbacks& utils);

@@ -26,28 +26,27 @@
 #include <string>
 #include <vector>
 
+#include "effect/pixels.h"
 #include "hostrt/host_observer.h"
 #include "hostrt/host_profile.h"
 #include "sdk/pf_entry.h"
 
 namespace hostrt {
 
-enum class Depth { k8 = 8, k16 = 16, k32 = 32 };
-
 // A world of any depth and any rowbytes (at least a row), owning its pixels.
 // The pixel format the host reports for it follows its depth.
 class World {
 public:
-    World(Depth depth, int width, int height, int rowbytes = 0);  // 0: tight rows
+    World(lunsen::effect::PixelDepth depth, int width, int height, int rowbytes = 0);  // 0: tight rows
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    Depth depth() const { return depth_; }
+    lunsen::effect::PixelDepth depth() const { return depth_; }
     int width() const { return def_.width; }
     int height() const { return def_.height; }
     int rowbytes() const { return def_.rowbytes; }
-    int bytesPerPixel() const { return static_cast<int>(depth_) / 2; }  // 4, 8, 16
+    int bytesPerPixel() const { return lunsen::effect::BytesPerPixel(depth_); }  // 4, 8, 16
     // Where the world's top-left pixel lies in its layer (smart checkouts).
     void setOrigin(int x, int y) {
         def_.origin_x = x;
@@ -73,7 +72,7 @@ public:
     PF_PixelFormat pixelFormat() const;
 
 private:
-    Depth depth_;
+    lunsen::effect::PixelDepth depth_;
     std::vector<uint8_t> bytes_;
     PF_EffectWorld def_{};
 };

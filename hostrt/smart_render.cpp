@@ -155,7 +155,7 @@ PF_Err CheckoutOutput(PF_ProgPtr effect_ref, PF_EffectWorld** output) {
 }
 
 PF_Err Host::render(World& input, World& output) {
-    if (!impl_->profile.deepWorlds && (input.depth() != Depth::k8 || output.depth() != Depth::k8))
+    if (!impl_->profile.deepWorlds && (input.depth() != PixelDepth::Bits8 || output.depth() != PixelDepth::Bits8))
         throw std::invalid_argument("hostsim: " + impl_->profile.name + " hands effects 8-bit worlds only");
     PF_InData in = FrameInData(in_data_, impl_->profile, input.width(), input.height());
     PF_OutData out{};
@@ -181,10 +181,10 @@ PF_Err Host::render(World& input, World& output) {
 
 namespace {
 
-PF_PreRenderInput PreRenderInput(const PF_RenderRequest& request, Depth depth) {
+PF_PreRenderInput PreRenderInput(const PF_RenderRequest& request, PixelDepth depth) {
     PF_PreRenderInput input{};
     input.output_request = request;
-    input.bitdepth = static_cast<A_short>(depth);
+    input.bitdepth = static_cast<A_short>(lunsen::effect::BitsPerChannel(depth));
     return input;
 }
 
@@ -197,7 +197,7 @@ PF_Err Host::smartPreRender(const PF_RenderRequest& request, const PF_CheckoutRe
     frame.layerResult = layer_result;
     PF_InData in = in_data_;
     PF_OutData out{};
-    PF_PreRenderInput input = PreRenderInput(request, Depth::k8);
+    PF_PreRenderInput input = PreRenderInput(request, PixelDepth::Bits8);
     PF_PreRenderCallbacks callbacks{CheckoutLayer, GuidMixIn};
     PF_PreRenderExtra extra{&input, &output, &callbacks};
     const PF_Err err = impl_->Send(PF_Cmd_SMART_PRE_RENDER, &in, &out, nullptr, nullptr, &extra, &frame);

@@ -29,17 +29,17 @@ PF_Err GetPlatformData(PF_ProgPtr effect_ref, A_long which, void* data) {
 
 // A non-null pixel pointer only for a world of the asked depth.
 template <class Pixel>
-PF_Err GetPixelData(PF_EffectWorld* world, void* pixels, Pixel** answer, Depth depth, Callback which) {
+PF_Err GetPixelData(PF_EffectWorld* world, void* pixels, Pixel** answer, PixelDepth depth, Callback which) {
     return HostCall(which, [&](Host::Impl& impl) -> PF_Err {
         if (!world || !answer) return PF_Err_BAD_CALLBACK_PARAM;
-        const std::optional<Depth> known = impl.DepthOf(world);
+        const std::optional<PixelDepth> known = impl.DepthOf(world);
         *answer = known == depth ? static_cast<Pixel*>(pixels ? pixels : world->data) : nullptr;
         return PF_Err_NONE;
     });
 }
 
 PF_Err GetPixelData8(PF_EffectWorld* world, void* pixels, PF_Pixel8** answer) {
-    return GetPixelData(world, pixels, answer, Depth::k8, Callback::GetPixelData8);
+    return GetPixelData(world, pixels, answer, PixelDepth::Bits8, Callback::GetPixelData8);
 }
 
 PF_Err GetPixelData16(PF_EffectWorld* world, void* pixels, PF_Pixel16** answer) {
@@ -49,7 +49,7 @@ PF_Err GetPixelData16(PF_EffectWorld* world, void* pixels, PF_Pixel16** answer) 
         impl->Misuse("get_pixel_data16: ", impl->profile.name, " does not provide it");
         return PF_Err_INVALID_CALLBACK;
     }
-    return GetPixelData(world, pixels, answer, Depth::k16, Callback::GetPixelData16);
+    return GetPixelData(world, pixels, answer, PixelDepth::Bits16, Callback::GetPixelData16);
 }
 
 PF_Err UtilCopy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r, PF_Rect* dst_r) {

@@ -6,18 +6,17 @@
 
 namespace hostrt {
 
-PF_PixelFormat PixelFormatOf(Depth depth) {
+PF_PixelFormat PixelFormatOf(PixelDepth depth) {
     switch (depth) {
-    case Depth::k8: return PF_PixelFormat_ARGB32;
-    case Depth::k16: return PF_PixelFormat_ARGB64;
-    case Depth::k32: return PF_PixelFormat_ARGB128;
+    case PixelDepth::Bits8: return PF_PixelFormat_ARGB32;
+    case PixelDepth::Bits16: return PF_PixelFormat_ARGB64;
+    case PixelDepth::Float32: return PF_PixelFormat_ARGB128;
     }
     return PF_PixelFormat_INVALID;
 }
 
-World::World(Depth depth, int width, int height, int rowbytes) : depth_(depth) {
-    if (depth != Depth::k8 && depth != Depth::k16 && depth != Depth::k32)
-        throw std::invalid_argument("hostrt::World: depth must be 8, 16 or 32");
+World::World(PixelDepth depth, int width, int height, int rowbytes) : depth_(depth) {
+    if (BytesPerPixel(depth) == 0) throw std::invalid_argument("hostrt::World: unknown pixel depth");
     if (width < 0 || height < 0) throw std::invalid_argument("hostrt::World: negative size");
     const long long tight = static_cast<long long>(width) * BytesPerPixel(depth);
     if (tight > 0x7fffffff) throw std::invalid_argument("hostrt::World: row too wide");
@@ -29,7 +28,7 @@ World::World(Depth depth, int width, int height, int rowbytes) : depth_(depth) {
     bytes_.reserve(size > 0 ? size : 1);
     bytes_.resize(size);
 
-    def_.world_flags = PF_WorldFlag_WRITEABLE | (depth == Depth::k16 ? PF_WorldFlag_DEEP : 0);
+    def_.world_flags = PF_WorldFlag_WRITEABLE | (depth == PixelDepth::Bits16 ? PF_WorldFlag_DEEP : 0);
     def_.data = bytes_.data();
     def_.rowbytes = rowbytes;
     def_.width = width;

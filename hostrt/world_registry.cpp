@@ -8,8 +8,8 @@ namespace {
 
 struct WorldRegistry {
     std::mutex mutex;
-    std::map<const void*, Depth> byRecord;
-    std::map<const void*, Depth> byData;
+    std::map<const void*, PixelDepth> byRecord;
+    std::map<const void*, PixelDepth> byData;
 };
 
 WorldRegistry& Registry() {
@@ -33,7 +33,7 @@ void UnregisterWorld(const World* world) {
     r.byData.erase(world->def()->data);
 }
 
-std::optional<Depth> RegisteredWorldDepth(const PF_EffectWorld* def) {
+std::optional<PixelDepth> RegisteredWorldDepth(const PF_EffectWorld* def) {
     WorldRegistry& r = Registry();
     std::lock_guard lock(r.mutex);
     if (auto it = r.byRecord.find(def); it != r.byRecord.end()) return it->second;

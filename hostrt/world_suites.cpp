@@ -13,8 +13,8 @@ namespace {
 // as kFreshMemoryByte, as uncleared host memory would.
 constexpr PF_NewWorldFlags kNewWorldClearPixels = 0x1;
 
-PF_Err MakeWorld(PF_ProgPtr effect_ref, A_long width, A_long height, Depth depth, bool clear, PF_EffectWorld* world,
-                 Callback which, const char* callback) {
+PF_Err MakeWorld(PF_ProgPtr effect_ref, A_long width, A_long height, PixelDepth depth, bool clear,
+                 PF_EffectWorld* world, Callback which, const char* callback) {
     return HostCall(which, [&](Host::Impl& impl) -> PF_Err {
         if (!impl.OwnRef(effect_ref, callback)) return PF_Err_BAD_CALLBACK_PARAM;
         if (!world || width < 0 || height < 0) {
@@ -30,7 +30,7 @@ PF_Err MakeWorld(PF_ProgPtr effect_ref, A_long width, A_long height, Depth depth
         std::memset(scratch.bytes.get(), clear ? 0 : kFreshMemoryByte, size);
 
         *world = PF_EffectWorld{};
-        world->world_flags = PF_WorldFlag_WRITEABLE | (depth == Depth::k16 ? PF_WorldFlag_DEEP : 0);
+        world->world_flags = PF_WorldFlag_WRITEABLE | (depth == PixelDepth::Bits16 ? PF_WorldFlag_DEEP : 0);
         world->data = scratch.bytes.get();
         world->rowbytes = rowbytes;
         world->width = width;
@@ -43,17 +43,17 @@ PF_Err MakeWorld(PF_ProgPtr effect_ref, A_long width, A_long height, Depth depth
 }
 
 PF_Err NewWorld1(PF_ProgPtr effect_ref, A_long width, A_long height, PF_NewWorldFlags flags, PF_EffectWorld* world) {
-    return MakeWorld(effect_ref, width, height, Depth::k8, (flags & kNewWorldClearPixels) != 0, world,
+    return MakeWorld(effect_ref, width, height, PixelDepth::Bits8, (flags & kNewWorldClearPixels) != 0, world,
                      Callback::NewWorld, "new_world");
 }
 
 PF_Err NewWorld2(PF_ProgPtr effect_ref, A_long width, A_long height, PF_Boolean clear, PF_PixelFormat format,
                  PF_EffectWorld* world) {
-    Depth depth;
+    PixelDepth depth;
     switch (format) {
-    case PF_PixelFormat_ARGB32: depth = Depth::k8; break;
-    case PF_PixelFormat_ARGB64: depth = Depth::k16; break;
-    case PF_PixelFormat_ARGB128: depth = Depth::k32; break;
+    case PF_PixelFormat_ARGB32: depth = PixelDepth::Bits8; break;
+    case PF_PixelFormat_ARGB64: depth = PixelDepth::Bits16; break;
+    case PF_PixelFormat_ARGB128: depth = PixelDepth::Float32; break;
     default: return PF_Err_BAD_CALLBACK_PARAM;
     }
     return MakeWorld(effect_ref, width, height, depth, clear != 0, world, Callback::NewWorld, "PF_NewWorld");
@@ -75,7 +75,7 @@ PF_Err DisposeWorld(PF_ProgPtr effect_ref, PF_EffectWorld* world) {
 PF_Err GetPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format) {
     return HostCall(Callback::GetPixelFormat, [&](Host::Impl& impl) -> PF_Err {
         if (!format) return PF_Err_BAD_CALLBACK_PARAM;
-        const std::optional<Depth> depth = impl.DepthOf(world);
+        const std::optional<PixelDepth> depth = impl.DepthOf(world);
         if (!depth) {
             *format = PF_PixelFormat_INVALID;
             impl.Misuse("get_pixel_format: a world this host does not know");
@@ -98,8 +98,8 @@ PF_Err CopyWorld(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst
                  Callback which) {
     return HostCall(which, [&](Host::Impl& impl) -> PF_Err {
         if (!impl.OwnRef(effect_ref, "copy")) return PF_Err_BAD_CALLBACK_PARAM;
-        const std::optional<Depth> src_depth = impl.DepthOf(src);
-        const std::optional<Depth> dst_depth = impl.DepthOf(dst);
+        const std::optional<PixelDepth> src_depth = impl.DepthOf(src);
+        const std::optional<PixelDepth> dst_depth = impl.DepthOf(dst);
         if (!src_depth || !dst_depth || *src_depth != *dst_depth) {
             impl.Misuse("copy: unknown worlds or worlds of different depths");
             return PF_Err_BAD_CALLBACK_PARAM;

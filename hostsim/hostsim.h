@@ -19,7 +19,6 @@ namespace hostsim {
 using hostrt::AfterEffects;
 using hostrt::AreaRender;
 using hostrt::Callback;
-using hostrt::Depth;
 using hostrt::HostProfile;
 using hostrt::InHostCallback;
 using hostrt::kSuiteRefusedError;

@@ -12,6 +12,7 @@ packages=(
   wine64 xvfb xauth x11-apps imagemagick fonts-wqy-microhei
   slurm-wlm munge
   ffmpeg melt frei0r-plugins-dev gegl libgegl-dev
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
 )
 
 missing=()

@@ -82,46 +82,34 @@ const ParamInfo& InfoOf(ParamIndex index) {
 }
 
 Frei0rValues DefaultValues() {
-    const effect::ControlValues d = effect::kFactoryValues;
-    const auto channel = [](int32_t v) { return static_cast<float>(ToFrei0r(v, kKeyChannel)); };
-    return Frei0rValues{ToFrei0r(d.threshold, kThreshold),
-                        ToFrei0r(d.softness, kSoftness),
-                        ToFrei0r(d.bias, kBias),
-                        static_cast<double>(d.keyEnable),
-                        f0r_param_color_t{channel(d.keyRed), channel(d.keyGreen), channel(d.keyBlue)},
-                        ToFrei0r(d.keyThreshold, kKeyThreshold),
-                        static_cast<double>(d.keyInvert)};
+    Frei0rValues v{};
+    for (size_t i = 0; i < effect::kValueList.size(); ++i) {
+        const effect::Control& c = *effect::kValueList[i].control;
+        const int32_t value = effect::kFactoryValues.*effect::kValueList[i].field;
+        const double unit = c.kind == effect::ControlKind::kCheckbox ? value : ToFrei0r(value, RangeOf(c.id));
+        // A colour's channels are floats in frei0r: kept as the host reads them.
+        v.units[i] = c.kind == effect::ControlKind::kColor ? static_cast<float>(unit) : unit;
+    }
+    return v;
 }
 
 std::string ToSettings(const Frei0rValues& v, EffectSettings& settings) {
-    // By the names hosts set them with.
-    const std::string colour = kParamControls[kKeyColorParam]->frei0rName;
-    const struct {
-        std::string name;
-        double value;
-        const ControlRange* range;
-    } params[] = {
-        {kParamControls[kThresholdParam]->frei0rName, v.threshold, &kThreshold},
-        {kParamControls[kSoftnessParam]->frei0rName, v.softness, &kSoftness},
-        {kParamControls[kBiasParam]->frei0rName, v.bias, &kBias},
-        {kParamControls[kKeyParam]->frei0rName, v.key, nullptr},
-        {colour + " red", v.keyColor.r, &kKeyChannel},
-        {colour + " green", v.keyColor.g, &kKeyChannel},
-        {colour + " blue", v.keyColor.b, &kKeyChannel},
-        {kParamControls[kKeyThresholdParam]->frei0rName, v.keyThreshold, &kKeyThreshold},
-        {kParamControls[kInvertParam]->frei0rName, v.invert, nullptr},
-    };
-    for (const auto& p : params)
-        if (!InUnitRange(p.value)) return Refusal(p.name.c_str(), p.value, p.range);
-    const effect::ControlValues values{ToControl(v.threshold, kThreshold),
-                                       ToControl(v.softness, kSoftness),
-                                       ToControl(v.bias, kBias),
-                                       v.key >= 0.5,
-                                       ToControl(v.keyColor.r, kKeyChannel),
-                                       ToControl(v.keyColor.g, kKeyChannel),
-                                       ToControl(v.keyColor.b, kKeyChannel),
-                                       ToControl(v.keyThreshold, kKeyThreshold),
-                                       v.invert >= 0.5};
+    static constexpr const char* kChannels[] = {" red", " green", " blue"};
+    effect::ControlValues values{};
+    for (size_t i = 0; i < effect::kValueList.size(); ++i) {
+        const effect::ControlValue& slot = effect::kValueList[i];
+        const effect::Control& c = *slot.control;
+        const double unit = v.units[i];
+        const bool checkbox = c.kind == effect::ControlKind::kCheckbox;
+        const ControlRange range = RangeOf(c.id);
+        if (!InUnitRange(unit)) {
+            // By the names hosts set them with.
+            const std::string name =
+                std::string(c.frei0rName) + (c.kind == effect::ControlKind::kColor ? kChannels[slot.index] : "");
+            return Refusal(name.c_str(), unit, checkbox ? nullptr : &range);
+        }
+        values.*slot.field = checkbox ? unit >= 0.5 : ToControl(unit, range);
+    }
     settings = ToEngine(values);
     return {};
 }

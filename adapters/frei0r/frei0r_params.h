@@ -61,16 +61,39 @@ struct ParamInfo {
 };
 const ParamInfo& InfoOf(ParamIndex index);
 
-// The parameters as the host set them, in frei0r's units.
+// The parameters as the host set them, in frei0r's units: one for each of
+// the effect's values (effect::ControlValues), in the description's order
+// (effect::kValueList), the key colour as its three channels. They are kept
+// as given, so the host reads back what it set and a value outside 0..1 is
+// refused, with its reason, when a frame comes.
 struct Frei0rValues {
-    double threshold;
-    double softness;
-    double bias;
-    double key;
-    f0r_param_color_t keyColor;
-    double keyThreshold;
-    double invert;
+    std::array<double, effect::kValueCount> units;
+
+    double& at(effect::ValueField field) { return units[SlotOf(field)]; }
+    double at(effect::ValueField field) const { return units[SlotOf(field)]; }
+
+    // The slot of a ControlValues field.
+    static constexpr size_t SlotOf(effect::ValueField field) {
+        for (size_t i = 0; i < effect::kValueList.size(); ++i)
+            if (effect::kValueList[i].field == field) return i;
+        throw "not a field of the effect's values";  // not a constant expression: fails the build
+    }
 };
+
+// Every value of the effect is a frei0r parameter's.
+static_assert([] {
+    size_t n = 0;
+    for (const effect::Control* c : kParamControls) n += c->valueCount();
+    return n == effect::kValueCount;
+}());
+
+// Each parameter's first value slot; a parameter has as many slots as its
+// control has values (three for the colour).
+inline constexpr std::array<size_t, kParamCount> kFirstSlots = [] {
+    std::array<size_t, kParamCount> out{};
+    for (size_t i = 0; i < out.size(); ++i) out[i] = Frei0rValues::SlotOf(kParamControls[i]->values[0]);
+    return out;
+}();
 
 // A control's value in frei0r's units.
 constexpr double ToFrei0r(int32_t value, const ControlRange& range) {

@@ -34,16 +34,8 @@ struct Instance {
     }
 };
 
-double* DoubleParam(Frei0rValues& v, int index) {
-    switch (index) {
-    case kThresholdParam: return &v.threshold;
-    case kSoftnessParam: return &v.softness;
-    case kBiasParam: return &v.bias;
-    case kKeyParam: return &v.key;
-    case kKeyThresholdParam: return &v.keyThreshold;
-    case kInvertParam: return &v.invert;
-    default: return nullptr;
-    }
+bool IsColour(int index) {
+    return kParamControls[static_cast<size_t>(index)]->kind == lunsen::effect::ControlKind::kColor;
 }
 
 }  // namespace
@@ -87,22 +79,25 @@ LUNSEN_F0R_EXPORT f0r_instance_t f0r_construct(unsigned int width, unsigned int 
 LUNSEN_F0R_EXPORT void f0r_destruct(f0r_instance_t instance) { delete static_cast<Instance*>(instance); }
 
 LUNSEN_F0R_EXPORT void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param, int index) {
-    if (!instance || !param) return;
-    Frei0rValues& v = static_cast<Instance*>(instance)->values;
-    if (index == kKeyColorParam) {
-        v.keyColor = *static_cast<const f0r_param_color_t*>(param);
-    } else if (double* d = DoubleParam(v, index)) {
-        *d = *static_cast<const double*>(param);
+    if (!instance || !param || index < 0 || index >= kParamCount) return;
+    double* slot = &static_cast<Instance*>(instance)->values.units[kFirstSlots[static_cast<size_t>(index)]];
+    if (IsColour(index)) {
+        const auto& colour = *static_cast<const f0r_param_color_t*>(param);
+        slot[0] = colour.r, slot[1] = colour.g, slot[2] = colour.b;
+    } else {
+        *slot = *static_cast<const double*>(param);
     }
 }
 
 LUNSEN_F0R_EXPORT void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int index) {
-    if (!instance || !param) return;
-    Frei0rValues& v = static_cast<Instance*>(instance)->values;
-    if (index == kKeyColorParam) {
-        *static_cast<f0r_param_color_t*>(param) = v.keyColor;
-    } else if (double* d = DoubleParam(v, index)) {
-        *static_cast<double*>(param) = *d;
+    if (!instance || !param || index < 0 || index >= kParamCount) return;
+    const double* slot = &static_cast<Instance*>(instance)->values.units[kFirstSlots[static_cast<size_t>(index)]];
+    if (IsColour(index)) {
+        // The channels came as floats, so they go back exactly.
+        *static_cast<f0r_param_color_t*>(param) =
+            f0r_param_color_t{static_cast<float>(slot[0]), static_cast<float>(slot[1]), static_cast<float>(slot[2])};
+    } else {
+        *static_cast<double*>(param) = *slot;
     }
 }
 

@@ -3,36 +3,14 @@
  * u16 through the 16-bit ones and anything else as float. The runs the
  * effect measures can cross the whole frame, so the operation asks for the
  * whole input and renders it in one piece: no tile can change a pixel. */
-/* The properties' labels, descriptions, defaults and ranges come from the
- * effect's description (effect/controls.h), through the header the build
- * writes from it. */
+/* The properties (names, kinds, labels, descriptions, defaults and ranges)
+ * come from the effect's description (effect/controls.h), through the
+ * header the build writes from it. */
 #include "lunsen_gegl_properties.h"
 
 #ifdef GEGL_PROPERTIES
 
-property_int(threshold, LUNSEN_GEGL_THRESHOLD_LABEL, LUNSEN_GEGL_THRESHOLD_DEFAULT)
-    description(LUNSEN_GEGL_THRESHOLD_HELP) value_range(LUNSEN_GEGL_THRESHOLD_MIN, LUNSEN_GEGL_THRESHOLD_MAX)
-
-        property_int(softness, LUNSEN_GEGL_SOFTNESS_LABEL, LUNSEN_GEGL_SOFTNESS_DEFAULT)
-            description(LUNSEN_GEGL_SOFTNESS_HELP) value_range(LUNSEN_GEGL_SOFTNESS_MIN, LUNSEN_GEGL_SOFTNESS_MAX)
-
-                property_int(bias, LUNSEN_GEGL_BIAS_LABEL, LUNSEN_GEGL_BIAS_DEFAULT) description(LUNSEN_GEGL_BIAS_HELP)
-                    value_range(LUNSEN_GEGL_BIAS_MIN, LUNSEN_GEGL_BIAS_MAX)
-
-                        property_boolean(key, LUNSEN_GEGL_KEY_LABEL,
-                                         LUNSEN_GEGL_KEY_DEFAULT) description(LUNSEN_GEGL_KEY_HELP)
-
-                            property_color(key_color, LUNSEN_GEGL_KEY_COLOR_LABEL, LUNSEN_GEGL_KEY_COLOR_DEFAULT)
-                                description(LUNSEN_GEGL_KEY_COLOR_HELP)
-
-                                    property_int(key_threshold, LUNSEN_GEGL_KEY_THRESHOLD_LABEL,
-                                                 LUNSEN_GEGL_KEY_THRESHOLD_DEFAULT)
-                                        description(LUNSEN_GEGL_KEY_THRESHOLD_HELP)
-                                            value_range(LUNSEN_GEGL_KEY_THRESHOLD_MIN, LUNSEN_GEGL_KEY_THRESHOLD_MAX)
-
-                                                property_boolean(invert, LUNSEN_GEGL_INVERT_LABEL,
-                                                                 LUNSEN_GEGL_INVERT_DEFAULT)
-                                                    description(LUNSEN_GEGL_INVERT_HELP)
+LUNSEN_GEGL_PROPERTIES
 
 #else
 
@@ -101,14 +79,22 @@ static int samples_of(const Babl* format) {
     return LUNSEN_GEGL_FLOAT;
 }
 
+/* A channel (0 red, 1 green, 2 blue) of a colour property on the 8-bit
+ * scale of the effect's key colour. */
+static int channel_u8(GeglColor* colour, int index) {
+    guint8 rgb[3];
+    gegl_color_get_pixel(colour, babl_format("R'G'B' u8"), rgb);
+    return rgb[index];
+}
+#define LUNSEN_GEGL_CHANNEL(colour, index) channel_u8(colour, index)
+
 static gboolean process(GeglOperation* operation, GeglBuffer* input, GeglBuffer* output, const GeglRectangle* result,
                         gint level) {
     GeglProperties* o = GEGL_PROPERTIES(operation);
     const Babl* format = gegl_operation_get_format(operation, "output");
     const GeglRectangle whole = whole_input(operation);
     const gsize bytes = (gsize)babl_format_get_bytes_per_pixel(format) * (gsize)whole.width * (gsize)whole.height;
-    guint8 key[3];
-    LunsenGeglSettings settings;
+    const int values[LUNSEN_GEGL_VALUE_COUNT] = LUNSEN_GEGL_VALUES(o);
     char why[200] = "";
     guchar *in_pixels, *out_pixels;
 
@@ -119,17 +105,6 @@ static gboolean process(GeglOperation* operation, GeglBuffer* input, GeglBuffer*
         gegl_buffer_copy(input, result, GEGL_ABYSS_NONE, output, result);
         return TRUE;
     }
-
-    gegl_color_get_pixel(o->key_color, babl_format("R'G'B' u8"), key);
-    settings.threshold = o->threshold;
-    settings.softness = o->softness;
-    settings.bias = o->bias;
-    settings.key = o->key;
-    settings.key_red = key[0];
-    settings.key_green = key[1];
-    settings.key_blue = key[2];
-    settings.key_threshold = o->key_threshold;
-    settings.invert = o->invert;
 
     in_pixels = g_try_malloc(bytes);
     out_pixels = g_try_malloc(bytes);
@@ -143,8 +118,8 @@ static gboolean process(GeglOperation* operation, GeglBuffer* input, GeglBuffer*
     }
 
     gegl_buffer_get(input, &whole, 1.0, format, in_pixels, GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
-    if (!lunsen_gegl_render(samples_of(format), in_pixels, out_pixels, whole.width, whole.height, &settings, why,
-                            sizeof why))
+    if (!lunsen_gegl_render(samples_of(format), in_pixels, out_pixels, whole.width, whole.height, values,
+                            LUNSEN_GEGL_VALUE_COUNT, why, sizeof why))
         g_warning("lunsen:smooth: %s; the frame passes through unchanged", why);
     gegl_buffer_set(output, &whole, 0, format, out_pixels, GEGL_AUTO_ROWSTRIDE);
 

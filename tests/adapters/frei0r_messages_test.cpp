@@ -16,6 +16,8 @@
 namespace lunsen::adapters::frei0r {
 namespace {
 
+using V = effect::ControlValues;
+
 // One number parameter of the filter: where it sits among the values, its
 // control and what it sets there.
 struct Control {
@@ -26,18 +28,19 @@ struct Control {
 };
 
 const Control kControls[] = {
-    {"threshold", kThreshold, [](Frei0rValues& v, double d) { v.threshold = d; },
+    {"threshold", kThreshold, [](Frei0rValues& v, double d) { v.at(&V::threshold) = d; },
      [](const EffectSettings& s) { return s.threshold; }},
-    {"softness", kSoftness, [](Frei0rValues& v, double d) { v.softness = d; },
+    {"softness", kSoftness, [](Frei0rValues& v, double d) { v.at(&V::softness) = d; },
      [](const EffectSettings& s) { return s.softness; }},
-    {"bias", kBias, [](Frei0rValues& v, double d) { v.bias = d; }, [](const EffectSettings& s) { return s.bias; }},
-    {"key_threshold", kKeyThreshold, [](Frei0rValues& v, double d) { v.keyThreshold = d; },
+    {"bias", kBias, [](Frei0rValues& v, double d) { v.at(&V::bias) = d; },
+     [](const EffectSettings& s) { return s.bias; }},
+    {"key_threshold", kKeyThreshold, [](Frei0rValues& v, double d) { v.at(&V::keyThreshold) = d; },
      [](const EffectSettings& s) { return s.keyThreshold; }},
-    {"key_color red", kKeyChannel, [](Frei0rValues& v, double d) { v.keyColor.r = static_cast<float>(d); },
+    {"key_color red", kKeyChannel, [](Frei0rValues& v, double d) { v.at(&V::keyRed) = static_cast<float>(d); },
      [](const EffectSettings& s) { return s.keyRed; }},
-    {"key_color green", kKeyChannel, [](Frei0rValues& v, double d) { v.keyColor.g = static_cast<float>(d); },
+    {"key_color green", kKeyChannel, [](Frei0rValues& v, double d) { v.at(&V::keyGreen) = static_cast<float>(d); },
      [](const EffectSettings& s) { return s.keyGreen; }},
-    {"key_color blue", kKeyChannel, [](Frei0rValues& v, double d) { v.keyColor.b = static_cast<float>(d); },
+    {"key_color blue", kKeyChannel, [](Frei0rValues& v, double d) { v.at(&V::keyBlue) = static_cast<float>(d); },
      [](const EffectSettings& s) { return s.keyBlue; }},
 };
 
@@ -102,9 +105,9 @@ TEST(Frei0rRefusals, SayWhatToGiveInstead) {
     for (const auto& c : cases) {
         Frei0rValues v = DefaultValues();
         if (std::string(c.param) == "key") {
-            v.key = c.value;
+            v.at(&V::keyEnable) = c.value;
         } else if (std::string(c.param) == "invert") {
-            v.invert = c.value;
+            v.at(&V::keyInvert) = c.value;
         } else {
             bool found = false;
             for (const Control& control : kControls)
@@ -119,8 +122,8 @@ TEST(Frei0rRefusals, SayWhatToGiveInstead) {
 // Only the first parameter out of range is named, in the filter's order.
 TEST(Frei0rRefusals, NameTheFirstParameterOutOfRange) {
     Frei0rValues v = DefaultValues();
-    v.keyThreshold = 30;
-    v.softness = 70;
+    v.at(&V::keyThreshold) = 30;
+    v.at(&V::softness) = 70;
     EffectSettings s{};
     EXPECT_EQ(ToSettings(v, s), "softness must be 0..1 (for 70 use 0.7)");
 }

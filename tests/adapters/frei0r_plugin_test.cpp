@@ -101,20 +101,55 @@ TEST_F(Frei0rFilter, ANewInstanceHoldsTheEffectsDefaults) {
     f0r_instance_t instance = filter.construct(8, 8);
     ASSERT_NE(instance, nullptr);
     Frei0rValues v{};
-    filter.getParam(instance, &v.threshold, kThresholdParam);
-    filter.getParam(instance, &v.softness, kSoftnessParam);
-    filter.getParam(instance, &v.bias, kBiasParam);
-    filter.getParam(instance, &v.key, kKeyParam);
-    filter.getParam(instance, &v.keyColor, kKeyColorParam);
-    filter.getParam(instance, &v.keyThreshold, kKeyThresholdParam);
-    filter.getParam(instance, &v.invert, kInvertParam);
-    EXPECT_DOUBLE_EQ(v.threshold, 9.0 / 254);
-    EXPECT_DOUBLE_EQ(v.softness, 0.7);
-    EXPECT_EQ(v.keyColor.r, 1.0f);
+    for (int i = 0; i < kParamCount; ++i) {
+        double* slot = &v.units[kFirstSlots[static_cast<size_t>(i)]];
+        if (i == kKeyColorParam) {
+            f0r_param_color_t colour{};
+            filter.getParam(instance, &colour, i);
+            slot[0] = colour.r, slot[1] = colour.g, slot[2] = colour.b;
+        } else {
+            filter.getParam(instance, slot, i);
+        }
+    }
+    EXPECT_DOUBLE_EQ(v.at(&effect::ControlValues::threshold), 9.0 / 254);
+    EXPECT_DOUBLE_EQ(v.at(&effect::ControlValues::softness), 0.7);
+    EXPECT_EQ(v.at(&effect::ControlValues::keyRed), 1.0);
     EffectSettings s{};
     ASSERT_EQ(ToSettings(v, s), "");
     const EffectSettings d = kDefaultSettings;
     EXPECT_EQ(std::memcmp(&s, &d, sizeof s), 0);
+    filter.destruct(instance);
+}
+
+// The host reads back each parameter as it set it, whatever the others
+// hold: distinct values in every parameter (and channel), none of them a
+// value the filter would round.
+TEST_F(Frei0rFilter, EachParameterReadsBackAsSet) {
+    f0r_instance_t instance = filter.construct(8, 8);
+    ASSERT_NE(instance, nullptr);
+    const auto given = [](int index) { return 0.0625 + 0.125 * index; };  // exact in float and double
+    const f0r_param_color_t colour{0.1f, 0.2f, 0.3f};
+    for (int i = 0; i < kParamCount; ++i) {
+        double value = given(i);
+        filter.setParam(instance,
+                        i == kKeyColorParam ? static_cast<void*>(const_cast<f0r_param_color_t*>(&colour))
+                                            : static_cast<void*>(&value),
+                        i);
+    }
+    for (int i = 0; i < kParamCount; ++i) {
+        SCOPED_TRACE(i);
+        if (i == kKeyColorParam) {
+            f0r_param_color_t got{};
+            filter.getParam(instance, &got, i);
+            EXPECT_EQ(got.r, colour.r);
+            EXPECT_EQ(got.g, colour.g);
+            EXPECT_EQ(got.b, colour.b);
+        } else {
+            double got = -1;
+            filter.getParam(instance, &got, i);
+            EXPECT_EQ(got, given(i));
+        }
+    }
     filter.destruct(instance);
 }
 
@@ -125,17 +160,18 @@ TEST(Frei0rParams, EveryControlValueIsReached) {
         const char* name;
         ControlRange range;
         int32_t EffectSettings::*field;
-        double Frei0rValues::*param;
-    } controls[] = {{"threshold", kThreshold, &EffectSettings::threshold, &Frei0rValues::threshold},
-                    {"softness", kSoftness, &EffectSettings::softness, &Frei0rValues::softness},
-                    {"bias", kBias, &EffectSettings::bias, &Frei0rValues::bias},
-                    {"key threshold", kKeyThreshold, &EffectSettings::keyThreshold, &Frei0rValues::keyThreshold}};
+        effect::ValueField param;
+    } controls[] = {
+        {"threshold", kThreshold, &EffectSettings::threshold, &effect::ControlValues::threshold},
+        {"softness", kSoftness, &EffectSettings::softness, &effect::ControlValues::softness},
+        {"bias", kBias, &EffectSettings::bias, &effect::ControlValues::bias},
+        {"key threshold", kKeyThreshold, &EffectSettings::keyThreshold, &effect::ControlValues::keyThreshold}};
     for (const auto& c : controls) {
         for (int32_t value = c.range.min; value <= c.range.max; ++value) {
             for (double digits : {0.0, 1e6}) {
                 Frei0rValues v = DefaultValues();
                 const double exact = ToFrei0r(value, c.range);
-                v.*c.param = digits ? std::round(exact * digits) / digits : exact;
+                v.at(c.param) = digits ? std::round(exact * digits) / digits : exact;
                 EffectSettings s{};
                 ASSERT_EQ(ToSettings(v, s), "") << c.name << " " << value;
                 ASSERT_EQ(s.*c.field, value) << c.name;
@@ -144,7 +180,9 @@ TEST(Frei0rParams, EveryControlValueIsReached) {
     }
     for (int32_t value = 0; value <= 255; ++value) {
         Frei0rValues v = DefaultValues();
-        v.keyColor = {static_cast<float>(value / 255.0), 0.0f, static_cast<float>((255 - value) / 255.0)};
+        v.at(&effect::ControlValues::keyRed) = static_cast<float>(value / 255.0);
+        v.at(&effect::ControlValues::keyGreen) = 0.0f;
+        v.at(&effect::ControlValues::keyBlue) = static_cast<float>((255 - value) / 255.0);
         EffectSettings s{};
         ASSERT_EQ(ToSettings(v, s), "");
         ASSERT_EQ(s.keyRed, value);
@@ -160,7 +198,7 @@ TEST(Frei0rParams, CheckboxesGiveTheKeyMode) {
                  {1, 1, KeyMode::Inverted}, {0.49, 1, KeyMode::None}, {0.5, 0.5, KeyMode::Inverted}};
     for (const auto& c : cases) {
         Frei0rValues v = DefaultValues();
-        v.key = c.key, v.invert = c.invert;
+        v.at(&effect::ControlValues::keyEnable) = c.key, v.at(&effect::ControlValues::keyInvert) = c.invert;
         EffectSettings s{};
         ASSERT_EQ(ToSettings(v, s), "");
         EXPECT_EQ(s.keyMode, c.mode) << c.key << " " << c.invert;

@@ -2,6 +2,7 @@
 // the shared renderer does; bad calls are refused with the copy and a reason.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -12,11 +13,13 @@
 namespace lunsen::adapters {
 namespace {
 
-// The effect's factory values (effect/controls.h) as the operation hands them.
-LunsenGeglSettings Defaults() {
-    const effect::ControlValues d = effect::kFactoryValues;
-    return LunsenGeglSettings{d.threshold, d.softness, d.bias,         d.keyEnable, d.keyRed,
-                              d.keyGreen,  d.keyBlue,  d.keyThreshold, d.keyInvert};
+using ValueList = std::array<int, effect::kValueCount>;
+
+// The values as the operation hands them: in the description's order.
+ValueList ListOf(const effect::ControlValues& v) {
+    ValueList list{};
+    for (size_t i = 0; i < list.size(); ++i) list[i] = v.*effect::kValueList[i].field;
+    return list;
 }
 
 template <class T>
@@ -25,11 +28,12 @@ void ExpectSameAsRenderer(int samples, PixelDepth depth, T full) {
     std::vector<T> in(static_cast<size_t>(w) * h * 4, full);
     for (int y = 3; y < 9; ++y)
         for (int x = 2; x < 2 + y; ++x) in[(static_cast<size_t>(y) * w + x) * 4 + 1] = 0;  // a staircase
-    LunsenGeglSettings settings = Defaults();
-    settings.key = 1, settings.invert = 1, settings.key_threshold = 20;
+    effect::ControlValues v = effect::kFactoryValues;
+    v.keyEnable = 7, v.keyInvert = 1, v.keyThreshold = 20;  // any checkbox value but 0 is on
+    ValueList list = ListOf(v);
     std::vector<T> out(in.size()), expected(in.size());
     char why[64] = "untouched";
-    ASSERT_EQ(lunsen_gegl_render(samples, in.data(), out.data(), w, h, &settings, why, sizeof why), 1);
+    ASSERT_EQ(lunsen_gegl_render(samples, in.data(), out.data(), w, h, list.data(), list.size(), why, sizeof why), 1);
     EXPECT_STREQ(why, "");
     EffectSettings s = kDefaultSettings;
     s.keyMode = KeyMode::Inverted, s.keyThreshold = 20;
@@ -44,31 +48,41 @@ TEST(GeglRender, EachSampleTypeRendersAsTheSharedRenderer) {
     ExpectSameAsRenderer<float>(LUNSEN_GEGL_FLOAT, PixelDepth::Float32, 1.0f);
 }
 
+// The reason for a list of `count` values; the list is not read.
+std::string WrongCount(size_t count) {
+    return std::to_string(count) + " values, not the " + std::to_string(effect::kValueCount) +
+           " of the effect's controls";
+}
+
 TEST(GeglRender, RefusesWithTheCopyAndAReason) {
     const std::vector<uint8_t> in(6 * 4 * 4, 77);
-    LunsenGeglSettings outOfRange = Defaults();
-    outOfRange.softness = 200;
+    effect::ControlValues softer = effect::kFactoryValues;
+    softer.softness = 200;
+    const ValueList outOfRange = ListOf(softer), d = ListOf(effect::kFactoryValues);
     const struct {
         const char* name;
         int samples;
-        const LunsenGeglSettings* settings;
-        const char* reason;
+        const int* values;
+        size_t count;
+        std::string reason;
         bool copied;
-    } cases[] = {{"settings", LUNSEN_GEGL_U8, &outOfRange, "softness 200 is outside 0..100", true},
-                 {"no settings", LUNSEN_GEGL_U8, nullptr, "no settings", true},
-                 {"sample type", 42, nullptr, "no settings", false}};
+    } cases[] = {
+        {"settings", LUNSEN_GEGL_U8, outOfRange.data(), outOfRange.size(), "softness 200 is outside 0..100", true},
+        {"no settings", LUNSEN_GEGL_U8, nullptr, 0, "no settings", true},
+        {"too few values", LUNSEN_GEGL_U8, d.data(), d.size() - 1, WrongCount(d.size() - 1), true},
+        {"too many values", LUNSEN_GEGL_U8, d.data(), d.size() + 1, WrongCount(d.size() + 1), true},
+        {"sample type", 42, nullptr, 0, "no settings", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> out(in.size(), 0);
         char why[16];  // shorter than some reasons: cut, terminated
-        EXPECT_EQ(lunsen_gegl_render(c.samples, in.data(), out.data(), 6, 4, c.settings, why, sizeof why), 0);
-        EXPECT_EQ(std::string(why), std::string(c.reason).substr(0, sizeof why - 1));
+        EXPECT_EQ(lunsen_gegl_render(c.samples, in.data(), out.data(), 6, 4, c.values, c.count, why, sizeof why), 0);
+        EXPECT_EQ(std::string(why), c.reason.substr(0, sizeof why - 1));
         EXPECT_EQ(out == in, c.copied);
     }
-    const LunsenGeglSettings d = Defaults();
     std::vector<uint8_t> out(in.size(), 0);
-    EXPECT_EQ(lunsen_gegl_render(99, in.data(), out.data(), 6, 4, &d, nullptr, 0), 0);
-    EXPECT_EQ(lunsen_gegl_render(LUNSEN_GEGL_U8, nullptr, out.data(), 6, 4, &d, nullptr, 0), 0);
+    EXPECT_EQ(lunsen_gegl_render(99, in.data(), out.data(), 6, 4, d.data(), d.size(), nullptr, 0), 0);
+    EXPECT_EQ(lunsen_gegl_render(LUNSEN_GEGL_U8, nullptr, out.data(), 6, 4, d.data(), d.size(), nullptr, 0), 0);
 }
 
 }  // namespace

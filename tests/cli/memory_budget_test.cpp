@@ -17,6 +17,7 @@ namespace {
 
 using lunsen::cli::FrameShape;
 
+// depth: the render depth in bits a channel.
 FrameShape Shape(int w, int h, int fileChannels, int fileBytes, bool fileFloat, int depth) {
     FrameShape s;
     s.width = w;
@@ -24,7 +25,7 @@ FrameShape Shape(int w, int h, int fileChannels, int fileBytes, bool fileFloat, 
     s.fileChannels = fileChannels;
     s.fileSampleBytes = fileBytes;
     s.fileFloat = fileFloat;
-    s.depth = depth;
+    s.depth = lunsen::effect::DepthOfBits(depth).value();
     return s;
 }
 
@@ -69,7 +70,7 @@ TEST(FrameCost, GrowsWithWhatTheFrameHolds) {
     FrameShape extra = base;
     extra.extraBytes = 4;
     FrameShape deeper = base;
-    deeper.depth = 32;
+    deeper.depth = lunsen::effect::PixelDepth::Float32;
     FrameShape apart = base;
     apart.readApart = true;
     apart.fileChannels = 4;
@@ -254,19 +255,20 @@ TEST_F(FrameHeaders, ShapeFromTheHeader) {
         {"rgba8.iff", 0, 45, 35, 4, 1, 8, true},
     };
     for (const Case& c : cases) {
-        const std::optional<FrameShape> shape = lunsen::cli::PeekFrameShape(Path(c.file), c.depth, false, false);
+        const std::optional<FrameShape> shape =
+            lunsen::cli::PeekFrameShape(Path(c.file), lunsen::effect::DepthOfBits(c.depth), false, false);
         ASSERT_TRUE(shape) << c.file;
         EXPECT_EQ(shape->width, c.width) << c.file;
         EXPECT_EQ(shape->height, c.height) << c.file;
         EXPECT_EQ(shape->fileChannels, c.channels) << c.file;
         EXPECT_EQ(shape->fileSampleBytes, c.sampleBytes) << c.file;
-        EXPECT_EQ(shape->depth, c.renderDepth) << c.file << " --depth " << c.depth;
+        EXPECT_EQ(lunsen::effect::BitsPerChannel(shape->depth), c.renderDepth) << c.file << " --depth " << c.depth;
         EXPECT_EQ(shape->readApart, c.apart) << c.file;
     }
     // Not a picture: no shape, and the frame's read reports it.
     std::ofstream(Path("text.png")) << "not a picture";
-    EXPECT_FALSE(lunsen::cli::PeekFrameShape(Path("text.png"), 0, false, false));
-    EXPECT_FALSE(lunsen::cli::PeekFrameShape(Path("absent.png"), 0, false, false));
+    EXPECT_FALSE(lunsen::cli::PeekFrameShape(Path("text.png"), std::nullopt, false, false));
+    EXPECT_FALSE(lunsen::cli::PeekFrameShape(Path("absent.png"), std::nullopt, false, false));
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

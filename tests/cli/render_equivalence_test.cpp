@@ -41,18 +41,18 @@ std::vector<uint8_t> ReadRaw(const std::string& path, OIIO::ImageSpec& spec) {
 }
 
 template <class W>
-hostsim::Depth DepthOf();
+lunsen::effect::PixelDepth DepthOf();
 template <>
-hostsim::Depth DepthOf<uint8_t>() {
-    return hostsim::Depth::k8;
+lunsen::effect::PixelDepth DepthOf<uint8_t>() {
+    return lunsen::effect::PixelDepth::Bits8;
 }
 template <>
-hostsim::Depth DepthOf<uint16_t>() {
-    return hostsim::Depth::k16;
+lunsen::effect::PixelDepth DepthOf<uint16_t>() {
+    return lunsen::effect::PixelDepth::Bits16;
 }
 template <>
-hostsim::Depth DepthOf<float>() {
-    return hostsim::Depth::k32;
+lunsen::effect::PixelDepth DepthOf<float>() {
+    return lunsen::effect::PixelDepth::Float32;
 }
 
 // The host pixel of each working type, and the renderer's maps.

@@ -17,8 +17,6 @@
 
 namespace lunsen {
 namespace {
-
-using hostsim::Depth;
 using hostsim::World;
 using testing::DrawStaircase;
 using testing::HostWithIni;
@@ -37,12 +35,13 @@ struct FrameResults {
 // array) take part in the race.
 void RenderFrames(hostsim::Host& host, FrameResults& out) {
     for (int id = 12; id <= 15; ++id) out.texts.push_back(GetString(id));
-    for (Depth depth : {Depth::k8, Depth::k16, Depth::k32}) {
+    for (effect::PixelDepth depth :
+         {effect::PixelDepth::Bits8, effect::PixelDepth::Bits16, effect::PixelDepth::Float32}) {
         World input(depth, 23, 17);
         DrawStaircase(input);
         for (int i = 0; i < kFramesPerDepth; ++i) {
             World output(depth, 23, 17);
-            const bool classic = i % 2 == 1 && depth != Depth::k32;
+            const bool classic = i % 2 == 1 && depth != effect::PixelDepth::Float32;
             out.errors.push_back(classic ? host.render(input, output) : host.smartRender(input, output));
             out.pixels.push_back(output.pixelBytes());
         }
@@ -116,8 +115,8 @@ TEST(FirstUse, ByCheckoutPublishesTheHostsLayout) {
     HostWithIni h;
     h.writeIni("[ui]\nColorkeyGroup=0\n");
     ASSERT_EQ(h.host.paramsSetup(), PF_Err_NONE);
-    World input(Depth::k8, 5, 5);
-    World output(Depth::k8, 5, 5);
+    World input(effect::PixelDepth::Bits8, 5, 5);
+    World output(effect::PixelDepth::Bits8, 5, 5);
     ASSERT_EQ(h.host.smartRender(input, output), PF_Err_NONE);
     ASSERT_NE(ParamIndex(), nullptr);
     EXPECT_EQ(*ParamIndex(), kUngroupedLayout);
@@ -138,8 +137,8 @@ TEST(FirstUse, AFailedCheckoutPublishesNothingAndTheFrameStillRenders) {
     HostWithIni h;
     ASSERT_EQ(h.host.paramsSetup(), PF_Err_NONE);
     h.host.failCallback(hostsim::Callback::CheckoutParam, PF_Err_INVALID_INDEX);
-    World input(Depth::k8, 9, 7);
-    World output(Depth::k8, 9, 7);
+    World input(effect::PixelDepth::Bits8, 9, 7);
+    World output(effect::PixelDepth::Bits8, 9, 7);
     DrawStaircase(input);
     ASSERT_EQ(h.host.smartRender(input, output), PF_Err_NONE);
     EXPECT_EQ(ParamIndex(), nullptr);

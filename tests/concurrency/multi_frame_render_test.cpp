@@ -17,8 +17,6 @@
 
 namespace lunsen {
 namespace {
-
-using hostsim::Depth;
 using hostsim::Host;
 using hostsim::HostProfile;
 using hostsim::World;
@@ -47,16 +45,16 @@ void DrawFrame(World& world, int f) {
             const int r = dark ? 20 + shade : 230 - f, g = dark ? 40 + shade : 220 - f,
                       b = dark ? 60 + shade : 210 - 2 * f;
             switch (world.depth()) {
-            case Depth::k8:
+            case effect::PixelDepth::Bits8:
                 world.at<PF_Pixel8>(x, y) =
                     PF_Pixel8{255, static_cast<A_u_char>(r), static_cast<A_u_char>(g), static_cast<A_u_char>(b)};
                 break;
-            case Depth::k16: {
+            case effect::PixelDepth::Bits16: {
                 auto w = [](int v) { return static_cast<A_u_short>(v * 32768 / 255); };
                 world.at<PF_Pixel16>(x, y) = PF_Pixel16{32768, w(r), w(g), w(b)};
                 break;
             }
-            case Depth::k32:
+            case effect::PixelDepth::Float32:
                 world.at<PF_PixelFloat>(x, y) = PF_PixelFloat{1.0f, r / 255.0f, g / 255.0f, b / 255.0f};
                 break;
             }
@@ -67,12 +65,13 @@ void DrawFrame(World& world, int f) {
 // The frames, of every depth (8-bit only for a host without deep worlds),
 // of different sizes and row paddings.
 std::vector<std::unique_ptr<World>> MakeFrames(bool deep) {
-    constexpr Depth kDepths[] = {Depth::k8, Depth::k16, Depth::k32};
+    constexpr effect::PixelDepth kDepths[] = {effect::PixelDepth::Bits8, effect::PixelDepth::Bits16,
+                                              effect::PixelDepth::Float32};
     std::vector<std::unique_ptr<World>> frames;
     for (int f = 0; f < kFrames; ++f) {
-        const Depth depth = deep ? kDepths[f % 3] : Depth::k8;
+        const effect::PixelDepth depth = deep ? kDepths[f % 3] : effect::PixelDepth::Bits8;
         const int width = 11 + (f * 7) % 13, height = 9 + (f * 5) % 11;
-        const int rowbytes = width * (static_cast<int>(depth) / 2) + (f % 3) * 8;
+        const int rowbytes = width * effect::BytesPerPixel(depth) + (f % 3) * 8;
         frames.push_back(std::make_unique<World>(depth, width, height, rowbytes));
         DrawFrame(*frames.back(), f);
     }

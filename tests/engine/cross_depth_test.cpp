@@ -57,7 +57,7 @@ TEST(CrossDepth, DeeperRendersAgreeWithEightBitUpToRounding) {
         const ParamSnapshot v = Params(round % 3 == 0 ? 100 : 70, (round * 23) % 101, 10);
         for (KeyMode mode : {KeyMode::None, KeyMode::Key}) {
             const ParamSnapshot pv = WithKey(v, palette[round % palette.size()], 0);
-            hostsim::World in8(hostsim::Depth::k8, w, h), out8(hostsim::Depth::k8, w, h);
+            hostsim::World in8(effect::PixelDepth::Bits8, w, h), out8(effect::PixelDepth::Bits8, w, h);
             FillPixels(in8, layer);
             ASSERT_EQ(RunKernel<PF_Pixel>(host, pv, mode, in8, out8), PF_Err_NONE);
             const std::vector<PF_Pixel> eight = ReadPixels<PF_Pixel>(out8);
@@ -68,8 +68,8 @@ TEST(CrossDepth, DeeperRendersAgreeWithEightBitUpToRounding) {
                 layer16.push_back(DepthTraits<PF_Pixel16>::From8(p));
                 layerF.push_back(DepthTraits<PF_PixelFloat>::From8(p));
             }
-            hostsim::World in16(hostsim::Depth::k16, w, h), out16(hostsim::Depth::k16, w, h);
-            hostsim::World inF(hostsim::Depth::k32, w, h), outF(hostsim::Depth::k32, w, h);
+            hostsim::World in16(effect::PixelDepth::Bits16, w, h), out16(effect::PixelDepth::Bits16, w, h);
+            hostsim::World inF(effect::PixelDepth::Float32, w, h), outF(effect::PixelDepth::Float32, w, h);
             FillPixels(in16, layer16);
             FillPixels(inF, layerF);
             ASSERT_EQ(RunKernel<PF_Pixel16>(host, pv, mode, in16, out16), PF_Err_NONE);

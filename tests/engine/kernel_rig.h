@@ -35,13 +35,13 @@ template <class Pixel>
 struct DepthTraits;
 template <>
 struct DepthTraits<PF_Pixel> {
-    static constexpr hostsim::Depth kDepth = hostsim::Depth::k8;
+    static constexpr effect::PixelDepth kDepth = effect::PixelDepth::Bits8;
     static PF_Err Render(const RenderJob& job, KeyMode mode) { return RenderAs(PF_PixelFormat_ARGB32, job, mode); }
     static PF_Pixel From8(const PF_Pixel& p) { return p; }
 };
 template <>
 struct DepthTraits<PF_Pixel16> {
-    static constexpr hostsim::Depth kDepth = hostsim::Depth::k16;
+    static constexpr effect::PixelDepth kDepth = effect::PixelDepth::Bits16;
     static PF_Err Render(const RenderJob& job, KeyMode mode) { return RenderAs(PF_PixelFormat_ARGB64, job, mode); }
     static PF_Pixel16 From8(const PF_Pixel& p) {
         auto c = [](A_u_char v) { return static_cast<A_u_short>(v * 32768 / 255); };
@@ -50,7 +50,7 @@ struct DepthTraits<PF_Pixel16> {
 };
 template <>
 struct DepthTraits<PF_PixelFloat> {
-    static constexpr hostsim::Depth kDepth = hostsim::Depth::k32;
+    static constexpr effect::PixelDepth kDepth = effect::PixelDepth::Float32;
     static PF_Err Render(const RenderJob& job, KeyMode mode) { return RenderAs(PF_PixelFormat_ARGB128, job, mode); }
     static PF_PixelFloat From8(const PF_Pixel& p) {
         auto c = [](A_u_char v) { return static_cast<float>(v) / 255.0f; };

@@ -86,7 +86,7 @@ template <class Pixel>
 class Kernel : public testing::Test {
 protected:
     using D = DepthTraits<Pixel>;
-    static constexpr hostsim::Depth kDepth = D::kDepth;
+    static constexpr effect::PixelDepth kDepth = D::kDepth;
     static constexpr int kBpp = static_cast<int>(sizeof(Pixel));
 
     hostsim::World MakeWorld(int w, int h, int pad) { return hostsim::World(kDepth, w, h, w * kBpp + pad); }
@@ -417,7 +417,7 @@ TEST(Kernel8, LoneBlackPixelInWhite) {
     const std::map<char, PF_Pixel> palette{{'.', {255, 255, 255, 255}}, {'#', {255, 0, 0, 0}}};
     const std::vector<std::string> rows{".......", ".......", ".......", "...#...", ".......", ".......", "......."};
     const std::vector<PF_Pixel> pixels = Draw<PF_Pixel>(rows, palette);
-    hostsim::World in(hostsim::Depth::k8, 7, 7), out(hostsim::Depth::k8, 7, 7);
+    hostsim::World in(effect::PixelDepth::Bits8, 7, 7), out(effect::PixelDepth::Bits8, 7, 7);
     FillPixels(in, pixels);
     ASSERT_EQ(RunKernel<PF_Pixel>(host, Params(70), KeyMode::None, in, out), PF_Err_NONE);
     std::vector<PF_Pixel> expected = pixels;

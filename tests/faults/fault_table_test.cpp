@@ -42,9 +42,9 @@ extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out
 namespace {
 
 using hostsim::Callback;
-using hostsim::Depth;
 using hostsim::Host;
 using hostsim::World;
+using lunsen::effect::PixelDepth;
 
 // What a failing callback returns; any code but the host's own must come
 // back unchanged where the command passes callback errors on.
@@ -157,9 +157,9 @@ struct CallbackResult {
 };
 
 struct Frame {
-    Frame(Depth depth, int out_width)
-        : input(depth, kWidth, kHeight, kWidth * static_cast<int>(depth) / 2 + 24),
-          output(depth, out_width, kHeight, out_width * static_cast<int>(depth) / 2 + 8) {
+    Frame(PixelDepth depth, int out_width)
+        : input(depth, kWidth, kHeight, kWidth * lunsen::effect::BytesPerPixel(depth) + 24),
+          output(depth, out_width, kHeight, out_width * lunsen::effect::BytesPerPixel(depth) + 8) {
         DrawStaircase();
         for (size_t i = 0; i < output.bytes().size(); ++i) output.bytes()[i] = static_cast<uint8_t>(0xE0 ^ (i * 7));
         fill = output.bytes();
@@ -174,16 +174,16 @@ struct Frame {
                 const bool dark = x < 3 + y / 2;
                 const int r = dark ? 30 : 220, g = dark ? 60 : 200, b = dark ? 90 : 20;
                 switch (input.depth()) {
-                case Depth::k8:
+                case PixelDepth::Bits8:
                     input.at<PF_Pixel8>(x, y) =
                         PF_Pixel8{255, static_cast<A_u_char>(r), static_cast<A_u_char>(g), static_cast<A_u_char>(b)};
                     break;
-                case Depth::k16: {
+                case PixelDepth::Bits16: {
                     auto w = [](int v) { return static_cast<A_u_short>(v * 32768 / 255); };
                     input.at<PF_Pixel16>(x, y) = PF_Pixel16{32768, w(r), w(g), w(b)};
                     break;
                 }
-                case Depth::k32:
+                case PixelDepth::Float32:
                     input.at<PF_PixelFloat>(x, y) = PF_PixelFloat{1.0f, r / 255.0f, g / 255.0f, b / 255.0f};
                     break;
                 }
@@ -212,7 +212,7 @@ struct Scenario {
     Expect handleNewFails{PF_Err_OUT_OF_MEMORY};             // an allocation it makes fails
     Expect handleLockFails{PF_Err_INTERNAL_STRUCT_DAMAGED};  // a lock it makes fails
     int handlesGained = 0;                                   // live handles after a success, minus before
-    std::optional<Depth> depth;                              // frames rendered at this depth
+    std::optional<PixelDepth> depth;                         // frames rendered at this depth
     int outWidth = Frame::kWidth;
     bool keyed = false;
     std::function<void(Host&, PF_Err)> verify;  // command-specific checks
@@ -345,7 +345,7 @@ void AddKernel(Scenario& s) {
     s.callbacks.push_back({Callback::DisposeWorld, Ignored(O::Rendered), true});
 }
 
-Scenario ClassicRender(const char* name, Depth depth, bool keyed, int out_width = Frame::kWidth) {
+Scenario ClassicRender(const char* name, PixelDepth depth, bool keyed, int out_width = Frame::kWidth) {
     using O = OutputState;
     Scenario s{name, PF_Cmd_RENDER};
     s.prepare = [keyed](Host& h) {
@@ -370,7 +370,7 @@ Scenario ClassicRender(const char* name, Depth depth, bool keyed, int out_width 
     return s;
 }
 
-Scenario SmartRender(const char* name, Depth depth, bool keyed, int out_width = Frame::kWidth) {
+Scenario SmartRender(const char* name, PixelDepth depth, bool keyed, int out_width = Frame::kWidth) {
     using O = OutputState;
     Scenario s{name, PF_Cmd_SMART_RENDER};
     s.prepare = [keyed](Host& h) {
@@ -528,10 +528,10 @@ std::vector<Scenario> Scenarios() {
         s.callbacks = {{Callback::GetPlatformData, Ignored()}};
         all.push_back(s);
     }
-    all.push_back(ClassicRender("Render8", Depth::k8, false));
-    all.push_back(ClassicRender("Render16", Depth::k16, false));
-    all.push_back(ClassicRender("Render8Keyed", Depth::k8, true));
-    all.push_back(ClassicRender("Render8OtherSize", Depth::k8, false, Frame::kWidth + 1));
+    all.push_back(ClassicRender("Render8", PixelDepth::Bits8, false));
+    all.push_back(ClassicRender("Render16", PixelDepth::Bits16, false));
+    all.push_back(ClassicRender("Render8Keyed", PixelDepth::Bits8, true));
+    all.push_back(ClassicRender("Render8OtherSize", PixelDepth::Bits8, false, Frame::kWidth + 1));
     {
         Scenario s{"RenderPremiere", PF_Cmd_RENDER,
                    [](Host& h) {
@@ -539,7 +539,7 @@ std::vector<Scenario> Scenarios() {
                        SetUpInstance(h);
                    },
                    [](Host& h, Frame* f) { return h.render(f->input, f->output); }};
-        s.depth = Depth::k8;
+        s.depth = PixelDepth::Bits8;
         // Premiere's frame passes through, copied by the utility callbacks.
         s.normal = {PF_Err_NONE, O::Copy};
         s.callbacks = {{Callback::UtilCopy, Passed(O::Untouched)}};
@@ -572,7 +572,7 @@ std::vector<Scenario> Scenarios() {
     {
         Scenario s{"SmartPreRender", PF_Cmd_SMART_PRE_RENDER, SetUpInstance,
                    [](Host& h, Frame* f) { return h.smartRender(f->input, f->output); }};
-        s.depth = Depth::k8;
+        s.depth = PixelDepth::Bits8;
         s.normal = {PF_Err_NONE, O::Rendered};
         s.suiteRefused = {PF_Err_BAD_CALLBACK_PARAM, O::Untouched};
         s.handleNewFails = {PF_Err_OUT_OF_MEMORY, O::Untouched};
@@ -586,11 +586,11 @@ std::vector<Scenario> Scenarios() {
                        {Callback::CheckoutLayer, Passed(O::Untouched)}};  // the extent, then the layer
         all.push_back(s);
     }
-    all.push_back(SmartRender("SmartRender8", Depth::k8, false));
-    all.push_back(SmartRender("SmartRender16", Depth::k16, false));
-    all.push_back(SmartRender("SmartRenderFloat", Depth::k32, false));
-    all.push_back(SmartRender("SmartRenderFloatKeyed", Depth::k32, true));
-    all.push_back(SmartRender("SmartRender8OtherSize", Depth::k8, false, Frame::kWidth + 1));
+    all.push_back(SmartRender("SmartRender8", PixelDepth::Bits8, false));
+    all.push_back(SmartRender("SmartRender16", PixelDepth::Bits16, false));
+    all.push_back(SmartRender("SmartRenderFloat", PixelDepth::Float32, false));
+    all.push_back(SmartRender("SmartRenderFloatKeyed", PixelDepth::Float32, true));
+    all.push_back(SmartRender("SmartRender8OtherSize", PixelDepth::Bits8, false, Frame::kWidth + 1));
     return all;
 }
 

@@ -10,8 +10,6 @@
 #include "hostsim/hostsim.h"
 
 namespace lunsen::test {
-
-using hostsim::Depth;
 using hostsim::Host;
 using hostsim::World;
 
@@ -64,14 +62,14 @@ inline void DrawStep(World& world) {
         for (int x = 0; x < world.width(); ++x) {
             const bool left = x < 3 + y / 3;
             switch (world.depth()) {
-            case Depth::k8:
+            case effect::PixelDepth::Bits8:
                 world.at<PF_Pixel8>(x, y) = left ? PF_Pixel8{255, 200, 30, 30} : PF_Pixel8{255, 20, 40, 220};
                 break;
-            case Depth::k16:
+            case effect::PixelDepth::Bits16:
                 world.at<PF_Pixel16>(x, y) =
                     left ? PF_Pixel16{32768, 25000, 4000, 4000} : PF_Pixel16{32768, 2500, 5000, 28000};
                 break;
-            case Depth::k32:
+            case effect::PixelDepth::Float32:
                 world.at<PF_PixelFloat>(x, y) =
                     left ? PF_PixelFloat{1.0f, 0.8f, 0.1f, 0.1f} : PF_PixelFloat{1.0f, 0.1f, 0.15f, 0.9f};
                 break;
@@ -80,8 +78,8 @@ inline void DrawStep(World& world) {
     }
 }
 
-inline PF_Err RenderStep(Host& host, Depth depth, bool smart) {
-    World input(depth, 8, 8, 8 * static_cast<int>(depth) / 2 + 16), output(depth, 8, 8);
+inline PF_Err RenderStep(Host& host, effect::PixelDepth depth, bool smart) {
+    World input(depth, 8, 8, 8 * effect::BytesPerPixel(depth) + 16), output(depth, 8, 8);
     DrawStep(input);
     return smart ? host.smartRender(input, output) : host.render(input, output);
 }
@@ -119,12 +117,14 @@ inline std::vector<Scenario> CommandScenarios() {
          }},
         {"UpdateParamsUI", PF_Cmd_UPDATE_PARAMS_UI, [](Host& h) { return h.updateParamsUI(); }},
         {"UserChangedParam", PF_Cmd_USER_CHANGED_PARAM, [](Host& h) { return h.userChangedParam(4); }},
-        {"Render8", PF_Cmd_RENDER, [](Host& h) { return RenderStep(h, Depth::k8, false); }},
-        {"Render16", PF_Cmd_RENDER, [](Host& h) { return RenderStep(h, Depth::k16, false); }},
-        {"SmartPreRender8", PF_Cmd_SMART_PRE_RENDER, [](Host& h) { return RenderStep(h, Depth::k8, true); }},
-        {"SmartRender8", PF_Cmd_SMART_RENDER, [](Host& h) { return RenderStep(h, Depth::k8, true); }},
-        {"SmartRender16", PF_Cmd_SMART_RENDER, [](Host& h) { return RenderStep(h, Depth::k16, true); }},
-        {"SmartRenderFloat", PF_Cmd_SMART_RENDER, [](Host& h) { return RenderStep(h, Depth::k32, true); }},
+        {"Render8", PF_Cmd_RENDER, [](Host& h) { return RenderStep(h, effect::PixelDepth::Bits8, false); }},
+        {"Render16", PF_Cmd_RENDER, [](Host& h) { return RenderStep(h, effect::PixelDepth::Bits16, false); }},
+        {"SmartPreRender8", PF_Cmd_SMART_PRE_RENDER,
+         [](Host& h) { return RenderStep(h, effect::PixelDepth::Bits8, true); }},
+        {"SmartRender8", PF_Cmd_SMART_RENDER, [](Host& h) { return RenderStep(h, effect::PixelDepth::Bits8, true); }},
+        {"SmartRender16", PF_Cmd_SMART_RENDER, [](Host& h) { return RenderStep(h, effect::PixelDepth::Bits16, true); }},
+        {"SmartRenderFloat", PF_Cmd_SMART_RENDER,
+         [](Host& h) { return RenderStep(h, effect::PixelDepth::Float32, true); }},
     };
 }
 

@@ -14,10 +14,9 @@ extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out
                                  PF_LayerDef* output, void* extra);
 
 namespace {
-
-using hostsim::Depth;
 using hostsim::Host;
 using hostsim::World;
+using lunsen::effect::PixelDepth;
 
 // Fills a record with a byte pattern, so that any write shows.
 template <class Record>
@@ -41,7 +40,7 @@ TEST_P(UnlistedCommand, TouchesNothing) {
     Host host(EntryPointFunc);
     host.inData().sequence_data = host.newHandleWithBytes({1, 0, 0, 0});
     Poison(host.outData());
-    World input(Depth::k8, 4, 4), output(Depth::k8, 4, 4);
+    World input(PixelDepth::Bits8, 4, 4), output(PixelDepth::Bits8, 4, 4);
     std::fill(output.bytes().begin(), output.bytes().end(), uint8_t{0x5A});
     host.params()[0].u.ld = *input.def();
     uint8_t extra[256];
@@ -100,7 +99,7 @@ TEST_P(WithoutBasicSuite, FailsWith516BeforeDoingAnything) {
     host.setBasicSuiteNull(true);
     Poison(host.outData());
     const std::vector<uint8_t> out_before = BytesOf(host.outData());
-    World input(Depth::k8, 4, 4), output(Depth::k8, 4, 4);
+    World input(PixelDepth::Bits8, 4, 4), output(PixelDepth::Bits8, 4, 4);
     host.params()[0].u.ld = *input.def();
     Extras extras;
     const std::vector<uint8_t> pre_output_before = BytesOf(extras.preOutput);

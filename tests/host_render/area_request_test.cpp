@@ -15,8 +15,6 @@
 
 namespace lunsen {
 namespace {
-
-using hostsim::Depth;
 using hostsim::World;
 using testing::RenderHost;
 
@@ -31,17 +29,17 @@ constexpr int kDark[3] = {20, 40, 60};
 
 void SetPixel(World& world, int x, int y, const int (&rgb)[3]) {
     switch (world.depth()) {
-    case Depth::k8:
+    case effect::PixelDepth::Bits8:
         world.at<PF_Pixel8>(x, y) =
             PF_Pixel8{255, static_cast<A_u_char>(rgb[0]), static_cast<A_u_char>(rgb[1]), static_cast<A_u_char>(rgb[2])};
         break;
-    case Depth::k16: {
+    case effect::PixelDepth::Bits16: {
         // The 16-bit scale the key colour is converted to.
         auto w = [](int v) { return static_cast<A_u_short>(v * 32768 / 255); };
         world.at<PF_Pixel16>(x, y) = PF_Pixel16{32768, w(rgb[0]), w(rgb[1]), w(rgb[2])};
         break;
     }
-    case Depth::k32:
+    case effect::PixelDepth::Float32:
         world.at<PF_PixelFloat>(x, y) = PF_PixelFloat{1.0f, rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f};
         break;
     }
@@ -181,12 +179,12 @@ std::vector<NamedRect> RandomRects(int count) {
 enum class Key { Off, On, Inverted };
 
 struct AreaCase {
-    Depth depth;
+    effect::PixelDepth depth;
     Key key;
 };
 
 void PrintTo(const AreaCase& c, std::ostream* os) {
-    *os << static_cast<int>(c.depth) << "-bit, key "
+    *os << effect::BitsPerChannel(c.depth) << "-bit, key "
         << (c.key == Key::Off  ? "off"
             : c.key == Key::On ? "on"
                                : "inverted");
@@ -286,12 +284,14 @@ TEST_P(AreaRequest, EveryAreaGivesTheWholeRendersPixels) {
     EXPECT_EQ(layer_.bytes(), picture) << "the layer was written";
 }
 
-INSTANTIATE_TEST_SUITE_P(DepthsAndKeys, AreaRequest,
-                         ::testing::Values(AreaCase{Depth::k8, Key::Off}, AreaCase{Depth::k8, Key::On},
-                                           AreaCase{Depth::k8, Key::Inverted}, AreaCase{Depth::k16, Key::Off},
-                                           AreaCase{Depth::k16, Key::On}, AreaCase{Depth::k16, Key::Inverted},
-                                           AreaCase{Depth::k32, Key::Off}, AreaCase{Depth::k32, Key::On},
-                                           AreaCase{Depth::k32, Key::Inverted}));
+INSTANTIATE_TEST_SUITE_P(
+    DepthsAndKeys, AreaRequest,
+    ::testing::Values(AreaCase{effect::PixelDepth::Bits8, Key::Off}, AreaCase{effect::PixelDepth::Bits8, Key::On},
+                      AreaCase{effect::PixelDepth::Bits8, Key::Inverted},
+                      AreaCase{effect::PixelDepth::Bits16, Key::Off}, AreaCase{effect::PixelDepth::Bits16, Key::On},
+                      AreaCase{effect::PixelDepth::Bits16, Key::Inverted},
+                      AreaCase{effect::PixelDepth::Float32, Key::Off}, AreaCase{effect::PixelDepth::Float32, Key::On},
+                      AreaCase{effect::PixelDepth::Float32, Key::Inverted}));
 
 }  // namespace
 }  // namespace lunsen

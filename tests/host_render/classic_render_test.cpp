@@ -6,19 +6,17 @@
 
 namespace lunsen {
 namespace {
-
-using hostsim::Depth;
 using hostsim::World;
 using testing::DrawStaircase;
 using testing::KernelOutput;
 using testing::RenderHost;
 
 struct DepthCase {
-    Depth depth;
+    effect::PixelDepth depth;
     PF_PixelFormat format;
 };
 
-void PrintTo(const DepthCase& c, std::ostream* os) { *os << static_cast<int>(c.depth) << "-bit"; }
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << effect::BitsPerChannel(c.depth) << "-bit"; }
 
 class ClassicRender : public ::testing::TestWithParam<DepthCase> {};
 
@@ -39,13 +37,13 @@ TEST_P(ClassicRender, DispatchesByTheDepthThePixelQueriesFind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ClassicRender,
-                         ::testing::Values(DepthCase{Depth::k8, PF_PixelFormat_ARGB32},
-                                           DepthCase{Depth::k16, PF_PixelFormat_ARGB64}));
+                         ::testing::Values(DepthCase{effect::PixelDepth::Bits8, PF_PixelFormat_ARGB32},
+                                           DepthCase{effect::PixelDepth::Bits16, PF_PixelFormat_ARGB64}));
 
 TEST(ClassicRenderFormats, AFloatWorldIsNeitherDepthAndFailsWith514) {
     RenderHost h;
-    World input(Depth::k32, 8, 8);
-    World output(Depth::k32, 8, 8);
+    World input(effect::PixelDepth::Float32, 8, 8);
+    World output(effect::PixelDepth::Float32, 8, 8);
     DrawStaircase(input);
     EXPECT_EQ(h.host.render(input, output), PF_Err_UNRECOGNIZED_PARAM_TYPE);
     EXPECT_EQ(output.pixelBytes(), std::vector<uint8_t>(output.pixelBytes().size(), 0));
@@ -54,8 +52,8 @@ TEST(ClassicRenderFormats, AFloatWorldIsNeitherDepthAndFailsWith514) {
 
 TEST(ClassicRenderFormats, MixedDepthsRenderNothing) {
     RenderHost h;
-    World input(Depth::k8, 8, 8);
-    World output(Depth::k16, 8, 8);
+    World input(effect::PixelDepth::Bits8, 8, 8);
+    World output(effect::PixelDepth::Bits16, 8, 8);
     DrawStaircase(input);
     EXPECT_EQ(h.host.render(input, output), PF_Err_UNRECOGNIZED_PARAM_TYPE);
 }
@@ -73,8 +71,8 @@ class ClassicRenderFault : public ::testing::TestWithParam<QueryFault> {};
 
 TEST_P(ClassicRenderFault, TheFirstFailingQueryIsTheResult) {
     RenderHost h;
-    World input(Depth::k8, 8, 8);
-    World output(Depth::k8, 8, 8);
+    World input(effect::PixelDepth::Bits8, 8, 8);
+    World output(effect::PixelDepth::Bits8, 8, 8);
     DrawStaircase(input);
     h.host.failCallback(GetParam().which, 0x4321, GetParam().after);
     EXPECT_EQ(h.host.render(input, output), 0x4321);
@@ -90,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Queries, ClassicRenderFault,
 
 TEST(ClassicRenderValues, ComeFromTheParameterArray) {
     RenderHost h;
-    World input(Depth::k8, 13, 11);
-    World output(Depth::k8, 13, 11);
+    World input(effect::PixelDepth::Bits8, 13, 11);
+    World output(effect::PixelDepth::Bits8, 13, 11);
     DrawStaircase(input);
     h.host.setSlider(1, 33);
     h.host.setSlider(2, 100);
@@ -106,8 +104,8 @@ TEST(ClassicRenderValues, ComeFromTheParameterArray) {
 
 TEST(ClassicRenderValues, SoftnessZeroCopiesTheInput) {
     RenderHost h;
-    World input(Depth::k16, 13, 11);
-    World output(Depth::k16, 13, 11);
+    World input(effect::PixelDepth::Bits16, 13, 11);
+    World output(effect::PixelDepth::Bits16, 13, 11);
     DrawStaircase(input);
     h.host.setSlider(2, 0);
     ASSERT_EQ(h.host.render(input, output), PF_Err_NONE);
@@ -119,8 +117,8 @@ TEST(ClassicRenderValues, SoftnessZeroCopiesTheInput) {
 TEST(ClassicRenderPremiere, AMissingCopyCallbackIs516) {
     RenderHost h;
     h.host.setProfile(hostsim::PremierePro());
-    World input(Depth::k8, 4, 4);
-    World output(Depth::k8, 4, 4);
+    World input(effect::PixelDepth::Bits8, 4, 4);
+    World output(effect::PixelDepth::Bits8, 4, 4);
     PF_UtilCallbacks utils = *h.host.inData().utils;
     utils.copy = nullptr;
     h.host.relayRecords([&utils](PF_Cmd, PF_InData*& in_data, void*&) { in_data->utils = &utils; });

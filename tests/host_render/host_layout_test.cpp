@@ -18,7 +18,6 @@ namespace lunsen {
 namespace {
 
 using hostrt::SlotOwner;
-using hostsim::Depth;
 using hostsim::World;
 using testing::DrawStaircase;
 using testing::HostWithIni;
@@ -147,13 +146,14 @@ LifeRecord LiveOneInstance(bool byte_laid) {
     life.results.push_back(host.paramsSetup());
     life.results.push_back(host.sequenceSetup());
     life.results.push_back(host.updateParamsUI());
-    for (Depth depth : {Depth::k8, Depth::k16, Depth::k32}) {
+    for (effect::PixelDepth depth :
+         {effect::PixelDepth::Bits8, effect::PixelDepth::Bits16, effect::PixelDepth::Float32}) {
         World input(depth, 11, 9);
         DrawStaircase(input);
         World smart(depth, 11, 9), classic(depth, 11, 9);
         life.results.push_back(host.smartRender(input, smart));
         life.frames.push_back(smart.pixelBytes());
-        if (depth != Depth::k32) {
+        if (depth != effect::PixelDepth::Float32) {
             life.results.push_back(host.render(input, classic));
             life.frames.push_back(classic.pixelBytes());
         }
@@ -162,7 +162,7 @@ LifeRecord LiveOneInstance(bool byte_laid) {
     life.aboutText = host.outData().return_msg;
     // A refused suite: the failure is reported through the utilities' sprintf.
     host.refuseSuite(kPFWorldSuite, kPFWorldSuiteVersion2);
-    World input(Depth::k8, 11, 9), output(Depth::k8, 11, 9);
+    World input(effect::PixelDepth::Bits8, 11, 9), output(effect::PixelDepth::Bits8, 11, 9);
     host.resetOutData();
     life.failure = host.smartRender(input, output);
     life.failureText = host.outData().return_msg;

@@ -17,8 +17,6 @@
 
 namespace lunsen {
 namespace {
-
-using hostsim::Depth;
 using hostsim::HostProfile;
 using hostsim::World;
 using testing::DrawStaircase;
@@ -159,8 +157,8 @@ TEST(PremiereHostProfile, AnswersOnlyTheEightBitPixelQuery) {
         ProfileHost h(profile);
         const bool premiere = profile.applId == PF_APPL_ID_PREMIERE;
         const PF_UtilCallbacks* utils = h.host.inData().utils;
-        World deep(Depth::k16, 4, 3);
-        World eight(Depth::k8, 4, 3);
+        World deep(effect::PixelDepth::Bits16, 4, 3);
+        World eight(effect::PixelDepth::Bits8, 4, 3);
 
         PF_Pixel16* deep_pixels = nullptr;
         const PF_Err err16 = utils->get_pixel_data16(deep.def(), nullptr, &deep_pixels);
@@ -184,10 +182,12 @@ TEST(PremiereHostProfile, AnswersOnlyTheEightBitPixelQuery) {
 
 TEST(PremiereHostProfile, HandsTheEffectEightBitWorldsOnly) {
     struct DepthPair {
-        Depth input, output;
+        effect::PixelDepth input, output;
     };
-    for (const DepthPair& c : {DepthPair{Depth::k16, Depth::k16}, DepthPair{Depth::k32, Depth::k32},
-                               DepthPair{Depth::k8, Depth::k16}, DepthPair{Depth::k32, Depth::k8}}) {
+    for (const DepthPair& c : {DepthPair{effect::PixelDepth::Bits16, effect::PixelDepth::Bits16},
+                               DepthPair{effect::PixelDepth::Float32, effect::PixelDepth::Float32},
+                               DepthPair{effect::PixelDepth::Bits8, effect::PixelDepth::Bits16},
+                               DepthPair{effect::PixelDepth::Float32, effect::PixelDepth::Bits8}}) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.input)) + " -> " + std::to_string(static_cast<int>(c.output)));
         ProfileHost h(hostsim::PremierePro());
         World input(c.input, 6, 5);
@@ -200,8 +200,8 @@ TEST(PremiereHostProfile, HandsTheEffectEightBitWorldsOnly) {
 
 TEST(PremiereHostProfile, SendsNoSmartRenderCommands) {
     ProfileHost h(hostsim::PremierePro());
-    World input(Depth::k8, 6, 5);
-    World output(Depth::k8, 6, 5);
+    World input(effect::PixelDepth::Bits8, 6, 5);
+    World output(effect::PixelDepth::Bits8, 6, 5);
     EXPECT_THROW(h.host.smartRender(input, output), std::logic_error);
     EXPECT_THROW(h.host.smartRenderArea(input, PF_LRect{0, 0, 6, 5}), std::logic_error);
     PF_PreRenderOutput pre{};
@@ -238,14 +238,14 @@ const ParamCase kParamCases[] = {
 TEST(PremiereHostProfile, TheFramePassesThroughWhateverTheParameters) {
     for (const ParamCase& c : kParamCases) {
         SCOPED_TRACE(c.name);
-        World input(Depth::k8, 17, 13, 17 * 4 + 12);
+        World input(effect::PixelDepth::Bits8, 17, 13, 17 * 4 + 12);
         DrawStaircase(input);
         const Bytes before = input.bytes();
 
         ProfileHost premiere(hostsim::PremierePro());
         c.set(premiere.host);
         const size_t asked_before = premiere.host.requestLog().size();
-        World output(Depth::k8, 17, 13, 17 * 4 + 40);
+        World output(effect::PixelDepth::Bits8, 17, 13, 17 * 4 + 40);
         ASSERT_EQ(premiere.host.renderFrame(input, output), PF_Err_NONE);
         EXPECT_EQ(output.pixelBytes(), input.pixelBytes());
         EXPECT_EQ(input.bytes(), before);
@@ -261,7 +261,7 @@ TEST(PremiereHostProfile, TheFramePassesThroughWhateverTheParameters) {
         // The same settings do change the frame in After Effects.
         ProfileHost after_effects(hostsim::AfterEffects());
         c.set(after_effects.host);
-        World smoothed(Depth::k8, 17, 13);
+        World smoothed(effect::PixelDepth::Bits8, 17, 13);
         ASSERT_EQ(after_effects.host.render(input, smoothed), PF_Err_NONE);
         EXPECT_NE(smoothed.pixelBytes(), input.pixelBytes());
     }
@@ -271,9 +271,9 @@ TEST(PremiereHostProfile, AFailedUtilityCopyIsTheCommandsResult) {
     ProfileHost h(hostsim::PremierePro());
     h.host.setSlider(2, 100);
     h.host.setCheckbox(3, true);
-    World input(Depth::k8, 9, 7);
+    World input(effect::PixelDepth::Bits8, 9, 7);
     DrawStaircase(input);
-    World output(Depth::k8, 9, 7);
+    World output(effect::PixelDepth::Bits8, 9, 7);
     h.host.failCallback(hostsim::Callback::UtilCopy, 0x1234);
     EXPECT_EQ(h.host.render(input, output), 0x1234);
     EXPECT_EQ(h.host.worldCopies(), 0);

@@ -6,8 +6,6 @@
 
 namespace lunsen {
 namespace {
-
-using hostsim::Depth;
 using hostsim::World;
 using testing::DrawStaircase;
 using testing::HostWithIni;
@@ -22,23 +20,24 @@ TEST(Lifecycle, AnInstancesWholeLifeLeaksNothing) {
 
     constexpr int kFramesPerDepth = 100;
     int frames = 0;
-    for (Depth depth : {Depth::k8, Depth::k16, Depth::k32}) {
+    for (effect::PixelDepth depth :
+         {effect::PixelDepth::Bits8, effect::PixelDepth::Bits16, effect::PixelDepth::Float32}) {
         World input(depth, 9, 7);
         World output(depth, 9, 7);
         DrawStaircase(input);
         for (int i = 0; i < kFramesPerDepth; ++i) {
-            ASSERT_EQ(host.smartRender(input, output), PF_Err_NONE) << static_cast<int>(depth);
+            ASSERT_EQ(host.smartRender(input, output), PF_Err_NONE) << effect::BitsPerChannel(depth);
             ++frames;
         }
         // The user turns the key on half way.
-        if (depth == Depth::k16) {
+        if (depth == effect::PixelDepth::Bits16) {
             host.setCheckbox(3, true);
             host.setColor(4, 20, 40, 60);
             ASSERT_EQ(host.userChangedParam(host.paramIndexById(3)), PF_Err_NONE);
         }
     }
-    World input(Depth::k8, 9, 7);
-    World output(Depth::k8, 9, 7);
+    World input(effect::PixelDepth::Bits8, 9, 7);
+    World output(effect::PixelDepth::Bits8, 9, 7);
     DrawStaircase(input);
     ASSERT_EQ(host.render(input, output), PF_Err_NONE);
     ASSERT_EQ(host.about(), PF_Err_NONE);

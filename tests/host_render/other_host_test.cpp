@@ -69,7 +69,8 @@ TEST(OtherHost, GetsThePlugInsBytesAtEveryDepthAndKeyMode) {
 }
 
 TEST(OtherHost, AFrameWithoutPixelsIsTheHostsCopyThroughThePlugIn) {
-    for (hostsim::Depth depth : {hostsim::Depth::k8, hostsim::Depth::k16, hostsim::Depth::k32}) {
+    for (effect::PixelDepth depth :
+         {effect::PixelDepth::Bits8, effect::PixelDepth::Bits16, effect::PixelDepth::Float32}) {
         for (bool key : {false, true}) {
             testing::RenderHost h;
             h.host.setCheckbox(3, key);

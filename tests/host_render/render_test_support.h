@@ -16,16 +16,16 @@ inline void DrawStaircase(hostsim::World& world) {
             const bool dark = x < 3 + y / 3;
             const int r = dark ? 20 : 230, g = dark ? 40 : 220, b = dark ? 60 : 210;
             switch (world.depth()) {
-            case hostsim::Depth::k8:
+            case effect::PixelDepth::Bits8:
                 world.at<PF_Pixel8>(x, y) =
                     PF_Pixel8{255, static_cast<A_u_char>(r), static_cast<A_u_char>(g), static_cast<A_u_char>(b)};
                 break;
-            case hostsim::Depth::k16: {
+            case effect::PixelDepth::Bits16: {
                 auto w = [](int v) { return static_cast<A_u_short>(v * 32768 / 255); };
                 world.at<PF_Pixel16>(x, y) = PF_Pixel16{32768, w(r), w(g), w(b)};
                 break;
             }
-            case hostsim::Depth::k32:
+            case effect::PixelDepth::Float32:
                 world.at<PF_PixelFloat>(x, y) = PF_PixelFloat{1.0f, r / 255.0f, g / 255.0f, b / 255.0f};
                 break;
             }

@@ -11,8 +11,6 @@
 
 namespace lunsen {
 namespace {
-
-using hostsim::Depth;
 using hostsim::World;
 using testing::DrawStaircase;
 using testing::KernelOutput;
@@ -257,11 +255,11 @@ TEST(ReadParamValues, TakesTheArraysValues) {
 // ---- smart render -----------------------------------------------------------------------
 
 struct SmartCase {
-    Depth depth;
+    effect::PixelDepth depth;
     PF_PixelFormat format;
 };
 
-void PrintTo(const SmartCase& c, std::ostream* os) { *os << static_cast<int>(c.depth) << "-bit"; }
+void PrintTo(const SmartCase& c, std::ostream* os) { *os << effect::BitsPerChannel(c.depth) << "-bit"; }
 
 class SmartRender : public ::testing::TestWithParam<SmartCase> {};
 
@@ -288,9 +286,9 @@ TEST_P(SmartRender, DispatchesByTheInputsPixelFormat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, SmartRender,
-                         ::testing::Values(SmartCase{Depth::k8, PF_PixelFormat_ARGB32},
-                                           SmartCase{Depth::k16, PF_PixelFormat_ARGB64},
-                                           SmartCase{Depth::k32, PF_PixelFormat_ARGB128}));
+                         ::testing::Values(SmartCase{effect::PixelDepth::Bits8, PF_PixelFormat_ARGB32},
+                                           SmartCase{effect::PixelDepth::Bits16, PF_PixelFormat_ARGB64},
+                                           SmartCase{effect::PixelDepth::Float32, PF_PixelFormat_ARGB128}));
 
 struct KeyCase {
     bool enable;
@@ -308,8 +306,8 @@ TEST_P(SmartRenderKey, EnableAndInvertChooseTheKernel) {
     h.host.setCheckbox(3, GetParam().enable);
     h.host.params()[index.ColorkeyInvert].u.bd.value = GetParam().invert;
     h.host.setColor(4, 20, 40, 60);
-    World input(Depth::k32, 12, 10);
-    World output(Depth::k32, 12, 10);
+    World input(effect::PixelDepth::Float32, 12, 10);
+    World output(effect::PixelDepth::Float32, 12, 10);
     DrawStaircase(input);
     ASSERT_EQ(h.host.smartRender(input, output), PF_Err_NONE);
     const ParamSnapshot values{10, FactoryDefaults.Softness, 0, GetParam().enable ? 1 : 0, 20, 40, 60,
@@ -324,8 +322,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, SmartRenderKey,
 TEST(SmartRenderFailures, ARefusedWorldSuiteLeavesAMessageAndChecksTheInputIn) {
     RenderHost h;
     h.host.refuseSuite("PF World Suite", 2);
-    World input(Depth::k8, 8, 8);
-    World output(Depth::k8, 8, 8);
+    World input(effect::PixelDepth::Bits8, 8, 8);
+    World output(effect::PixelDepth::Bits8, 8, 8);
     DrawStaircase(input);
     EXPECT_EQ(h.host.smartRender(input, output), PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_STREQ(h.host.outData().return_msg, "Couldn't load suite.");
@@ -347,8 +345,8 @@ class SmartRenderFault : public ::testing::TestWithParam<RenderFault> {};
 
 TEST_P(SmartRenderFault, TheFirstErrorWinsAndNothingStaysCheckedOut) {
     RenderHost h;
-    World input(Depth::k8, 8, 8);
-    World output(Depth::k8, 8, 8);
+    World input(effect::PixelDepth::Bits8, 8, 8);
+    World output(effect::PixelDepth::Bits8, 8, 8);
     DrawStaircase(input);
     h.host.failCallback(GetParam().which, GetParam().code);
     EXPECT_EQ(h.host.smartRender(input, output), GetParam().code);
@@ -377,8 +375,8 @@ TEST(SmartRenderFailures, WithoutPreRenderDataNothingIsDrawn) {
 TEST(SmartRenderFailures, AnUnlockablePreRenderHandleDrawsNothing) {
     RenderHost h;
     h.host.failHandleLock(1);  // pre-render's lock works, render's fails
-    World input(Depth::k8, 8, 8);
-    World output(Depth::k8, 8, 8);
+    World input(effect::PixelDepth::Bits8, 8, 8);
+    World output(effect::PixelDepth::Bits8, 8, 8);
     DrawStaircase(input);
     EXPECT_EQ(h.host.smartRender(input, output), PF_Err_NONE);
     EXPECT_EQ(output.pixelBytes(), std::vector<uint8_t>(output.pixelBytes().size(), 0));

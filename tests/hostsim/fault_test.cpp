@@ -7,11 +7,11 @@
 namespace {
 
 using hostsim::Callback;
-using hostsim::Depth;
 using hostsim::Host;
 using hostsim::World;
 using hostsim_test::Acquire;
 using hostsim_test::NoopEntry;
+using lunsen::effect::PixelDepth;
 
 TEST(Faults, RefusedSuiteGivesErrorAndNull) {
     Host host(NoopEntry);
@@ -121,17 +121,17 @@ PF_Err CallPlatformData(Host& host) {
     return host.inData().utils->get_platform_data(host.inData().effect_ref, 0, &window);
 }
 PF_Err CallPixelData8(Host& host) {
-    World w(Depth::k8, 1, 1);
+    World w(PixelDepth::Bits8, 1, 1);
     PF_Pixel8* p = nullptr;
     return host.inData().utils->get_pixel_data8(w.def(), nullptr, &p);
 }
 PF_Err CallPixelData16(Host& host) {
-    World w(Depth::k16, 1, 1);
+    World w(PixelDepth::Bits16, 1, 1);
     PF_Pixel16* p = nullptr;
     return host.inData().utils->get_pixel_data16(w.def(), nullptr, &p);
 }
 PF_Err CallCopy(Host& host) {
-    World a(Depth::k8, 1, 1), b(Depth::k8, 1, 1);
+    World a(PixelDepth::Bits8, 1, 1), b(PixelDepth::Bits8, 1, 1);
     auto* s = Acquire<PF_WorldTransformSuite1>(host.inData(), kPFWorldTransformSuite, 1);
     return s->copy(host.inData().effect_ref, a.def(), b.def(), nullptr, nullptr);
 }
@@ -149,7 +149,7 @@ PF_Err CallDisposeWorld(Host& host) {
     return s->dispose_world(host.inData().effect_ref, &w);
 }
 PF_Err CallPixelFormat(Host& host) {
-    World w(Depth::k8, 1, 1);
+    World w(PixelDepth::Bits8, 1, 1);
     PF_PixelFormat f = 0;
     return Acquire<PF_WorldSuite2>(host.inData(), kPFWorldSuite, 2)->PF_GetPixelFormat(w.def(), &f);
 }
@@ -241,7 +241,7 @@ TEST_P(SmartCallbackFaults, FailWithTheCode) {
     smart_target = GetParam();
     smart_result = 12345;
     Host host(SmartEffect);
-    World in(Depth::k8, 1, 1), out(Depth::k8, 1, 1);
+    World in(PixelDepth::Bits8, 1, 1), out(PixelDepth::Bits8, 1, 1);
     ASSERT_EQ(host.smartRender(in, out), PF_Err_NONE);
     EXPECT_EQ(smart_result, PF_Err_NONE);
     host.failCallback(GetParam(), 777);

@@ -7,12 +7,11 @@
 #include "suite_access.h"
 
 namespace {
-
-using hostsim::Depth;
 using hostsim::Host;
 using hostsim::World;
 using hostsim_test::Acquire;
 using hostsim_test::NoopEntry;
+using lunsen::effect::PixelDepth;
 
 PF_ParamDef Slider(A_long id, A_long value) {
     PF_ParamDef def{};
@@ -152,7 +151,7 @@ TEST(ClassicRender, InputLayerIsACopyOfTheInputRecordThatTheHostStillKnows) {
         return err;
     };
     Host host(effect);
-    World input(Depth::k16, 6, 2, 64), output(Depth::k16, 6, 2);
+    World input(PixelDepth::Bits16, 6, 2, 64), output(PixelDepth::Bits16, 6, 2);
     ASSERT_EQ(host.render(input, output), PF_Err_NONE);
     EXPECT_EQ(seen.layerData, input.def()->data);
     EXPECT_EQ(seen.format, PF_PixelFormat_ARGB64);

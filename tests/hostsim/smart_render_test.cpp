@@ -10,12 +10,11 @@
 #include "suite_access.h"
 
 namespace {
-
-using hostsim::Depth;
 using hostsim::Host;
 using hostsim::World;
 using hostsim_test::Acquire;
 using hostsim_test::Release;
+using lunsen::effect::PixelDepth;
 
 constexpr int32_t kRecordValue = 0x5EC0DA7A;
 
@@ -77,12 +76,12 @@ void FillPattern(World& world, int seed) {
     for (size_t i = 0; i < world.bytes().size(); ++i) world.bytes()[i] = static_cast<uint8_t>(i * 7 + seed);
 }
 
-class SmartRoundTrip : public testing::TestWithParam<Depth> {};
+class SmartRoundTrip : public testing::TestWithParam<PixelDepth> {};
 
 TEST_P(SmartRoundTrip, OutputIsTheInputAndNothingIsLeftBehind) {
     Host host(CopyingEffect);
-    World input(GetParam(), 5, 3, 5 * static_cast<int>(GetParam()) / 2 + 12);
-    World output(GetParam(), 5, 3, 5 * static_cast<int>(GetParam()) / 2 + 4);
+    World input(GetParam(), 5, 3, 5 * lunsen::effect::BytesPerPixel(GetParam()) + 12);
+    World output(GetParam(), 5, 3, 5 * lunsen::effect::BytesPerPixel(GetParam()) + 4);
     FillPattern(input, 1);
     const std::vector<uint8_t> input_before = input.bytes();
 
@@ -105,7 +104,8 @@ TEST_P(SmartRoundTrip, OutputIsTheInputAndNothingIsLeftBehind) {
     EXPECT_EQ(host.badCalls(), 0) << testing::PrintToString(host.misuseLog());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllDepths, SmartRoundTrip, testing::Values(Depth::k8, Depth::k16, Depth::k32));
+INSTANTIATE_TEST_SUITE_P(AllDepths, SmartRoundTrip,
+                         testing::Values(PixelDepth::Bits8, PixelDepth::Bits16, PixelDepth::Float32));
 
 TEST(SmartPreRender, HandsOverTheRequestAndTheChosenLayerResult) {
     Host host(CopyingEffect);
@@ -133,7 +133,7 @@ TEST(SmartRender, PixelCheckoutOfAnIdNeverCheckedOutIsRefused) {
         return static_cast<PF_SmartRenderExtra*>(extra)->cb->checkout_layer_pixels(in->effect_ref, 3, &world);
     };
     Host host(effect);
-    World input(Depth::k8, 2, 2), output(Depth::k8, 2, 2);
+    World input(PixelDepth::Bits8, 2, 2), output(PixelDepth::Bits8, 2, 2);
     EXPECT_EQ(host.smartRender(input, output), PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(host.badCalls(), 1);
 }
@@ -146,7 +146,7 @@ TEST(SmartRender, EightThreadsWithAHostEach) {
         threads.emplace_back([t, &failures] {
             Host host(CopyingEffect);
             for (int f = 0; f < kFrames; ++f) {
-                World input(Depth::k8, 16 + t, 9, 0), output(Depth::k8, 16 + t, 9, 0);
+                World input(PixelDepth::Bits8, 16 + t, 9, 0), output(PixelDepth::Bits8, 16 + t, 9, 0);
                 FillPattern(input, t * 100 + f);
                 if (host.smartRender(input, output) != PF_Err_NONE || output.pixelBytes() != input.pixelBytes())
                     ++failures[t];
@@ -168,7 +168,7 @@ TEST(SmartRender, EightThreadsSharingOneHost) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t, &host, &failures] {
             for (int f = 0; f < kFrames; ++f) {
-                World input(Depth::k16, 7, 5 + t, 0), output(Depth::k16, 7, 5 + t, 0);
+                World input(PixelDepth::Bits16, 7, 5 + t, 0), output(PixelDepth::Bits16, 7, 5 + t, 0);
                 FillPattern(input, t + f);
                 if (host.smartRender(input, output) != PF_Err_NONE || output.pixelBytes() != input.pixelBytes())
                     ++failures[t];

@@ -5,12 +5,11 @@
 #include "suite_access.h"
 
 namespace {
-
-using hostsim::Depth;
 using hostsim::Host;
 using hostsim::World;
 using hostsim_test::Acquire;
 using hostsim_test::NoopEntry;
+using lunsen::effect::PixelDepth;
 
 class WorldSuites : public testing::Test {
 protected:
@@ -49,7 +48,7 @@ TEST_F(WorldSuites, DisposingTwiceOrAForeignWorldIsRefused) {
     PF_EffectWorld copy = world;  // the host knows its worlds by their pixels
     ASSERT_EQ(v1->dispose_world(ref, &copy), PF_Err_NONE);
     EXPECT_EQ(v1->dispose_world(ref, &world), PF_Err_BAD_CALLBACK_PARAM);
-    World mine(Depth::k8, 2, 2);
+    World mine(PixelDepth::Bits8, 2, 2);
     EXPECT_EQ(v1->dispose_world(ref, mine.def()), PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(host.badCalls(), 2);
 }
@@ -79,11 +78,12 @@ TEST_F(WorldSuites, UnclearedPixelsStartWithTheFreshMemoryPattern) {
 
 TEST_F(WorldSuites, PixelFormatOfTestWorldsAndCopiesOfTheirRecords) {
     struct Case {
-        Depth depth;
+        PixelDepth depth;
         PF_PixelFormat format;
     };
-    for (const Case c : {Case{Depth::k8, PF_PixelFormat_ARGB32}, Case{Depth::k16, PF_PixelFormat_ARGB64},
-                         Case{Depth::k32, PF_PixelFormat_ARGB128}}) {
+    for (const Case c :
+         {Case{PixelDepth::Bits8, PF_PixelFormat_ARGB32}, Case{PixelDepth::Bits16, PF_PixelFormat_ARGB64},
+          Case{PixelDepth::Float32, PF_PixelFormat_ARGB128}}) {
         World world(c.depth, 3, 3, 200);
         PF_PixelFormat format = 0;
         EXPECT_EQ(v2->PF_GetPixelFormat(world.def(), &format), PF_Err_NONE);
@@ -101,10 +101,10 @@ TEST_F(WorldSuites, PixelFormatOfTestWorldsAndCopiesOfTheirRecords) {
     EXPECT_EQ(format, PF_PixelFormat_INVALID);
 }
 
-class WorldCopy : public WorldSuites, public testing::WithParamInterface<Depth> {};
+class WorldCopy : public WorldSuites, public testing::WithParamInterface<PixelDepth> {};
 
 TEST_P(WorldCopy, WholeFrameCopyHonoursEachWorldsRowbytes) {
-    const int bpp = static_cast<int>(GetParam()) / 2;
+    const int bpp = lunsen::effect::BytesPerPixel(GetParam());
     World src(GetParam(), 5, 4, 5 * bpp + 16);
     World dst(GetParam(), 5, 4, 5 * bpp + 48);
     for (size_t i = 0; i < src.bytes().size(); ++i) src.bytes()[i] = static_cast<uint8_t>(i * 13 + 5);
@@ -120,15 +120,16 @@ TEST_P(WorldCopy, WholeFrameCopyHonoursEachWorldsRowbytes) {
 
 TEST_P(WorldCopy, MismatchedDepthsAreRefused) {
     World src(GetParam(), 2, 2);
-    World dst(GetParam() == Depth::k8 ? Depth::k16 : Depth::k8, 2, 2);
+    World dst(GetParam() == PixelDepth::Bits8 ? PixelDepth::Bits16 : PixelDepth::Bits8, 2, 2);
     EXPECT_EQ(transform->copy(ref, src.def(), dst.def(), nullptr, nullptr), PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(host.worldCopies(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllDepths, WorldCopy, testing::Values(Depth::k8, Depth::k16, Depth::k32));
+INSTANTIATE_TEST_SUITE_P(AllDepths, WorldCopy,
+                         testing::Values(PixelDepth::Bits8, PixelDepth::Bits16, PixelDepth::Float32));
 
 TEST_F(WorldSuites, CopyClipsToTheSmallerWorld) {
-    World src(Depth::k8, 4, 4), dst(Depth::k8, 2, 3);
+    World src(PixelDepth::Bits8, 4, 4), dst(PixelDepth::Bits8, 2, 3);
     for (size_t i = 0; i < src.bytes().size(); ++i) src.bytes()[i] = static_cast<uint8_t>(i);
     ASSERT_EQ(transform->copy(ref, src.def(), dst.def(), nullptr, nullptr), PF_Err_NONE);
     for (int y = 0; y < 3; ++y)
@@ -138,7 +139,7 @@ TEST_F(WorldSuites, CopyClipsToTheSmallerWorld) {
 // Worlds without row padding are copied as one block; a band of whole rows
 // must still land at the destination rectangle's row and nowhere else.
 TEST_F(WorldSuites, CopyOfWholeRowsBetweenUnpaddedWorldsLandsOnTheRightRows) {
-    World src(Depth::k8, 3, 5), dst(Depth::k8, 3, 5);
+    World src(PixelDepth::Bits8, 3, 5), dst(PixelDepth::Bits8, 3, 5);
     for (size_t i = 0; i < src.bytes().size(); ++i) src.bytes()[i] = static_cast<uint8_t>(i + 1);
     std::fill(dst.bytes().begin(), dst.bytes().end(), uint8_t{0xEE});
     PF_Rect from{0, 1, 3, 3};  // rows 1 and 2
@@ -154,7 +155,7 @@ TEST_F(WorldSuites, CopyOfWholeRowsBetweenUnpaddedWorldsLandsOnTheRightRows) {
 }
 
 TEST_F(WorldSuites, PixelDataAnswersOnlyForTheAskedDepth) {
-    World w8(Depth::k8, 2, 2), w16(Depth::k16, 2, 2), w32(Depth::k32, 2, 2);
+    World w8(PixelDepth::Bits8, 2, 2), w16(PixelDepth::Bits16, 2, 2), w32(PixelDepth::Float32, 2, 2);
     PF_EffectWorld layer_copy = *w16.def();
     auto* utils = host.inData().utils;
     PF_Pixel8* p8 = nullptr;

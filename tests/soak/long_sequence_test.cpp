@@ -11,10 +11,9 @@
 #include "hostsim/hostsim.h"
 
 namespace {
-
-using hostsim::Depth;
 using hostsim::Host;
 using hostsim::World;
+using lunsen::effect::PixelDepth;
 
 // Bytes the heap holds in use now (0 where the allocator does not say, as
 // under the sanitizers, whose own leak checks cover those builds).
@@ -35,7 +34,7 @@ TEST(LongSequence, ThousandsOfFramesKeepTheHeapFlat) {
     ASSERT_EQ(host.globalSetup(), PF_Err_NONE);
     ASSERT_EQ(host.paramsSetup(), PF_Err_NONE);
     ASSERT_EQ(host.sequenceSetup(), PF_Err_NONE);
-    World input(Depth::k8, 12, 9), output(Depth::k8, 12, 9);
+    World input(PixelDepth::Bits8, 12, 9), output(PixelDepth::Bits8, 12, 9);
     DrawStep(input);
 
     auto render = [&](int frames) {

@@ -31,10 +31,9 @@
 #include "hostsim/hostsim.h"
 
 namespace {
-
-using hostsim::Depth;
 using hostsim::Host;
 using hostsim::World;
+using lunsen::effect::PixelDepth;
 
 constexpr int kCommandsPerDay = 10000;
 
@@ -113,13 +112,13 @@ void Draw(const Picture& p, World& w) {
         for (int x = 0; x < p.width; ++x) {
             const auto& c = p.argb[static_cast<size_t>(y) * p.width + x];
             switch (w.depth()) {
-            case Depth::k8: w.at<PF_Pixel8>(x, y) = PF_Pixel8{c[0], c[1], c[2], c[3]}; break;
-            case Depth::k16: {
+            case PixelDepth::Bits8: w.at<PF_Pixel8>(x, y) = PF_Pixel8{c[0], c[1], c[2], c[3]}; break;
+            case PixelDepth::Bits16: {
                 auto s = [](uint8_t v) { return static_cast<A_u_short>(v * 32768 / 255); };
                 w.at<PF_Pixel16>(x, y) = PF_Pixel16{s(c[0]), s(c[1]), s(c[2]), s(c[3])};
                 break;
             }
-            case Depth::k32: {
+            case PixelDepth::Float32: {
                 auto f = [](uint8_t v) { return static_cast<float>(v) / 255.0f; };
                 w.at<PF_PixelFloat>(x, y) = PF_PixelFloat{f(c[0]), f(c[1]), f(c[2]), f(c[3])};
                 break;
@@ -131,9 +130,9 @@ void Draw(const Picture& p, World& w) {
 // A frame the host hands over: input and output worlds of one depth, each
 // with its own row padding.
 struct FrameWorlds {
-    FrameWorlds(const Picture& p, Depth depth, int in_pad, int out_pad)
-        : input(depth, p.width, p.height, p.width * static_cast<int>(depth) / 2 + in_pad),
-          output(depth, p.width, p.height, p.width * static_cast<int>(depth) / 2 + out_pad) {
+    FrameWorlds(const Picture& p, PixelDepth depth, int in_pad, int out_pad)
+        : input(depth, p.width, p.height, p.width * lunsen::effect::BytesPerPixel(depth) + in_pad),
+          output(depth, p.width, p.height, p.width * lunsen::effect::BytesPerPixel(depth) + out_pad) {
         Draw(p, input);
         before = input.bytes();
     }
@@ -238,7 +237,7 @@ TEST(Soak, AWorkingDayLeavesNothingBehind) {
     for (int i = 0; i < 6; ++i) pictures.push_back(MakePicture(rng, 64, 48));
     for (auto [w, h] : {std::pair{1, 1}, std::pair{5, 3}, std::pair{1, 40}, std::pair{33, 1}, std::pair{17, 29}})
         pictures.push_back(MakePicture(rng, w, h));
-    const Depth depths[] = {Depth::k8, Depth::k16, Depth::k32};
+    const PixelDepth depths[] = {PixelDepth::Bits8, PixelDepth::Bits16, PixelDepth::Float32};
 
     auto main = std::make_unique<Instance>(folder.pluginPath(), hostsim::AfterEffects());
     // What each (picture, depth, path, values) rendered to the first time.
@@ -251,10 +250,10 @@ TEST(Soak, AWorkingDayLeavesNothingBehind) {
             const size_t pic = rng() % 8 < 6 ? rng() % 6 : 6 + rng() % 5;
             const bool smart = roll < 600;
             // The classic path knows 8- and 16-bit frames only.
-            const Depth depth = depths[rng() % (smart ? 3 : 2)];
+            const PixelDepth depth = depths[rng() % (smart ? 3 : 2)];
             FrameWorlds frame(pictures[pic], depth, 4 * static_cast<int>(rng() % 5), 4 * static_cast<int>(rng() % 5));
             ASSERT_EQ(main->Frame(frame, smart), PF_Err_NONE)
-                << "frame " << pic << " at depth " << static_cast<int>(depth);
+                << "frame " << pic << " at depth " << lunsen::effect::BitsPerChannel(depth);
             ASSERT_EQ(frame.input.bytes(), frame.before) << "the input layer was written";
             // The same frame with the same values renders the same all day.
             const auto key = std::make_tuple(pic, static_cast<int>(depth), smart, main->Values());
@@ -323,7 +322,7 @@ TEST(Soak, FramesOnFourThreadsOfOneInstance) {
     instance.host().setColor(4, 255, 255, 255);
     ASSERT_EQ(instance.host().userChangedParam(instance.host().paramIndexById(3)), PF_Err_NONE);
 
-    const Depth depths[] = {Depth::k8, Depth::k16, Depth::k32};
+    const PixelDepth depths[] = {PixelDepth::Bits8, PixelDepth::Bits16, PixelDepth::Float32};
     std::map<std::pair<size_t, int>, std::vector<uint8_t>> serial;
     for (size_t p = 0; p < pictures.size(); ++p)
         for (int d = 0; d < 3; ++d) {
