@@ -9,7 +9,8 @@
 #                           PySide2 from PYTHONPATH (Debian's when unset)
 # Each host named renders the frames of `lunsen render` at the depths it
 # hands over (MLT: 8 and 16 bits straight; Natron: float premultiplied) with
-# the defaults, other settings and the key on. No host named: skipped.
+# the defaults, other settings, the key on and soft alpha (and, in MLT, both
+# row orders). No host named: skipped.
 #   ofx_real_hosts_test.sh BUNDLE LUNSEN SAME_PIXELS SOURCE_DIR
 bundle=$1 lunsen=$2 same_pixels=$3 src=$4
 . "$(dirname "$0")/host_test_lib.sh"
@@ -92,6 +93,14 @@ if [ -n "${LUNSEN_MELT_OFX:-}" ]; then
     depth "mlt 16-bit $name depth" "$work/mlt16-$name.png" uint16
   done
   differs "mlt smooths" "$work/mlt8-defaults.png" "$cel"
+  # mlt_origin=1 hands the same memory with positive row bytes, which by the
+  # standard's bottom-up rows is the picture upside down: the effect must
+  # give the pixels of the flipped frame, flipped back.
+  melt_render "$work/mlt8-top-down" "$cel" rgba "mlt_origin=1"
+  ffmpeg -v error -y -i "$cel" -vf vflip "$work/cel-flipped.png"
+  "$lunsen" render "$work/cel-flipped.png" "$work/flipped.lunsen.png" --quiet
+  ffmpeg -v error -y -i "$work/flipped.lunsen.png" -vf vflip "$work/mlt8-top-down.lunsen.png"
+  same "mlt 8-bit positive row bytes" "$work/mlt8-top-down.png" "$work/mlt8-top-down.lunsen.png"
 fi
 
 # Natron builds Read -> lunsen -> Write from a script; Write keeps float.
