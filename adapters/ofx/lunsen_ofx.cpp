@@ -6,6 +6,7 @@
 // not all there yet then): clips are read only at render. Nothing is thrown
 // out of the entry points.
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "adapters/ofx/api/ofx_image_effect.h"
@@ -27,8 +28,11 @@ namespace {
 
 inline constexpr const char* kPluginIdentifier = "org.lunsen.smooth";
 
-// The host and its suites, set once when the binary is loaded, before any
-// render.
+// The host and its suites. A host sets them before its first render, but
+// MLT sets the host and loads again for every instance, from the threads
+// that render: the same host's suites are then kept as they are, so renders
+// on other threads never see them written. gLoading orders the first loads.
+std::mutex gLoading;
 const OfxHost* gHost = nullptr;
 const OfxPropertySuiteV1* gProps = nullptr;
 const OfxImageEffectSuiteV1* gEffects = nullptr;
@@ -40,7 +44,9 @@ const Suite* Fetch(const char* name, int version) {
 }
 
 OfxStatus Load() {
+    const std::lock_guard lock(gLoading);
     if (!gHost || !gHost->fetchSuite) return kOfxStatErrMissingHostFeature;
+    if (gProps && gEffects && gParams) return kOfxStatOK;
     gProps = Fetch<OfxPropertySuiteV1>(kOfxPropertySuite, kOfxPropertySuiteVersion);
     gEffects = Fetch<OfxImageEffectSuiteV1>(kOfxImageEffectSuite, kOfxImageEffectSuiteVersion);
     gParams = Fetch<OfxParameterSuiteV1>(kOfxParameterSuite, kOfxParameterSuiteVersion);
@@ -240,7 +246,14 @@ OfxStatus MainEntry(const char* action, const void* handle, OfxPropertySetHandle
     }
 }
 
-void SetHost(OfxHost* host) { gHost = host; }
+void SetHost(OfxHost* host) {
+    const std::lock_guard lock(gLoading);
+    if (gHost == host) return;
+    gHost = host;
+    gProps = nullptr;
+    gEffects = nullptr;
+    gParams = nullptr;
+}
 
 OfxPlugin gPlugin = {kOfxImageEffectPluginApi,
                      kOfxImageEffectPluginApiVersion,

@@ -40,11 +40,13 @@ PROFILE
 profile 640 360
 
 # render NAME IN [PROPERTY=VALUE ...]: one frame through the filter.
+# terminate_on_pause: melt otherwise now and then ends a one-frame render
+# before the consumer has written the frame (exit 0, no file).
 render() {
   local name=$1 in=$2
   shift 2
   melt -profile "$work/profile" "$in" out=0 -attach "$filter" "$@" \
-    -consumer "avformat:$work/$name.melt%d.png" vcodec=png pix_fmt=rgba >"$work/$name.log" 2>&1 ||
+    -consumer "avformat:$work/$name.melt%d.png" vcodec=png pix_fmt=rgba terminate_on_pause=1 >"$work/$name.log" 2>&1 ||
     { cat "$work/$name.log"; }
 }
 

@@ -279,7 +279,8 @@ TEST_F(OfxDescribe, OutputBeyondTheSourceIsTransparentBlack) {
 
 // Several renders at once through one instance, each of its own picture,
 // give what each gives alone (and, under ThreadSanitizer, share nothing
-// unguarded).
+// unguarded), also while other threads set the host and load again, as MLT
+// does for every instance it makes.
 TEST_F(OfxDescribe, RendersAtOnceThroughOneInstance) {
     Settings s;
     s.threshold = 18, s.key = true, s.red = 235, s.green = 217, s.blue = 153, s.keyThreshold = 20;
@@ -299,7 +300,8 @@ TEST_F(OfxDescribe, RendersAtOnceThroughOneInstance) {
         threads.emplace_back([&, t] {
             for (int r = 0; r < kRounds; ++r) {
                 HostFrame out = Blank(sources[t]);
-                if (host_->Render(*instance, sources[t].image, out.image) != kOfxStatOK ||
+                if (host_->Load() != kOfxStatOK ||
+                    host_->Render(*instance, sources[t].image, out.image) != kOfxStatOK ||
                     out.memory != expected[t].memory)
                     ++failures[t];
             }
