@@ -20,6 +20,7 @@
 #include "engine/edge_sweep.h"
 #include "engine/edge_sweep_cells.h"
 #include "engine/pixels_differ.h"
+#include "engine/rgba_pixel.h"
 #include "engine/simd.h"
 #include "engine/world_view.h"
 #include "sdk/pf_world.h"
@@ -38,6 +39,18 @@ struct DifferOf<PF_Pixel16> {
 };
 template <>
 struct DifferOf<PF_PixelFloat> {
+    using Type = DifferFloat;
+};
+template <>
+struct DifferOf<RgbaPixel8> {
+    using Type = Differ8;
+};
+template <>
+struct DifferOf<RgbaPixel16> {
+    using Type = Differ16;
+};
+template <>
+struct DifferOf<RgbaPixelFloat> {
     using Type = DifferFloat;
 };
 
@@ -93,6 +106,8 @@ void SweepRowsSse2(const WorldView<Pixel>& pixels, SweepThreshold<Pixel> thresho
 // runs AVX2 code.
 bool ProcessorRunsAvx2();
 void SweepRowsAvx2(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
+                   int32_t yEnd);
+void SweepRowsAvx2(const WorldView<RgbaPixel8>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
                    int32_t yEnd);
 #endif
 
