@@ -10,17 +10,30 @@ namespace lunsen::adapters {
 
 namespace {
 
+// SampleToHost16 in a form the compiler turns into vector code, where the
+// division by 65535 stays one division a sample: (v * 32768 + 32767) / 65535
+// is (v + 1) / 2 plus (v - 1) / 131070, a fraction that never carries to the
+// next integer, so the two agree for every sample (checked here).
+constexpr uint16_t HalfUp(uint16_t v) { return static_cast<uint16_t>((static_cast<uint32_t>(v) + 1u) >> 1); }
+constexpr bool HalfUpIsSampleToHost16() {
+    for (uint32_t v = 0; v <= 0xffff; ++v) {
+        if (HalfUp(static_cast<uint16_t>(v)) != SampleToHost16(static_cast<uint16_t>(v))) return false;
+    }
+    return true;
+}
+static_assert(HalfUpIsSampleToHost16());
+
 // The open hosts' 16-bit samples to the engine's scale: into `to` and, when
 // `copy` is not null, into `copy` as well (the output's starting copy, so it
 // costs no pass of its own). `copy` may be `from` itself (frames rendered in
 // place): each sample is read before it is written.
 void ToEngine16(const uint16_t* from, uint16_t* __restrict to, uint16_t* copy, size_t samples) {
     if (!copy) {
-        for (size_t i = 0; i < samples; ++i) to[i] = SampleToHost16(from[i]);
+        for (size_t i = 0; i < samples; ++i) to[i] = HalfUp(from[i]);
         return;
     }
     for (size_t i = 0; i < samples; ++i) {
-        const uint16_t v = SampleToHost16(from[i]);
+        const uint16_t v = HalfUp(from[i]);
         to[i] = v;
         copy[i] = v;
     }
