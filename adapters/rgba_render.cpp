@@ -119,11 +119,12 @@ std::string RgbaRenderer::Render(PixelDepth depth, const void* in, void* out, in
     // frames rendered in place hold it already, so neither costs a pass of
     // its own; otherwise the memory host copies. With a key the engine
     // writes its own keyed copy.
-    const bool prefill = inPlace || (rescale && settings.keyMode == KeyMode::None);
+    const bool rescaleIntoOutput = rescale && settings.keyMode == KeyMode::None;
+    const bool prefill = inPlace || rescaleIntoOutput;
     const size_t samples = pixels * 4;
     if (rescale) {
         ToEngine16(static_cast<const uint16_t*>(in), reinterpret_cast<uint16_t*>(input_.get()),
-                   prefill ? static_cast<uint16_t*>(out) : nullptr, samples);
+                   rescaleIntoOutput ? static_cast<uint16_t*>(out) : nullptr, samples);
     } else if (inPlace) {
         std::memcpy(input_.get(), in, bytes);
     }

@@ -37,9 +37,7 @@ struct SweepThresholdOf<PF_PixelFloat> {
     using Type = float;
 };
 template <>
-struct SweepThresholdOf<RgbaPixelFloat> {
-    using Type = float;
-};
+struct SweepThresholdOf<RgbaPixelFloat> : SweepThresholdOf<PF_PixelFloat> {};
 template <class Pixel>
 using SweepThreshold = typename SweepThresholdOf<Pixel>::Type;
 

@@ -41,18 +41,13 @@ template <>
 struct DifferOf<PF_PixelFloat> {
     using Type = DifferFloat;
 };
+// The same tests for either layout.
 template <>
-struct DifferOf<RgbaPixel8> {
-    using Type = Differ8;
-};
+struct DifferOf<RgbaPixel8> : DifferOf<PF_Pixel> {};
 template <>
-struct DifferOf<RgbaPixel16> {
-    using Type = Differ16;
-};
+struct DifferOf<RgbaPixel16> : DifferOf<PF_Pixel16> {};
 template <>
-struct DifferOf<RgbaPixelFloat> {
-    using Type = DifferFloat;
-};
+struct DifferOf<RgbaPixelFloat> : DifferOf<PF_PixelFloat> {};
 
 // One group of four at a time, one test at a time.
 template <class Pixel>
