@@ -40,7 +40,9 @@ constexpr int32_t BytesPerPixel(PixelDepth depth) {
 }
 
 // The channels' order in memory: Argb, alpha first (the After Effects
-// host's); Rgba, alpha last (the open hosts' and image files').
+// host's); Rgba, alpha last (the open hosts' and image files'). Rgba frames
+// render in programs linked with the engine library; the plug-in, which
+// carries only the Argb kernels, refuses them as unusable frames.
 enum class PixelLayout : int32_t { Argb, Rgba };
 
 // None: no key. Key: pixels of the key colour become transparent before
