@@ -1,6 +1,5 @@
 #include "adapters/rgba_render.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -11,92 +10,44 @@ namespace lunsen::adapters {
 
 namespace {
 
-// Per sample type: the maps between a host sample and an engine value.
-template <class T>
-struct Scale;
-template <>
-struct Scale<uint8_t> {
-    static uint8_t ToEngine(uint8_t v) { return v; }
-    static uint8_t ToHost(uint8_t h) { return h; }
-};
-template <>
-struct Scale<uint16_t> {
-    static uint16_t ToEngine(uint16_t v) { return SampleToHost16(v); }
-    static uint16_t ToHost(uint16_t h) { return HostToSample16(h); }
-};
-template <>
-struct Scale<float> {
-    static float ToEngine(float v) { return v; }
-    static float ToHost(float h) { return h; }
-};
-
-// RGBA host samples to ARGB engine values, into `to` and, when `copy` is
-// not null, into `copy` as well (the output's starting copy: 8-bit frames
-// write it in the same pass, below). No two of the three overlap.
-template <class T>
-void ToEngine(const T* __restrict from, T* __restrict to, T* __restrict copy, size_t pixels) {
-    for (size_t i = 0; i < pixels; ++i, from += 4, to += 4) {
-        to[0] = Scale<T>::ToEngine(from[3]);
-        to[1] = Scale<T>::ToEngine(from[0]);
-        to[2] = Scale<T>::ToEngine(from[1]);
-        to[3] = Scale<T>::ToEngine(from[2]);
+// SampleToHost16 in a form the compiler turns into vector code, where the
+// division by 65535 stays one division a sample: (v * 32768 + 32767) / 65535
+// is (v + 1) / 2 plus (v - 1) / 131070, a fraction that never carries to the
+// next integer, so the two agree for every sample (checked here).
+constexpr uint16_t HalfUp(uint16_t v) { return static_cast<uint16_t>((static_cast<uint32_t>(v) + 1u) >> 1); }
+constexpr bool HalfUpIsSampleToHost16() {
+    for (uint32_t v = 0; v <= 0xffff; ++v) {
+        if (HalfUp(static_cast<uint16_t>(v)) != SampleToHost16(static_cast<uint16_t>(v))) return false;
     }
-    if (copy) std::memcpy(copy, to - pixels * 4, pixels * 4 * sizeof(T));
+    return true;
 }
+static_assert(HalfUpIsSampleToHost16());
 
-// ARGB engine values to RGBA host samples, in place.
-template <class T>
-void ToHostInPlace(T* p, size_t pixels) {
-    for (size_t i = 0; i < pixels; ++i, p += 4) {
-        const T a = p[0], r = p[1], g = p[2], b = p[3];
-        p[0] = Scale<T>::ToHost(r);
-        p[1] = Scale<T>::ToHost(g);
-        p[2] = Scale<T>::ToHost(b);
-        p[3] = Scale<T>::ToHost(a);
+// The open hosts' 16-bit samples to the engine's scale: into `to` and, when
+// `copy` is not null, into `copy` as well (the output's starting copy, so it
+// costs no pass of its own). `copy` may be `from` itself (frames rendered in
+// place): each sample is read before it is written.
+void ToEngine16(const uint16_t* from, uint16_t* __restrict to, uint16_t* copy, size_t samples) {
+    if (!copy) {
+        for (size_t i = 0; i < samples; ++i) to[i] = HalfUp(from[i]);
+        return;
+    }
+    for (size_t i = 0; i < samples; ++i) {
+        const uint16_t v = HalfUp(from[i]);
+        to[i] = v;
+        copy[i] = v;
     }
 }
 
-// 8-bit pixels as four-byte words: the reorder is a rotation by one byte,
-// which the compiler turns into wide shuffles.
-constexpr uint32_t RgbaToArgb(uint32_t v) {
-    if constexpr (std::endian::native == std::endian::little) return std::rotl(v, 8);
-    return std::rotr(v, 8);
-}
-constexpr uint32_t ArgbToRgba(uint32_t v) {
-    if constexpr (std::endian::native == std::endian::little) return std::rotr(v, 8);
-    return std::rotl(v, 8);
-}
-
-template <bool kCopy>
-void RotateToEngine(const uint8_t* __restrict from, uint8_t* __restrict to, uint8_t* __restrict copy, size_t pixels) {
-    for (size_t i = 0; i < pixels; ++i) {
-        uint32_t v;
-        std::memcpy(&v, from + i * 4, 4);
-        v = RgbaToArgb(v);
-        std::memcpy(to + i * 4, &v, 4);
-        if constexpr (kCopy) std::memcpy(copy + i * 4, &v, 4);
-    }
-}
-
-template <>
-void ToEngine(const uint8_t* __restrict from, uint8_t* __restrict to, uint8_t* __restrict copy, size_t pixels) {
-    if (copy) return RotateToEngine<true>(from, to, copy, pixels);
-    RotateToEngine<false>(from, to, nullptr, pixels);
-}
-
-template <>
-void ToHostInPlace(uint8_t* p, size_t pixels) {
-    for (size_t i = 0; i < pixels; ++i) {
-        uint32_t v;
-        std::memcpy(&v, p + i * 4, 4);
-        v = ArgbToRgba(v);
-        std::memcpy(p + i * 4, &v, 4);
-    }
+// The engine's 16-bit values back to the host's scale, in place (from
+// `from` into `to` when they differ).
+void ToHost16(const uint16_t* from, uint16_t* to, size_t samples) {
+    for (size_t i = 0; i < samples; ++i) to[i] = HostToSample16(from[i]);
 }
 
 // The engine's host for a frame whose output already holds the copy of the
-// input, written while the input was reordered: the copy is done, the
-// scratch world comes from memory.
+// input, written while the input was rescaled (or the frame rendered in
+// place): the copy is done, the scratch world comes from memory.
 class PrefilledOutputHost final : public FrameHost {
 public:
     explicit PrefilledOutputHost(MemoryHost& memory) : memory_(memory) {}
@@ -109,27 +60,6 @@ public:
 private:
     MemoryHost& memory_;
 };
-
-template <class T>
-void ToEngineAs(const void* from, void* to, void* copy, size_t pixels) {
-    ToEngine(static_cast<const T*>(from), static_cast<T*>(to), static_cast<T*>(copy), pixels);
-}
-
-void ToEngineAt(PixelDepth depth, const void* from, void* to, void* copy, size_t pixels) {
-    switch (depth) {
-    case PixelDepth::Bits8: return ToEngineAs<uint8_t>(from, to, copy, pixels);
-    case PixelDepth::Bits16: return ToEngineAs<uint16_t>(from, to, copy, pixels);
-    case PixelDepth::Float32: return ToEngineAs<float>(from, to, copy, pixels);
-    }
-}
-
-void ToHostAt(PixelDepth depth, void* p, size_t pixels) {
-    switch (depth) {
-    case PixelDepth::Bits8: return ToHostInPlace(static_cast<uint8_t*>(p), pixels);
-    case PixelDepth::Bits16: return ToHostInPlace(static_cast<uint16_t*>(p), pixels);
-    case PixelDepth::Float32: return ToHostInPlace(static_cast<float*>(p), pixels);
-    }
-}
 
 // Pixels of a frame, or 0 when there are none or more than memory can count
 // in bytes at the deepest depth.
@@ -171,22 +101,38 @@ std::string RgbaRenderer::Render(PixelDepth depth, const void* in, void* out, in
 
     const size_t pixels = PixelCount(width, height);
     const size_t bytes = pixels * static_cast<size_t>(BytesPerPixel(depth));
-    if (bytes > inputBytes_) {
+    // The engine reads the host's frame as it is, in its own red, green,
+    // blue, alpha layout. It needs an input of its own only when the frames
+    // are one (it reads the input while writing the output) or its 16-bit
+    // scale differs from the host's.
+    const bool inPlace = in == out;
+    const bool rescale = depth == PixelDepth::Bits16;
+    const bool ownInput = inPlace || rescale;
+    if (ownInput && bytes > inputBytes_) {
         input_.reset(new (std::nothrow) uint8_t[bytes]);
         inputBytes_ = input_ ? bytes : 0;
         if (!input_)
             return refuse("not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) + " frame");
     }
     // Without a key the engine starts the output as the host's copy of the
-    // input; written here in the pass that reorders the input (unless the
-    // frames are one), it costs no pass of its own. With a key the engine
+    // input. 16-bit frames get it in the pass that rescales the input, and
+    // frames rendered in place hold it already, so neither costs a pass of
+    // its own; otherwise the memory host copies. With a key the engine
     // writes its own keyed copy.
-    const bool prefill = settings.keyMode == KeyMode::None && in != out;
-    ToEngineAt(depth, in, input_.get(), prefill ? out : nullptr, pixels);
+    const bool rescaleIntoOutput = rescale && settings.keyMode == KeyMode::None;
+    const bool prefill = inPlace || rescaleIntoOutput;
+    const size_t samples = pixels * 4;
+    if (rescale) {
+        ToEngine16(static_cast<const uint16_t*>(in), reinterpret_cast<uint16_t*>(input_.get()),
+                   rescaleIntoOutput ? static_cast<uint16_t*>(out) : nullptr, samples);
+    } else if (inPlace) {
+        std::memcpy(input_.get(), in, bytes);
+    }
     const int32_t w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
     const int32_t rowbytes = w * BytesPerPixel(depth);
-    const FrameView inView{depth, input_.get(), rowbytes, w, h};
-    const FrameView outView{depth, out, rowbytes, w, h};
+    void* const engineInput = ownInput ? input_.get() : const_cast<void*>(in);  // the engine only reads it
+    const FrameView inView{depth, engineInput, rowbytes, w, h, PixelLayout::Rgba};
+    const FrameView outView{depth, out, rowbytes, w, h, PixelLayout::Rgba};
     int32_t result = kRenderUnusableFrame;
     try {
         PrefilledOutputHost prefilled(host_);
@@ -195,16 +141,20 @@ std::string RgbaRenderer::Render(PixelDepth depth, const void* in, void* out, in
         // The memory host throws nothing; the engine's own allocations might.
         result = kRenderOutOfMemory;
     }
+    auto* const out16 = static_cast<uint16_t*>(out);
     if (result != kRenderDone) {
         // The output may be half written: put the input back (from the
         // engine's copy when the frames are one, which only 16-bit can move).
-        if (in == out) {
-            std::memcpy(out, input_.get(), bytes);
-            ToHostAt(depth, out, pixels);
+        if (inPlace) {
+            if (rescale) {
+                ToHost16(reinterpret_cast<const uint16_t*>(input_.get()), out16, samples);
+            } else {
+                std::memcpy(out, input_.get(), bytes);
+            }
         }
         return refuse("the engine refused the frame (code " + std::to_string(result) + ")");
     }
-    ToHostAt(depth, out, pixels);
+    if (rescale) ToHost16(out16, out16, samples);
     return {};
 }
 

@@ -1,10 +1,10 @@
 // The engine run on frames as the open hosts hold them: per pixel red,
 // green, blue, alpha in memory order, straight (not premultiplied), rows one
 // after another without padding. Samples are 8-bit (0..255), 16-bit
-// (0..65535) or float; the engine's pixels are alpha, red, green, blue, and
-// its 16-bit scale is 0..32768, so each frame is reordered (and 16-bit
-// values rescaled) on the way in and out, by the renderer's own maps
-// (effect/pixels.h), so a frame comes out as `lunsen render` writes the
+// (0..65535) or float. The engine reads and writes that layout itself
+// (PixelLayout::Rgba); only its 16-bit scale, 0..32768, differs, so 16-bit
+// frames are rescaled on the way in and out by the renderer's own maps
+// (effect/pixels.h), and a frame comes out as `lunsen render` writes the
 // same file. Frames above kMaxSide a side are refused.
 #pragma once
 #include <cstddef>
@@ -41,7 +41,7 @@ public:
                                    std::string reason) noexcept;
 
 private:
-    std::unique_ptr<uint8_t[]> input_;  // the input in the engine's order and scale
+    std::unique_ptr<uint8_t[]> input_;  // the input in the engine's scale, or a copy of a frame rendered in place
     size_t inputBytes_ = 0;
     MemoryHost host_;
 };

@@ -1,11 +1,11 @@
 // The open-host adapters' own cost: one 1920x1080 RGBA cel frame (a raw file
 // of 1920 * 1080 * 4 bytes, red, green, blue, alpha) through the shared RGBA
-// renderer the frei0r filter runs per frame (reorder in, engine, reorder
-// out), beside the engine alone on the same frame already in its own order.
-// Counters per frame:
+// renderer the frei0r filter runs per frame, beside the engine alone on the
+// same frame laid out alpha first, at 8 bits, and widened to 16 bits
+// (0..65535, rescaled for the engine) and float. Counters per frame:
 //   kernel_ms    the engine on the ARGB frame (its copy, map and passes)
 //   adapter_ms   the same frame through the adapter
-//   share_pct    (adapter - kernel) / kernel: what the reordering adds
+//   share_pct    (adapter - kernel) / kernel: what the adapter adds
 //   memcpy_ms    one memcpy of the frame, the floor of any pass over it
 //
 //   adapter_bench FRAME.rgba [--benchmark_* flags]   (bench/frei0r_bench.sh makes the frame)
@@ -30,35 +30,80 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1920, kHeight = 1080;
 
-void AdapterAgainstKernel(benchmark::State& state, const std::vector<uint8_t>& rgba, KeyMode mode) {
+// A host sample of type T from an 8-bit one, and the engine's value of it.
+template <class T>
+struct Samples;
+template <>
+struct Samples<uint8_t> {
+    static constexpr PixelDepth kDepth = PixelDepth::Bits8;
+    static uint8_t Host(uint8_t v) { return v; }
+    static uint8_t Engine(uint8_t v) { return v; }
+};
+template <>
+struct Samples<uint16_t> {
+    static constexpr PixelDepth kDepth = PixelDepth::Bits16;
+    static uint16_t Host(uint8_t v) { return static_cast<uint16_t>(v * 257); }
+    static uint16_t Engine(uint16_t v) { return adapters::SampleToHost16(v); }
+};
+template <>
+struct Samples<float> {
+    static constexpr PixelDepth kDepth = PixelDepth::Float32;
+    static float Host(uint8_t v) { return static_cast<float>(v) / 255.0f; }
+    static float Engine(float v) { return v; }
+};
+
+// The frame at depth T: RGBA host samples for the adapter, ARGB engine
+// values for the engine alone.
+template <class T>
+void AdapterAgainstKernel(benchmark::State& state, const std::vector<uint8_t>& rgba8, KeyMode mode) {
     EffectSettings s = adapters::kDefaultSettings;
     s.keyMode = mode;
-    std::vector<uint8_t> argb(rgba.size()), kernelOut(rgba.size()), adapterOut(rgba.size());
+    constexpr PixelDepth depth = Samples<T>::kDepth;
+    std::vector<T> rgba(rgba8.size()), argb(rgba8.size()), kernelOut(rgba8.size()), adapterOut(rgba8.size());
+    for (size_t i = 0; i < rgba8.size(); ++i) rgba[i] = Samples<T>::Host(rgba8[i]);
     for (size_t i = 0; i < rgba.size(); i += 4) {
-        argb[i] = rgba[i + 3], argb[i + 1] = rgba[i], argb[i + 2] = rgba[i + 1], argb[i + 3] = rgba[i + 2];
+        argb[i] = Samples<T>::Engine(rgba[i + 3]);
+        for (int c = 0; c < 3; ++c) argb[i + 1 + c] = Samples<T>::Engine(rgba[i + c]);
     }
-    const FrameView in{PixelDepth::Bits8, argb.data(), kWidth * 4, kWidth, kHeight};
-    const FrameView out{PixelDepth::Bits8, kernelOut.data(), kWidth * 4, kWidth, kHeight};
+    const int32_t rowbytes = kWidth * BytesPerPixel(depth);
+    const FrameView in{depth, argb.data(), rowbytes, kWidth, kHeight};
+    const FrameView out{depth, kernelOut.data(), rowbytes, kWidth, kHeight};
     adapters::MemoryHost host;
     adapters::RgbaRenderer renderer;
-    std::vector<uint8_t> copy(rgba.size());
+    std::vector<T> copy(rgba.size());
     double kernel = 0, adapter = 0, memcpyTime = 0;
-    for (auto _ : state) {
+    // The two take turns going first, so neither always finds the caches as
+    // the other left them.
+    bool adapterFirst = true;
+    const auto timed = [](auto&& run) {
         const auto t0 = Clock::now();
-        if (!renderer.Render(PixelDepth::Bits8, rgba.data(), adapterOut.data(), kWidth, kHeight, s).empty())
-            state.SkipWithError("the adapter refused the frame");
-        const auto t1 = Clock::now();
-        if (RenderFrame(in, out, s, host) != kRenderDone) state.SkipWithError("the engine refused the frame");
-        const auto t2 = Clock::now();
-        std::memcpy(copy.data(), rgba.data(), rgba.size());
-        const auto t3 = Clock::now();
+        run();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        const auto runAdapter = [&] {
+            if (!renderer.Render(depth, rgba.data(), adapterOut.data(), kWidth, kHeight, s).empty())
+                state.SkipWithError("the adapter refused the frame");
+        };
+        const auto runKernel = [&] {
+            if (RenderFrame(in, out, s, host) != kRenderDone) state.SkipWithError("the engine refused the frame");
+        };
+        double a = 0, k = 0;
+        if (adapterFirst) {
+            a = timed(runAdapter);
+            k = timed(runKernel);
+        } else {
+            k = timed(runKernel);
+            a = timed(runAdapter);
+        }
+        adapterFirst = !adapterFirst;
+        memcpyTime += timed([&] { std::memcpy(copy.data(), rgba.data(), rgba.size() * sizeof(T)); });
         benchmark::DoNotOptimize(copy.data());
-        memcpyTime += std::chrono::duration<double>(t3 - t2).count();
         benchmark::DoNotOptimize(adapterOut.data());
         benchmark::DoNotOptimize(kernelOut.data());
-        adapter += std::chrono::duration<double>(t1 - t0).count();
-        kernel += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        adapter += a;
+        kernel += k;
+        state.SetIterationTime(a);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["kernel_ms"] = kernel / n * 1e3;
@@ -83,12 +128,16 @@ int main(int argc, char** argv) {
     }
     const struct {
         const char* name;
+        void (*run)(benchmark::State&, const std::vector<uint8_t>&, KeyMode);
         KeyMode mode;
-    } modes[] = {{"cel1080/plain", KeyMode::None}, {"cel1080/key", KeyMode::Key}};
-    for (const auto& m : modes)
-        benchmark::RegisterBenchmark(m.name, AdapterAgainstKernel, rgba, m.mode)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+    } cases[] = {{"cel1080/plain", AdapterAgainstKernel<uint8_t>, KeyMode::None},
+                 {"cel1080/key", AdapterAgainstKernel<uint8_t>, KeyMode::Key},
+                 {"cel1080/plain16", AdapterAgainstKernel<uint16_t>, KeyMode::None},
+                 {"cel1080/key16", AdapterAgainstKernel<uint16_t>, KeyMode::Key},
+                 {"cel1080/plainFloat", AdapterAgainstKernel<float>, KeyMode::None},
+                 {"cel1080/keyFloat", AdapterAgainstKernel<float>, KeyMode::Key}};
+    for (const auto& c : cases)
+        benchmark::RegisterBenchmark(c.name, c.run, rgba, c.mode)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # 1920x1080 cel frames through ffmpeg's frei0r filter with lunsen_smooth
 # against the same graph with -vf null, frames per second of both, and the
-# adapter's own cost (reordering the channels in and out) as a share of the
+# adapter's own cost (at 16 bits, the rescale in and out) as a share of the
 # engine's time on the same frame (adapter_bench). The frame is the bundled
 # sample scaled up 3x without smoothing, so its edges stay aliased; ffmpeg
 # decodes it once and repeats it (loop filter), so decoding is not timed.

@@ -1,8 +1,10 @@
 // The effect's pixel conventions, shared by every front end.
 //
-// Channel orders: the host's (and the engine's) pixels are alpha, red,
-// green, blue in memory; files and the open hosts' frames are red, green,
-// blue, alpha. Colour is straight (not premultiplied) on both sides.
+// Channel orders: the host's pixels are alpha, red, green, blue in memory;
+// files and the open hosts' frames are red, green, blue, alpha. The engine
+// works in either order (engine/render_frame.h, PixelLayout), so the open
+// hosts' frames reach it as they are. Colour is straight (not
+// premultiplied) on both sides.
 //
 // Scales: 8-bit 0..255 and float (nominally 0..1) are the same on both
 // sides. The host's 16-bit channels run 0..32768, files' and the open

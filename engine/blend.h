@@ -65,7 +65,9 @@ inline void BlendPixel16(PF_Pixel16& d, const PF_Pixel16& s, int32_t w) { BlendI
 // underflowed to 0 over a transparent destination), where 0 / 0 would spread
 // NaN through the colour; there k is 1, as the integer operator's transparent
 // destination case has it.
-inline void BlendPixelFloat(PF_PixelFloat& d, const PF_PixelFloat& s, float w) {
+// Any pixel record of float channels named alpha, red, green, blue.
+template <class Pixel>
+inline void BlendPixelFloat(Pixel& d, const Pixel& s, float w) {
     if (d.alpha == s.alpha) {
         d.red = w * s.red + (1.0f - w) * d.red;
         d.green = w * s.green + (1.0f - w) * d.green;

@@ -83,18 +83,23 @@ void KeyedCopy(const WorldView<typename Px::Pixel>& input, const WorldView<typen
 
 // 8-bit frames with ColorkeyThreshold 0: the key colour is an exact match of
 // red, green and blue, so one masked 32-bit compare per pixel replaces the
-// distance. Both sides are packed in the pixel's own byte order, alpha 0.
-template <KeyMode K>
-void KeyedCopyExact8(const WorldView<PF_Pixel>& input, const WorldView<PF_Pixel>& output, const Pixel8::Key& key,
-                     int32_t yBegin = 0, int32_t yEnd = INT32_MAX) {
+// distance. Both sides are packed in the pixel's own byte order (either
+// layout), alpha 0.
+template <KeyMode K, class Pixel>
+void KeyedCopyExact8(const WorldView<Pixel>& input, const WorldView<Pixel>& output,
+                     const typename Pixel8Of<Pixel>::Key& key, int32_t yBegin = 0, int32_t yEnd = INT32_MAX) {
     static_assert(K != KeyMode::None);
-    const auto pack = [](const PF_Pixel& p) {
+    const auto pack = [](const Pixel& p) {
         uint32_t word;
         std::memcpy(&word, &p, sizeof word);
         return word;
     };
-    const uint32_t mask = pack(PF_Pixel{0, 0xff, 0xff, 0xff});
-    const uint32_t wanted = pack(PF_Pixel{0, key.colour.red, key.colour.green, key.colour.blue});
+    Pixel colour = key.colour;
+    colour.alpha = 0;
+    Pixel opaque{};
+    opaque.alpha = 0xff;
+    const uint32_t mask = ~pack(opaque);
+    const uint32_t wanted = pack(colour);
 #if defined(LUNSEN_SIMD_SSE2)
     // Four pixels per compare; a removed lane loses its alpha bits (~mask).
     const __m128i vMask = _mm_set1_epi32(static_cast<int32_t>(mask));
@@ -102,8 +107,8 @@ void KeyedCopyExact8(const WorldView<PF_Pixel>& input, const WorldView<PF_Pixel>
     const __m128i vAlpha = _mm_set1_epi32(static_cast<int32_t>(~mask));
 #endif
     for (int32_t y = yBegin; y < std::min(yEnd, input.height); ++y) {
-        const PF_Pixel* src = input.Row(y);
-        PF_Pixel* dst = output.Row(y);
+        const Pixel* src = input.Row(y);
+        Pixel* dst = output.Row(y);
         int32_t x = 0;
 #if defined(LUNSEN_SIMD_SSE2)
         for (; x + 4 <= input.width; x += 4) {
@@ -127,7 +132,7 @@ void KeyedCopyExact8(const WorldView<PF_Pixel>& input, const WorldView<PF_Pixel>
 template <class Px, KeyMode K>
 void CopyWithKey(const WorldView<typename Px::Pixel>& input, const WorldView<typename Px::Pixel>& output,
                  const KeyRule<Px, K>& rule, int32_t yBegin = 0, int32_t yEnd = INT32_MAX) {
-    if constexpr (std::is_same_v<Px, Pixel8>) {
+    if constexpr (std::is_same_v<Px, Pixel8Of<typename Px::Pixel>>) {
         if (rule.key.threshold == 0) return KeyedCopyExact8<K>(input, output, rule.key, yBegin, yEnd);
     }
     KeyedCopy(input, output, rule, yBegin, yEnd);

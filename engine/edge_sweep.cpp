@@ -49,7 +49,7 @@ void SweepEdgeMapRows(const WorldView<Pixel>& pixels, SweepThreshold<Pixel> thre
     if (pixels.width <= 0 || yBegin >= yEnd) return;
     isa = std::min(isa, ProcessSweepIsa());  // never a set this processor lacks
 #if defined(LUNSEN_SIMD_AVX2)
-    if constexpr (std::is_same_v<Pixel, PF_Pixel>) {
+    if constexpr (std::is_same_v<Pixel, PF_Pixel> || std::is_same_v<Pixel, RgbaPixel8>) {
         if (isa == SweepIsa::Avx2) return sweep::SweepRowsAvx2(pixels, threshold, map, yBegin, yEnd);
     }
 #endif
@@ -62,5 +62,8 @@ void SweepEdgeMapRows(const WorldView<Pixel>& pixels, SweepThreshold<Pixel> thre
 template void SweepEdgeMapRows(const WorldView<PF_Pixel>&, int32_t, const EdgeMap&, int32_t, int32_t, SweepIsa);
 template void SweepEdgeMapRows(const WorldView<PF_Pixel16>&, int32_t, const EdgeMap&, int32_t, int32_t, SweepIsa);
 template void SweepEdgeMapRows(const WorldView<PF_PixelFloat>&, float, const EdgeMap&, int32_t, int32_t, SweepIsa);
+template void SweepEdgeMapRows(const WorldView<RgbaPixel8>&, int32_t, const EdgeMap&, int32_t, int32_t, SweepIsa);
+template void SweepEdgeMapRows(const WorldView<RgbaPixel16>&, int32_t, const EdgeMap&, int32_t, int32_t, SweepIsa);
+template void SweepEdgeMapRows(const WorldView<RgbaPixelFloat>&, float, const EdgeMap&, int32_t, int32_t, SweepIsa);
 
 }  // namespace lunsen

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/edge_map.h"
+#include "engine/rgba_pixel.h"
 #include "engine/world_view.h"
 #include "sdk/pf_world.h"
 
@@ -35,6 +36,8 @@ template <>
 struct SweepThresholdOf<PF_PixelFloat> {
     using Type = float;
 };
+template <>
+struct SweepThresholdOf<RgbaPixelFloat> : SweepThresholdOf<PF_PixelFloat> {};
 template <class Pixel>
 using SweepThreshold = typename SweepThresholdOf<Pixel>::Type;
 
@@ -61,6 +64,13 @@ extern template void SweepEdgeMapRows(const WorldView<PF_Pixel>&, int32_t, const
 extern template void SweepEdgeMapRows(const WorldView<PF_Pixel16>&, int32_t, const EdgeMap&, int32_t, int32_t,
                                       SweepIsa);
 extern template void SweepEdgeMapRows(const WorldView<PF_PixelFloat>&, float, const EdgeMap&, int32_t, int32_t,
+                                      SweepIsa);
+// The same on frames laid out red, green, blue, alpha.
+extern template void SweepEdgeMapRows(const WorldView<RgbaPixel8>&, int32_t, const EdgeMap&, int32_t, int32_t,
+                                      SweepIsa);
+extern template void SweepEdgeMapRows(const WorldView<RgbaPixel16>&, int32_t, const EdgeMap&, int32_t, int32_t,
+                                      SweepIsa);
+extern template void SweepEdgeMapRows(const WorldView<RgbaPixelFloat>&, float, const EdgeMap&, int32_t, int32_t,
                                       SweepIsa);
 
 }  // namespace lunsen

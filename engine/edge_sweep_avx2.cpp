@@ -20,9 +20,12 @@
 namespace lunsen::sweep {
 namespace {
 
-// A transparent pixel as (0, 0, 0, 0): alpha is the low byte of each lane.
+// A transparent pixel as (0, 0, 0, 0): alpha is the low byte of each lane
+// (the high one when alpha comes last).
+template <class Pixel>
 LUNSEN_AVX2 inline __m256i Visible8(__m256i p) {
-    const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(p, _mm256_set1_epi32(0xff)), _mm256_setzero_si256());
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(kAlphaBits8<Pixel>));
+    const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(p, alpha), _mm256_setzero_si256());
     return _mm256_andnot_si256(clear, p);
 }
 
@@ -55,11 +58,12 @@ LUNSEN_AVX2 inline uint64_t PackGroups(__m256i right, __m256i down, __m256i diag
 
 // Eight pixels from a of one row and from b of the next, with their right
 // neighbours: two groups of four cells.
+template <class Pixel>
 struct Octet {
     __m256i a0, a1, b0, b1;
     __m256i same;  // lanes where all four pixels are the same bytes
 
-    LUNSEN_AVX2 Octet(const PF_Pixel* a, const PF_Pixel* b)
+    LUNSEN_AVX2 Octet(const Pixel* a, const Pixel* b)
         : a0(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a))),
           a1(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 1))),
           b0(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b))),
@@ -71,7 +75,8 @@ struct Octet {
     // zero already). Eighteen pixels the same bytes: nothing to find.
     LUNSEN_AVX2 void Sweep(__m256i t, uint8_t* cells) const {
         if (_mm256_movemask_epi8(same) == -1) return;
-        const __m256i p0 = Visible8(a0), p1 = Visible8(a1), q0 = Visible8(b0), q1 = Visible8(b1);
+        const __m256i p0 = Visible8<Pixel>(a0), p1 = Visible8<Pixel>(a1), q0 = Visible8<Pixel>(b0),
+                      q1 = Visible8<Pixel>(b1);
         const uint64_t words =
             PackGroups(Differ8x8(p0, p1, t), Differ8x8(p0, q0, t), Differ8x8(p0, q1, t), Differ8x8(p1, q0, t));
         if (words) {
@@ -87,12 +92,13 @@ struct Octet {
 // flat 4K frame when those take the portable test). The row after b, read
 // next, is asked for a row ahead: measured, the hardware prefetcher alone
 // does not keep these rows in time.
+template <class Pixel>
 struct Groups {
     static constexpr int32_t kCells = 16;
     static constexpr int32_t kTailCells = 8;
     __m256i t;
 
-    LUNSEN_AVX2 void operator()(const PF_Pixel* a, const PF_Pixel* b, const PF_Pixel* next, uint8_t* cells) const {
+    LUNSEN_AVX2 void operator()(const Pixel* a, const Pixel* b, const Pixel* next, uint8_t* cells) const {
         PrefetchLine(reinterpret_cast<const char*>(next));
         const Octet lo(a, b), hi(a + 8, b + 8);
         if (_mm256_movemask_epi8(_mm256_and_si256(lo.same, hi.same)) == -1) return;
@@ -100,9 +106,9 @@ struct Groups {
         hi.Sweep(t, cells + 8);
     }
 
-    LUNSEN_AVX2 void Tail(const PF_Pixel* a, const PF_Pixel* b, const PF_Pixel* next, uint8_t* cells) const {
+    LUNSEN_AVX2 void Tail(const Pixel* a, const Pixel* b, const Pixel* next, uint8_t* cells) const {
         PrefetchLine(reinterpret_cast<const char*>(next));
-        Octet(a, b).Sweep(t, cells);
+        Octet<Pixel>(a, b).Sweep(t, cells);
     }
 };
 
@@ -116,7 +122,13 @@ bool ProcessorRunsAvx2() {
 // Flattened, so that the row loop and the kernel are one AVX2 function.
 LUNSEN_AVX2 LUNSEN_FLATTEN void SweepRowsAvx2(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map,
                                               int32_t yBegin, int32_t yEnd) {
-    SweepRows(Groups{_mm256_set1_epi32(threshold)}, pixels, threshold, map, yBegin, yEnd);
+    SweepRows(Groups<PF_Pixel>{_mm256_set1_epi32(threshold)}, pixels, threshold, map, yBegin, yEnd);
+}
+
+// The same on frames laid out red, green, blue, alpha.
+LUNSEN_AVX2 LUNSEN_FLATTEN void SweepRowsAvx2(const WorldView<RgbaPixel8>& pixels, int32_t threshold,
+                                              const EdgeMap& map, int32_t yBegin, int32_t yEnd) {
+    SweepRows(Groups<RgbaPixel8>{_mm256_set1_epi32(threshold)}, pixels, threshold, map, yBegin, yEnd);
 }
 
 }  // namespace lunsen::sweep

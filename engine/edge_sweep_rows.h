@@ -20,6 +20,7 @@
 #include "engine/edge_sweep.h"
 #include "engine/edge_sweep_cells.h"
 #include "engine/pixels_differ.h"
+#include "engine/rgba_pixel.h"
 #include "engine/simd.h"
 #include "engine/world_view.h"
 #include "sdk/pf_world.h"
@@ -40,6 +41,13 @@ template <>
 struct DifferOf<PF_PixelFloat> {
     using Type = DifferFloat;
 };
+// The same tests for either layout.
+template <>
+struct DifferOf<RgbaPixel8> : DifferOf<PF_Pixel> {};
+template <>
+struct DifferOf<RgbaPixel16> : DifferOf<PF_Pixel16> {};
+template <>
+struct DifferOf<RgbaPixelFloat> : DifferOf<PF_PixelFloat> {};
 
 // One group of four at a time, one test at a time.
 template <class Pixel>
@@ -93,6 +101,8 @@ void SweepRowsSse2(const WorldView<Pixel>& pixels, SweepThreshold<Pixel> thresho
 // runs AVX2 code.
 bool ProcessorRunsAvx2();
 void SweepRowsAvx2(const WorldView<PF_Pixel>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
+                   int32_t yEnd);
+void SweepRowsAvx2(const WorldView<RgbaPixel8>& pixels, int32_t threshold, const EdgeMap& map, int32_t yBegin,
                    int32_t yEnd);
 #endif
 

@@ -35,9 +35,12 @@ inline bool AllOnes(__m128i v) { return _mm_movemask_epi8(v) == 0xffff; }
 
 // ---- 8-bit: one vector holds four pixels --------------------------------
 
-// A transparent pixel as (0, 0, 0, 0): alpha is the low byte of each lane.
+// A transparent pixel as (0, 0, 0, 0): alpha is the low byte of each lane
+// (the high one when alpha comes last).
+template <class Pixel>
 inline __m128i Visible8(__m128i p) {
-    const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(p, _mm_set1_epi32(0xff)), _mm_setzero_si128());
+    const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(kAlphaBits8<Pixel>));
+    const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(p, alpha), _mm_setzero_si128());
     return _mm_andnot_si128(clear, p);
 }
 
@@ -52,15 +55,16 @@ inline __m128i Differ8x4(__m128i a, __m128i b, __m128i threshold) {
     return _mm_andnot_si128(equal, _mm_cmpgt_epi32(sum, threshold));
 }
 
-template <class Pixel>
+// The group kernel of one depth, in either layout: by the pixel's size.
+template <class Pixel, size_t kBytes = sizeof(Pixel)>
 struct Groups;
 
-template <>
-struct Groups<PF_Pixel> {
+template <class Pixel>
+struct Groups<Pixel, 4> {
     static constexpr int32_t kCells = 4;
     __m128i t;
 
-    void operator()(const PF_Pixel* a, const PF_Pixel* b, const PF_Pixel* /*next*/, uint8_t* cells) const {
+    void operator()(const Pixel* a, const Pixel* b, const Pixel* /*next*/, uint8_t* cells) const {
         const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
         const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 1));
         const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
@@ -69,7 +73,8 @@ struct Groups<PF_Pixel> {
                                   _mm_cmpeq_epi32(a1, b1)))) {
             return;
         }
-        const __m128i p0 = Visible8(a0), p1 = Visible8(a1), q0 = Visible8(b0), q1 = Visible8(b1);
+        const __m128i p0 = Visible8<Pixel>(a0), p1 = Visible8<Pixel>(a1), q0 = Visible8<Pixel>(b0),
+                      q1 = Visible8<Pixel>(b1);
         const uint32_t word =
             PackGroup(Differ8x4(p0, p1, t), Differ8x4(p0, q0, t), Differ8x4(p0, q1, t), Differ8x4(p1, q0, t));
         if (word) StoreGroup(cells, word);
@@ -82,19 +87,26 @@ struct Four16 {
     __m128i lo, hi;  // pixels 0..1, 2..3
 };
 
-inline Four16 Load16(const PF_Pixel16* p) {
+template <class Pixel>
+inline Four16 Load16(const Pixel* p) {
     return Four16{_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2))};
 }
 
-// Alpha is the first word of each pixel; a transparent pixel becomes zero.
+// Alpha is the first word of each pixel (the last when alpha comes last); a
+// transparent pixel becomes zero.
+template <class Pixel>
 inline __m128i Visible16(__m128i p) {
+    constexpr int kAlpha = kAlphaLast<Pixel> ? _MM_SHUFFLE(3, 3, 3, 3) : _MM_SHUFFLE(0, 0, 0, 0);
     __m128i clear = _mm_cmpeq_epi16(p, _mm_setzero_si128());
-    clear = _mm_shufflehi_epi16(_mm_shufflelo_epi16(clear, 0), 0);
+    clear = _mm_shufflehi_epi16(_mm_shufflelo_epi16(clear, kAlpha), kAlpha);
     return _mm_andnot_si128(clear, p);
 }
 
-inline Four16 Visible16(const Four16& p) { return Four16{Visible16(p.lo), Visible16(p.hi)}; }
+template <class Pixel>
+inline Four16 Visible16(const Four16& p) {
+    return Four16{Visible16<Pixel>(p.lo), Visible16<Pixel>(p.hi)};
+}
 
 // Both 32-bit halves of each pixel: whether a and b differ (two pixels).
 inline __m128i Differ16x2(__m128i a, __m128i b, __m128i threshold) {
@@ -117,16 +129,17 @@ inline __m128i Equal16(const Four16& a, const Four16& b) {
     return _mm_and_si128(_mm_cmpeq_epi32(a.lo, b.lo), _mm_cmpeq_epi32(a.hi, b.hi));
 }
 
-template <>
-struct Groups<PF_Pixel16> {
+template <class Pixel>
+struct Groups<Pixel, 8> {
     static constexpr int32_t kCells = 4;
     __m128i t;
 
-    void operator()(const PF_Pixel16* a, const PF_Pixel16* b, const PF_Pixel16* /*next*/, uint8_t* cells) const {
+    void operator()(const Pixel* a, const Pixel* b, const Pixel* /*next*/, uint8_t* cells) const {
         const Four16 a0 = Load16(a), a1 = Load16(a + 1);
         const Four16 b0 = Load16(b), b1 = Load16(b + 1);
         if (AllOnes(_mm_and_si128(_mm_and_si128(Equal16(a0, a1), Equal16(a0, b0)), Equal16(a1, b1)))) return;
-        const Four16 p0 = Visible16(a0), p1 = Visible16(a1), q0 = Visible16(b0), q1 = Visible16(b1);
+        const Four16 p0 = Visible16<Pixel>(a0), p1 = Visible16<Pixel>(a1), q0 = Visible16<Pixel>(b0),
+                     q1 = Visible16<Pixel>(b1);
         const uint32_t word =
             PackGroup(Differ16x4(p0, p1, t), Differ16x4(p0, q0, t), Differ16x4(p0, q1, t), Differ16x4(p1, q0, t));
         if (word) StoreGroup(cells, word);
@@ -140,8 +153,10 @@ struct FourFloat {
 };
 
 // Pixels p[0..3] (one vector each) turned into one vector per channel.
+template <class Pixel>
 inline FourFloat Channels(__m128 p0, __m128 p1, __m128 p2, __m128 p3) {
     _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+    if constexpr (kAlphaLast<Pixel>) return FourFloat{p3, p0, p1, p2};
     return FourFloat{p0, p1, p2, p3};
 }
 
@@ -177,27 +192,26 @@ inline __m128i DifferFloatx4(const FourFloat& a, const FourFloat& b, __m128 thre
     return _mm_andnot_si128(same, _mm_castps_si128(differ));
 }
 
-template <>
-struct Groups<PF_PixelFloat> {
+template <class Pixel>
+struct Groups<Pixel, 16> {
     static constexpr int32_t kCells = 4;
     __m128 t;
 
-    void operator()(const PF_PixelFloat* a, const PF_PixelFloat* b, const PF_PixelFloat* /*next*/,
-                    uint8_t* cells) const {
+    void operator()(const Pixel* a, const Pixel* b, const Pixel* /*next*/, uint8_t* cells) const {
         __m128 pa[5], pb[5];
         for (int k = 0; k < 5; ++k) {
-            pa[k] = _mm_loadu_ps(&a[k].alpha);
-            pb[k] = _mm_loadu_ps(&b[k].alpha);
+            pa[k] = _mm_loadu_ps(reinterpret_cast<const float*>(a + k));
+            pb[k] = _mm_loadu_ps(reinterpret_cast<const float*>(b + k));
         }
         __m128i same = BitsEqual(pa[4], pb[4]);
         for (int k = 0; k < 4; ++k) {
             same = _mm_and_si128(same, _mm_and_si128(BitsEqual(pa[k], pa[k + 1]), BitsEqual(pa[k], pb[k])));
         }
         if (AllOnes(same)) return;
-        const FourFloat a0 = Channels(pa[0], pa[1], pa[2], pa[3]);
-        const FourFloat a1 = Channels(pa[1], pa[2], pa[3], pa[4]);
-        const FourFloat b0 = Channels(pb[0], pb[1], pb[2], pb[3]);
-        const FourFloat b1 = Channels(pb[1], pb[2], pb[3], pb[4]);
+        const FourFloat a0 = Channels<Pixel>(pa[0], pa[1], pa[2], pa[3]);
+        const FourFloat a1 = Channels<Pixel>(pa[1], pa[2], pa[3], pa[4]);
+        const FourFloat b0 = Channels<Pixel>(pb[0], pb[1], pb[2], pb[3]);
+        const FourFloat b1 = Channels<Pixel>(pb[1], pb[2], pb[3], pb[4]);
         const uint32_t word = PackGroup(DifferFloatx4(a0, a1, t), DifferFloatx4(a0, b0, t), DifferFloatx4(a0, b1, t),
                                         DifferFloatx4(a1, b0, t));
         if (word) StoreGroup(cells, word);
@@ -219,6 +233,9 @@ LUNSEN_FLATTEN void SweepRowsSse2(const WorldView<Pixel>& pixels, SweepThreshold
 template void SweepRowsSse2(const WorldView<PF_Pixel>&, int32_t, const EdgeMap&, int32_t, int32_t);
 template void SweepRowsSse2(const WorldView<PF_Pixel16>&, int32_t, const EdgeMap&, int32_t, int32_t);
 template void SweepRowsSse2(const WorldView<PF_PixelFloat>&, float, const EdgeMap&, int32_t, int32_t);
+template void SweepRowsSse2(const WorldView<RgbaPixel8>&, int32_t, const EdgeMap&, int32_t, int32_t);
+template void SweepRowsSse2(const WorldView<RgbaPixel16>&, int32_t, const EdgeMap&, int32_t, int32_t);
+template void SweepRowsSse2(const WorldView<RgbaPixelFloat>&, float, const EdgeMap&, int32_t, int32_t);
 
 }  // namespace lunsen::sweep
 

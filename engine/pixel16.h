@@ -1,6 +1,7 @@
 // Pixel operations of 16-bit frames ("ae16"): four 16-bit words alpha, red,
 // green, blue, 0..32768 (32768 is full). Weights are the 8-bit kernels' own
-// int32 fractions of 0xffff; only the colour settings are rescaled.
+// int32 fractions of 0xffff; only the colour settings are rescaled. Takes
+// the pixel record of the frames' layout, as Pixel8Of does.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -8,12 +9,14 @@
 #include "engine/blend.h"
 #include "engine/pixel8.h"
 #include "engine/ramps.h"
+#include "engine/rgba_pixel.h"
 #include "sdk/pf_world.h"
 
 namespace lunsen {
 
-struct Pixel16 {
-    using Pixel = PF_Pixel16;
+template <class P>
+struct Pixel16Of {
+    using Pixel = P;
     using Weight = int32_t;
     using Ramp = lunsen::Ramp;
     using Threshold = int32_t;
@@ -36,7 +39,7 @@ struct Pixel16 {
     static Ramp FullRamp(int32_t S, int32_t n, int32_t thinBias) { return lunsen::FullRamp(S, n, thinBias); }
     static Weight WalkerDrop(int32_t S, int32_t n) { return IntegerDrop(S, n); }
 
-    static void Blend(Pixel& d, const Pixel& s, Weight w) { BlendPixel16(d, s, w); }
+    static void Blend(Pixel& d, const Pixel& s, Weight w) { BlendIntegerPixel<uint32_t>(d, s, w); }
 
     // The enclosed-pixel average in single precision: each neighbour weighs
     // w = halfSoftWeight / 65535 and the pixel itself 1; results truncate.
@@ -73,7 +76,11 @@ struct Pixel16 {
     };
     static Key MakeKey(int32_t r, int32_t g, int32_t b, int32_t threshold) {
         const auto channel = [](int32_t v) { return static_cast<A_u_short>(ScaleSetting(v & 0xff)); };
-        return Key{Pixel{0, channel(r), channel(g), channel(b)}, ScaleSetting(threshold)};
+        Key k{Pixel{}, ScaleSetting(threshold)};
+        k.colour.red = channel(r);
+        k.colour.green = channel(g);
+        k.colour.blue = channel(b);
+        return k;
     }
     // |dr| + |dg| + |db| without branches.
     static int32_t AbsDiff(int32_t a, int32_t b) {
@@ -91,5 +98,8 @@ private:
     // Truncation toward zero; the low 16 bits are stored.
     static A_u_short ToChannel(float v) { return static_cast<A_u_short>(static_cast<int32_t>(v)); }
 };
+
+using Pixel16 = Pixel16Of<PF_Pixel16>;
+using RgbaPixel16Traits = Pixel16Of<RgbaPixel16>;
 
 }  // namespace lunsen

@@ -1,18 +1,22 @@
 // Pixel operations of 8-bit frames ("argb"): four bytes alpha, red, green,
 // blue, 0..255, not premultiplied. Weights are int32 fractions of 0xffff.
-// The pipeline reads everything depth-specific through this struct.
+// The pipeline reads everything depth-specific through this struct, which
+// takes the pixel record of the frames' layout (PF_Pixel, or RgbaPixel8 for
+// red, green, blue, alpha): the operations read channels by name only.
 #pragma once
 #include <cstdint>
 
 #include "engine/blend.h"
 #include "engine/pixels_differ.h"
 #include "engine/ramps.h"
+#include "engine/rgba_pixel.h"
 #include "sdk/pf_world.h"
 
 namespace lunsen {
 
-struct Pixel8 {
-    using Pixel = PF_Pixel;
+template <class P>
+struct Pixel8Of {
+    using Pixel = P;
     using Weight = int32_t;
     using Ramp = lunsen::Ramp;
     using Threshold = int32_t;  // ColorThreshold and ColorkeyThreshold on this scale
@@ -39,7 +43,7 @@ struct Pixel8 {
     static Ramp FullRamp(int32_t S, int32_t n, int32_t thinBias) { return lunsen::FullRamp(S, n, thinBias); }
     static Weight WalkerDrop(int32_t S, int32_t n) { return IntegerDrop(S, n); }
 
-    static void Blend(Pixel& d, const Pixel& s, Weight w) { BlendPixel(d, s, w); }
+    static void Blend(Pixel& d, const Pixel& s, Weight w) { BlendIntegerPixel<int32_t>(d, s, w); }
 
     // The enclosed-pixel average over `count` neighbours (read from the input)
     // and the pixel itself `c` (from the output), in int32 fixed point:
@@ -80,9 +84,11 @@ struct Pixel8 {
         Threshold threshold;
     };
     static Key MakeKey(int32_t r, int32_t g, int32_t b, int32_t threshold) {
-        return Key{
-            Pixel{0, static_cast<A_u_char>(r & 0xff), static_cast<A_u_char>(g & 0xff), static_cast<A_u_char>(b & 0xff)},
-            threshold};
+        Key k{Pixel{}, threshold};
+        k.colour.red = static_cast<A_u_char>(r & 0xff);
+        k.colour.green = static_cast<A_u_char>(g & 0xff);
+        k.colour.blue = static_cast<A_u_char>(b & 0xff);
+        return k;
     }
     // |dr| + |dg| + |db| from the difference table; alpha takes no part.
     static int32_t KeyDistance(const Pixel& p, const Key& k) {
@@ -92,5 +98,8 @@ struct Pixel8 {
     static bool IsKeyColor(const Pixel& p, const Key& k) { return KeyDistance(p, k) <= k.threshold; }
     static void ClearAlpha(Pixel& p) { p.alpha = 0; }
 };
+
+using Pixel8 = Pixel8Of<PF_Pixel>;
+using RgbaPixel8Traits = Pixel8Of<RgbaPixel8>;
 
 }  // namespace lunsen

@@ -1,18 +1,21 @@
 // Pixel operations of float frames ("ae32"): four single-precision floats
 // alpha, red, green, blue, nominally 0..1, read and mixed as they are (never
 // rounded or clamped). Weights are the integer weights as fractions of 1.0.
+// Takes the pixel record of the frames' layout, as Pixel8Of does.
 #pragma once
 #include <cmath>
 #include <cstdint>
 
 #include "engine/blend.h"
 #include "engine/ramps.h"
+#include "engine/rgba_pixel.h"
 #include "sdk/pf_world.h"
 
 namespace lunsen {
 
-struct PixelFloat {
-    using Pixel = PF_PixelFloat;
+template <class P>
+struct PixelFloatOf {
+    using Pixel = P;
     using Weight = float;
     using Ramp = FloatRamp;
     using Threshold = float;
@@ -69,7 +72,11 @@ struct PixelFloat {
     };
     static Key MakeKey(int32_t r, int32_t g, int32_t b, int32_t threshold) {
         const auto channel = [](int32_t v) { return ScaleSetting(v & 0xff); };
-        return Key{Pixel{0.0f, channel(r), channel(g), channel(b)}, ScaleSetting(threshold)};
+        Key k{Pixel{}, ScaleSetting(threshold)};
+        k.colour.red = channel(r);
+        k.colour.green = channel(g);
+        k.colour.blue = channel(b);
+        return k;
     }
     // |dr| + |dg| + |db|, for reading; the key test itself subtracts from the
     // threshold in order, as below.
@@ -87,5 +94,8 @@ struct PixelFloat {
     }
     static void ClearAlpha(Pixel& p) { p.alpha = 0.0f; }
 };
+
+using PixelFloat = PixelFloatOf<PF_PixelFloat>;
+using RgbaPixelFloatTraits = PixelFloatOf<RgbaPixelFloat>;
 
 }  // namespace lunsen

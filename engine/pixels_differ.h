@@ -5,6 +5,9 @@
 // All three check bitwise equality first. That shortcut never changes an
 // answer: equal pixels either are both transparent (never different) or hit
 // the "all channels equal" rule. Putting it first makes flat areas cheap.
+// Each takes either layout's pixel record of its depth (engine/rgba_pixel.h):
+// channels are read by name, and the bitwise test does not care where they
+// lie.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -22,7 +25,9 @@ extern const int32_t kDifferenceTable[511];
 struct Differ8 {
     int32_t threshold;
 
-    bool operator()(const PF_Pixel& a, const PF_Pixel& b) const {
+    template <class Pixel>
+    bool operator()(const Pixel& a, const Pixel& b) const {
+        static_assert(sizeof(Pixel) == 4);
         uint32_t wa, wb;
         std::memcpy(&wa, &a, sizeof wa);
         std::memcpy(&wb, &b, sizeof wb);
@@ -50,7 +55,9 @@ struct Differ16 {
         return (d ^ sign) - sign;
     }
 
-    bool operator()(const PF_Pixel16& a, const PF_Pixel16& b) const {
+    template <class Pixel>
+    bool operator()(const Pixel& a, const Pixel& b) const {
+        static_assert(sizeof(Pixel) == 8);
         uint64_t wa, wb;
         std::memcpy(&wa, &a, sizeof wa);
         std::memcpy(&wb, &b, sizeof wb);
@@ -73,12 +80,15 @@ struct Differ16 {
 struct DifferFloat {
     float threshold;
 
-    static bool TransparentVs(const PF_PixelFloat& p, float t) {
+    template <class Pixel>
+    static bool TransparentVs(const Pixel& p, float t) {
         // The signed channel sum, not a sum of magnitudes.
         return t - (p.green + p.red + p.blue + p.alpha) < 0.0f;
     }
 
-    bool operator()(const PF_PixelFloat& a, const PF_PixelFloat& b) const {
+    template <class Pixel>
+    bool operator()(const Pixel& a, const Pixel& b) const {
+        static_assert(sizeof(Pixel) == 16);
         if (std::memcmp(&a, &b, sizeof a) == 0) return false;
         if (a.alpha == 0.0f) {
             if (b.alpha == 0.0f) return false;

@@ -1,56 +1,22 @@
 // The entry: the frames are checked here, once, and handed to the kernel of
-// their depth and key mode (engine/pipeline.h), whose loops then only loop.
+// their layout, depth and key mode (engine/render_depths.h), whose loops then
+// only loop.
 #include "engine/render_frame.h"
 
-#include "engine/pipeline.h"
 #include "engine/pixel16.h"
 #include "engine/pixel8.h"
 #include "engine/pixel_float.h"
+#include "engine/render_depths.h"
 
 namespace lunsen {
-namespace {
-
-// A frame the engine can address: a size of zero or more, and when it has
-// pixels, a data pointer and rows at least as long as their pixels.
-template <class Pixel>
-bool IsUsableFrame(const FrameView& frame) {
-    if (frame.width < 0 || frame.height < 0) return false;
-    if (frame.width == 0 || frame.height == 0) return true;  // nothing to read or write
-    if (!frame.data) return false;
-    return static_cast<int64_t>(frame.rowbytes) >=
-           static_cast<int64_t>(frame.width) * static_cast<int64_t>(sizeof(Pixel));
-}
-
-template <class Px, PixelDepth D>
-int32_t RenderDepth(const FrameView& input, const FrameView& output, const EffectSettings& settings, FrameHost& host) {
-    using Pixel = typename Px::Pixel;
-    static_assert(sizeof(Pixel) == BytesPerPixel(D));
-    // Nothing is written unless both frames are usable and of one size.
-    if (!IsUsableFrame<Pixel>(input) || !IsUsableFrame<Pixel>(output)) return kRenderUnusableFrame;
-    if (output.width != input.width || output.height != input.height) return kRenderUnusableFrame;
-    if (input.width == 0 || input.height == 0) {
-        // Nothing to smooth: the output is the copy, which for the keyed
-        // kernels (their own copy) holds no pixel.
-        return settings.keyMode == KeyMode::None ? host.CopyFrame(input, output) : kRenderDone;
-    }
-    switch (settings.keyMode) {
-    case KeyMode::None: return RenderKernel<Px, KeyMode::None>(input, output, settings, host);
-    case KeyMode::Key: return RenderKernel<Px, KeyMode::Key>(input, output, settings, host);
-    case KeyMode::Inverted: return RenderKernel<Px, KeyMode::Inverted>(input, output, settings, host);
-    }
-    return kRenderUnusableFrame;  // RenderFrame let no other mode through
-}
-
-}  // namespace
 
 int32_t RenderFrame(const FrameView& input, const FrameView& output, const EffectSettings& settings, FrameHost& host) {
-    if (output.depth != input.depth) return kRenderUnusableFrame;
+    if (output.depth != input.depth || output.layout != input.layout) return kRenderUnusableFrame;
     if (settings.keyMode != KeyMode::None && settings.keyMode != KeyMode::Key && settings.keyMode != KeyMode::Inverted)
         return kRenderUnusableFrame;
-    switch (input.depth) {
-    case PixelDepth::Bits8: return RenderDepth<Pixel8, PixelDepth::Bits8>(input, output, settings, host);
-    case PixelDepth::Bits16: return RenderDepth<Pixel16, PixelDepth::Bits16>(input, output, settings, host);
-    case PixelDepth::Float32: return RenderDepth<PixelFloat, PixelDepth::Float32>(input, output, settings, host);
+    switch (input.layout) {
+    case PixelLayout::Argb: return RenderDepths<Pixel8, Pixel16, PixelFloat>(input, output, settings, host);
+    case PixelLayout::Rgba: return RenderRgbaFrame(input, output, settings, host);
     }
     return kRenderUnusableFrame;
 }

@@ -12,11 +12,13 @@
 //   MyHost host;  // a FrameHost: memcpy rows, new[] / delete[]
 //   int32_t result = lunsen::RenderFrame(in, out, s, host);  // 0: done
 //
-// Pixels, four channels in memory order alpha, red, green, blue, colour not
-// premultiplied:
+// Pixels, four channels in memory order alpha, red, green, blue (or, for
+// hosts that hold frames that way, red, green, blue, alpha: the views'
+// layout), colour not premultiplied:
 //   Bits8    4 bytes, 0..255 each
 //   Bits16   4 16-bit words, 0..32768 each
 //   Float32  4 single-precision floats, nominally 0..1, never clamped
+// Both layouts give the same pixels, channel for channel.
 //
 // The call is self-contained (no global state), so frames may render on
 // several threads at once, each with its own views and FrameHost.
@@ -37,6 +39,12 @@ constexpr int32_t BytesPerPixel(PixelDepth depth) {
     return 0;
 }
 
+// The channels' order in memory: Argb, alpha first (the After Effects
+// host's); Rgba, alpha last (the open hosts' and image files'). Rgba frames
+// render in programs linked with the engine library; the plug-in, which
+// carries only the Argb kernels, refuses them as unusable frames.
+enum class PixelLayout : int32_t { Argb, Rgba };
+
 // None: no key. Key: pixels of the key colour become transparent before
 // smoothing. Inverted: every pixel but those of the key colour does.
 enum class KeyMode : int32_t { None, Key, Inverted };
@@ -49,6 +57,7 @@ struct FrameView {
     int32_t rowbytes;  // bytes from one row to the next, at least a row of pixels
     int32_t width;     // pixels
     int32_t height;    // rows
+    PixelLayout layout = PixelLayout::Argb;
 };
 
 // The effect's settings. Colours and thresholds are on the 8-bit scale at
@@ -98,10 +107,10 @@ public:
 inline constexpr int32_t kRenderDone = 0;
 // The scratch world came without pixels.
 inline constexpr int32_t kRenderOutOfMemory = 4;
-// A frame the engine cannot read or write (unknown depth, depths or sizes
-// that differ, a negative size, no pixels or rows shorter than a row of
-// pixels in a frame that has pixels), or a scratch world too small for the
-// map. Nothing has been written.
+// A frame the engine cannot read or write (unknown depth or layout, depths,
+// layouts or sizes that differ, a negative size, no pixels or rows shorter
+// than a row of pixels in a frame that has pixels), or a scratch world too
+// small for the map. Nothing has been written.
 inline constexpr int32_t kRenderUnusableFrame = 516;
 
 // Writes the smoothed input into the output. The output starts as the
