@@ -23,9 +23,8 @@ namespace lunsen::effect {
 
 // The depths a frame's pixels come in, four channels each: 8-bit, 16-bit
 // (0..32768 on the host's side) and 32-bit float. The host runtime's worlds
-// and the renderer's files and options name their depth with it. Its values
-// are those of the engine's own lunsen::PixelDepth (a test checks that they
-// stay so), so that one can become this one.
+// and the renderer's files and options name their depth with it, and the
+// engine's frames (lunsen::PixelDepth is this type).
 enum class PixelDepth : int32_t { Bits8, Bits16, Float32 };
 
 // Bytes of one pixel; 0 for a value that names no depth.

@@ -25,19 +25,14 @@
 #pragma once
 #include <cstdint>
 
+#include "effect/pixels.h"
+
 namespace lunsen {
 
-enum class PixelDepth : int32_t { Bits8, Bits16, Float32 };
-
-// Bytes of one pixel; 0 for a value that names no depth.
-constexpr int32_t BytesPerPixel(PixelDepth depth) {
-    switch (depth) {
-    case PixelDepth::Bits8: return 4;
-    case PixelDepth::Bits16: return 8;
-    case PixelDepth::Float32: return 16;
-    }
-    return 0;
-}
+// The depths of the effect's pixel conventions (effect/pixels.h), one type
+// for every layer.
+using PixelDepth = effect::PixelDepth;
+using effect::BytesPerPixel;
 
 // The channels' order in memory: Argb, alpha first (the After Effects
 // host's); Rgba, alpha last (the open hosts' and image files'). Rgba frames

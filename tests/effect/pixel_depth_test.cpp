@@ -1,22 +1,12 @@
-// The pixel depths of effect/pixels.h: the engine's own PixelDepth holds the
-// same values with the same pixel sizes (so either converts to the other by
-// value), and a depth's bits a channel name it and only it.
+// The pixel depths of effect/pixels.h: a depth's bits a channel and its pixel
+// size name it and only it.
 #include <gtest/gtest.h>
 
 #include "effect/pixels.h"
-#include "engine/render_frame.h"
 
 namespace {
 
 using lunsen::effect::PixelDepth;
-
-constexpr bool SameAsTheEngines(PixelDepth d, lunsen::PixelDepth e) {
-    return static_cast<int32_t>(d) == static_cast<int32_t>(e) &&
-           lunsen::effect::BytesPerPixel(d) == lunsen::BytesPerPixel(e);
-}
-static_assert(SameAsTheEngines(PixelDepth::Bits8, lunsen::PixelDepth::Bits8));
-static_assert(SameAsTheEngines(PixelDepth::Bits16, lunsen::PixelDepth::Bits16));
-static_assert(SameAsTheEngines(PixelDepth::Float32, lunsen::PixelDepth::Float32));
 
 TEST(PixelDepth, BitsNameEachDepthAndNothingElse) {
     struct Case {
