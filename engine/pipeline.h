@@ -55,8 +55,8 @@ namespace lunsen {
 
 // Passes 1-11 at a cell inside the image; of those with a bit in PipelinePass,
 // only the ones in `passes` (engine/quiet_cells.h: the others blend nothing).
-// Every pass runs when kEvery holds: cells with both step flags take that
-// copy, compiled without the tests.
+// Every pass runs when kEvery holds: cells where every pass is named take
+// that copy, compiled without the tests.
 template <bool kEvery, class F>
 LUNSEN_FLATTEN void PixelPasses(const F& frame, int32_t x, int32_t y, uint8_t flags, uint32_t passes) {
     // (x, y) is a cell inside the image (the visit below only passes those);
@@ -79,7 +79,7 @@ LUNSEN_FLATTEN void PixelPasses(const F& frame, int32_t x, int32_t y, uint8_t fl
         if (named(kDownRunPass)) DownRunPass(f, x, y, state);
         if (named(kHorizontalDiagonalsPass)) HorizontalEdgeDiagonals(f, x, y);  // its result is not needed
         if (named(kDownCornersPass)) DownCornerRestore(f, x, y);
-        if (right) BothCornerRestore(f, x, y);
+        if (right && named(kBothCornersPass)) BothCornerRestore(f, x, y);
     }
     if (named(kEnclosedPass) && !state.thinApplied) EnclosedPixelPass(f, x, y, flags);
     if (named(kEdgeEndPass)) EdgeEndBlend(f, x, y, flags);
