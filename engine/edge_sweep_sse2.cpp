@@ -5,7 +5,7 @@
 // the one the one-test-at-a-time sweep builds. A difference test has no side
 // effects, so testing and discarding gives the same flags as not testing.
 // Groups whose ten pixels are the same bytes find nothing and are skipped
-// after three vector compares. The row loop, its tails and the last row are
+// after three vector compares, and so are groups of transparent pixels. The row loop, its tails and the last row are
 // the portable ones (engine/edge_sweep_rows.h).
 #include "engine/simd.h"
 
@@ -32,6 +32,13 @@ inline uint32_t PackGroup(__m128i right, __m128i down, __m128i diagDown, __m128i
 }
 
 inline bool AllOnes(__m128i v) { return _mm_movemask_epi8(v) == 0xffff; }
+
+// Whether `bits` is zero wherever `mask` is set: OR-ed pixels whose alpha
+// bits are all clear were all transparent, and transparent pixels never
+// differ from each other.
+inline bool NoneOf(__m128i bits, __m128i mask) {
+    return AllOnes(_mm_cmpeq_epi32(_mm_and_si128(bits, mask), _mm_setzero_si128()));
+}
 
 // ---- 8-bit: one vector holds four pixels --------------------------------
 
@@ -69,6 +76,7 @@ struct Groups<PF_Pixel> {
                                   _mm_cmpeq_epi32(a1, b1)))) {
             return;
         }
+        if (NoneOf(_mm_or_si128(_mm_or_si128(a0, a1), _mm_or_si128(b0, b1)), _mm_set1_epi32(0xff))) return;
         const __m128i p0 = Visible8(a0), p1 = Visible8(a1), q0 = Visible8(b0), q1 = Visible8(b1);
         const uint32_t word =
             PackGroup(Differ8x4(p0, p1, t), Differ8x4(p0, q0, t), Differ8x4(p0, q1, t), Differ8x4(p1, q0, t));
@@ -126,6 +134,9 @@ struct Groups<PF_Pixel16> {
         const Four16 a0 = Load16(a), a1 = Load16(a + 1);
         const Four16 b0 = Load16(b), b1 = Load16(b + 1);
         if (AllOnes(_mm_and_si128(_mm_and_si128(Equal16(a0, a1), Equal16(a0, b0)), Equal16(a1, b1)))) return;
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(a0.lo, a0.hi), _mm_or_si128(a1.lo, a1.hi)),
+                                         _mm_or_si128(_mm_or_si128(b0.lo, b0.hi), _mm_or_si128(b1.lo, b1.hi)));
+        if (NoneOf(any, _mm_set1_epi64x(0xffff))) return;  // alpha: the first word of each pixel
         const Four16 p0 = Visible16(a0), p1 = Visible16(a1), q0 = Visible16(b0), q1 = Visible16(b1);
         const uint32_t word =
             PackGroup(Differ16x4(p0, p1, t), Differ16x4(p0, q0, t), Differ16x4(p0, q1, t), Differ16x4(p1, q0, t));
@@ -194,6 +205,13 @@ struct Groups<PF_PixelFloat> {
             same = _mm_and_si128(same, _mm_and_si128(BitsEqual(pa[k], pa[k + 1]), BitsEqual(pa[k], pb[k])));
         }
         if (AllOnes(same)) return;
+        // Alpha 0 in all ten (lane 0 of each): transparent pixels never differ.
+        __m128 clear = _mm_cmpeq_ps(pa[0], _mm_setzero_ps());
+        for (int k = 0; k < 5; ++k) {
+            clear = _mm_and_ps(
+                clear, _mm_and_ps(_mm_cmpeq_ps(pa[k], _mm_setzero_ps()), _mm_cmpeq_ps(pb[k], _mm_setzero_ps())));
+        }
+        if (_mm_movemask_ps(clear) & 1) return;
         const FourFloat a0 = Channels(pa[0], pa[1], pa[2], pa[3]);
         const FourFloat a1 = Channels(pa[1], pa[2], pa[3], pa[4]);
         const FourFloat b0 = Channels(pb[0], pb[1], pb[2], pb[3]);
