@@ -102,9 +102,18 @@ constexpr int32_t kVisitLead = 4;
 // The pipeline at a flagged cell: only the passes that may blend there, and
 // none at all on a straight stretch of boundary (engine/quiet_cells.h,
 // engine/pass_memo.h).
+// A cell where only pass 10 may blend (most cells of a busy frame) takes it
+// alone, its few tests read from the map: no block of cells, no other pass
+// to ask about, and no state, since no run pass ran before it.
 template <class F>
 LUNSEN_ALWAYS_INLINE void RunPixelPipeline(const F& f, PassMemo& memo, int32_t x, int32_t y, uint8_t flags) {
-    if (const uint32_t passes = memo.Passes(f.map, x, y, flags)) RunPixelPasses(f, x, y, flags, passes);
+    const uint32_t passes = memo.Passes(f.map, x, y, flags);
+    if (passes == kEnclosedPass) {
+        if (x < 0 || y < 0 || x >= f.width || y >= f.height) LUNSEN_UNREACHABLE();
+        EnclosedPixelPass(f, x, y, flags);
+    } else if (passes != 0) {
+        RunPixelPasses(f, x, y, flags, passes);
+    }
 }
 
 // Bit k: cell k of the first `count` (at most 64) from `cells` on carries a
