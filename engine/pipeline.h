@@ -87,7 +87,7 @@ LUNSEN_FLATTEN void PixelPasses(const F& frame, int32_t x, int32_t y, uint8_t fl
 
 template <class F>
 void RunPixelPasses(const F& f, int32_t x, int32_t y, uint8_t flags, uint32_t passes = kEveryPass) {
-    if (passes == kEveryPass) {
+    if ((passes & kEveryPass) == kEveryPass) {
         PixelPasses<true>(f, x, y, flags, passes);
     } else {
         PixelPasses<false>(f, x, y, flags, passes);
@@ -103,14 +103,19 @@ constexpr int32_t kVisitLead = 4;
 // none at all on a straight stretch of boundary (engine/quiet_cells.h,
 // engine/pass_memo.h).
 // A cell where only pass 10 may blend (most cells of a busy frame) takes it
-// alone, its few tests read from the map: no block of cells, no other pass
-// to ask about, and no state, since no run pass ran before it.
+// alone, reading the map itself: no block of cells, no other pass to ask
+// about, no state (no run pass ran before it), and the choice of the
+// average already made by the quiet-cell test.
 template <class F>
 LUNSEN_ALWAYS_INLINE void RunPixelPipeline(const F& f, PassMemo& memo, int32_t x, int32_t y, uint8_t flags) {
     const uint32_t passes = memo.Passes(f.map, x, y, flags);
-    if (passes == kEnclosedPass) {
+    if ((passes & ~kAverageHolds) == kEnclosedPass) {
         if (x < 0 || y < 0 || x >= f.width || y >= f.height) LUNSEN_UNREACHABLE();
-        EnclosedPixelPass(f, x, y, flags);
+        if (passes & kAverageHolds) {
+            AverageEnclosedPixel(f, x, y);
+        } else {
+            StepCornerRestore(f, x, y, flags);
+        }
     } else if (passes != 0) {
         RunPixelPasses(f, x, y, flags, passes);
     }

@@ -64,6 +64,10 @@ enum PipelinePass : uint32_t {
     kBothCornersPass = 1u << 10,         // pass 9, at cells with both step flags
 };
 constexpr uint32_t kEveryPass = (1u << 11) - 1;
+// Not a pass: set beside kEnclosedPass where the average's own test
+// (QualifiesForAverage, which reads only cells of the three words) holds,
+// so pass 10 alone need not run it again.
+constexpr uint32_t kAverageHolds = 1u << 11;
 
 namespace quiet {
 
@@ -146,7 +150,7 @@ constexpr bool AnyPatternHolds(uint32_t u, uint32_t l, uint32_t d) {
 // from kFirstWalker up.
 constexpr uint32_t kFirstWalker = 1u << 16;  // walker k of pass 3: kFirstWalker << k (k < 4)
 constexpr uint32_t kTwoUpCandidate = 1u << 20;
-constexpr uint32_t kPassBits = kEveryPass;
+constexpr uint32_t kPassBits = kEveryPass | kAverageHolds;
 
 // Where the candidate bits of a pass's walkers start: pass 3's at
 // kFirstWalker, pass 7's above kTwoUpCandidate, so that a cell with both
@@ -261,9 +265,10 @@ inline uint32_t ResolveBothStep(uint32_t words, const EdgeMap& map, int32_t x, i
 
 // The word part for a cell with step flags `steps` (EdgeRight, EdgeDown or both).
 inline uint32_t StepWords(uint8_t steps, uint32_t u, uint32_t l, uint32_t d) {
-    if (steps == EdgeDown) return DownStepWords(u, l, d);
-    if (steps == EdgeRight) return RightStepWords(u, l, d);
-    return BothStepWords(u, l, d);
+    const uint32_t average = Pass(QualifiesForAverage(WordCells{u, l, d}, 0, 0), kAverageHolds);
+    if (steps == EdgeDown) return DownStepWords(u, l, d) | average;
+    if (steps == EdgeRight) return RightStepWords(u, l, d) | average;
+    return BothStepWords(u, l, d) | average;
 }
 // The rest, from the word part.
 inline uint32_t ResolveStep(uint8_t steps, uint32_t words, const EdgeMap& map, int32_t x, int32_t y) {
