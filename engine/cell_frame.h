@@ -28,6 +28,15 @@ struct CellFrame : F {
     // (x, y) is a cell inside the image; (x - 3 .. x + 4) lies inside each
     // stored row's storage or runs into the next stored row (stride >= W + 5).
     CellFrame(const F& frame, int32_t x, int32_t y) : F(frame) {
+        if (y >= kUp && y + kDown < this->map.height) {
+            // Every row inside the image (most cells): one address, then a row apart.
+            const uint8_t* from = this->map.origin + static_cast<intptr_t>(y - kUp) * this->map.stride + (x - kLeft);
+            for (int32_t k = 0; k < kUp + 1 + kDown; ++k, from += this->map.stride) {
+                this->map.CheckFinal(y - kUp + k);
+                std::memcpy(cells[k], from, sizeof cells[k]);
+            }
+            return;
+        }
         for (int32_t k = 0; k < kUp + 1 + kDown; ++k) {
             const int32_t r = y - kUp + k;
             if (static_cast<uint32_t>(r) < static_cast<uint32_t>(this->map.height)) {

@@ -8,6 +8,7 @@
 // pass takes from the input goes through ApplyKey first.
 #pragma once
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -22,6 +23,23 @@
 
 namespace lunsen {
 
+// An 8-bit pixel (either layout) as one word, in its own byte order.
+template <class Pixel>
+constexpr uint32_t PixelWord(const Pixel& p) {
+    return std::bit_cast<uint32_t>(p);
+}
+// The word's red, green and blue bytes.
+template <class Pixel>
+inline constexpr uint32_t kColourBits8 = ~kAlphaBits8<Pixel>;
+
+// With ColorkeyThreshold 0 an 8-bit key colour is an exact match of red,
+// green and blue (the distance is 0 only there): one masked compare
+// replaces the distance.
+template <class Pixel>
+inline bool IsExactKeyColor(const Pixel& p, const typename Pixel8Of<Pixel>::Key& key) {
+    return ((PixelWord(p) ^ PixelWord(key.colour)) & kColourBits8<Pixel>) == 0;
+}
+
 // The key rule of one kernel: nothing is removed without the key, the key
 // colour with it, everything else when inverted.
 template <class Px, KeyMode K>
@@ -32,10 +50,14 @@ struct KeyRule {
     bool IsRemoved(const Pixel& p) const {
         if constexpr (K == KeyMode::None) {
             return false;
-        } else if constexpr (K == KeyMode::Key) {
-            return Px::IsKeyColor(p, key);
         } else {
-            return !Px::IsKeyColor(p, key);
+            bool match;
+            if constexpr (std::is_same_v<Px, Pixel8Of<Pixel>>) {
+                match = key.threshold == 0 ? IsExactKeyColor(p, key) : Px::IsKeyColor(p, key);
+            } else {
+                match = Px::IsKeyColor(p, key);
+            }
+            return K == KeyMode::Key ? match : !match;
         }
     }
 
@@ -89,17 +111,8 @@ template <KeyMode K, class Pixel>
 void KeyedCopyExact8(const WorldView<Pixel>& input, const WorldView<Pixel>& output,
                      const typename Pixel8Of<Pixel>::Key& key, int32_t yBegin = 0, int32_t yEnd = INT32_MAX) {
     static_assert(K != KeyMode::None);
-    const auto pack = [](const Pixel& p) {
-        uint32_t word;
-        std::memcpy(&word, &p, sizeof word);
-        return word;
-    };
-    Pixel colour = key.colour;
-    colour.alpha = 0;
-    Pixel opaque{};
-    opaque.alpha = 0xff;
-    const uint32_t mask = ~pack(opaque);
-    const uint32_t wanted = pack(colour);
+    const uint32_t mask = kColourBits8<Pixel>;
+    const uint32_t wanted = PixelWord(key.colour) & mask;  // alpha 0
 #if defined(LUNSEN_SIMD_SSE2)
     // Four pixels per compare; a removed lane loses its alpha bits (~mask).
     const __m128i vMask = _mm_set1_epi32(static_cast<int32_t>(mask));
@@ -119,7 +132,7 @@ void KeyedCopyExact8(const WorldView<Pixel>& input, const WorldView<Pixel>& outp
         }
 #endif
         for (; x < input.width; ++x) {
-            uint32_t word = pack(src[x]);
+            uint32_t word = PixelWord(src[x]);
             const bool match = (word & mask) == wanted;
             if (match == (K == KeyMode::Key)) word &= mask;  // removed: alpha 0
             std::memcpy(&dst[x], &word, sizeof word);

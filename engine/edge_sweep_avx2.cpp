@@ -72,9 +72,13 @@ struct Octet {
                                 _mm256_cmpeq_epi32(a1, b1))) {}
 
     // Stores the two groups' words where they are not zero (the cells are
-    // zero already). Eighteen pixels the same bytes: nothing to find.
+    // zero already). Eighteen pixels the same bytes, or all transparent:
+    // nothing to find.
     LUNSEN_AVX2 void Sweep(__m256i t, uint8_t* cells) const {
         if (_mm256_movemask_epi8(same) == -1) return;
+        // Eighteen transparent pixels (a keyed-away area): none differs either.
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(a0, a1), _mm256_or_si256(b0, b1));
+        if (_mm256_testz_si256(any, _mm256_set1_epi32(static_cast<int32_t>(kAlphaBits8<Pixel>)))) return;
         const __m256i p0 = Visible8<Pixel>(a0), p1 = Visible8<Pixel>(a1), q0 = Visible8<Pixel>(b0),
                       q1 = Visible8<Pixel>(b1);
         const uint64_t words =

@@ -5,7 +5,7 @@
 // the one the one-test-at-a-time sweep builds. A difference test has no side
 // effects, so testing and discarding gives the same flags as not testing.
 // Groups whose ten pixels are the same bytes find nothing and are skipped
-// after three vector compares. The row loop, its tails and the last row are
+// after three vector compares, and so are groups of transparent pixels. The row loop, its tails and the last row are
 // the portable ones (engine/edge_sweep_rows.h).
 #include "engine/simd.h"
 
@@ -32,6 +32,13 @@ inline uint32_t PackGroup(__m128i right, __m128i down, __m128i diagDown, __m128i
 }
 
 inline bool AllOnes(__m128i v) { return _mm_movemask_epi8(v) == 0xffff; }
+
+// Whether `bits` is zero wherever `mask` is set: OR-ed pixels whose alpha
+// bits are all clear were all transparent, and transparent pixels never
+// differ from each other.
+inline bool NoneOf(__m128i bits, __m128i mask) {
+    return AllOnes(_mm_cmpeq_epi32(_mm_and_si128(bits, mask), _mm_setzero_si128()));
+}
 
 // ---- 8-bit: one vector holds four pixels --------------------------------
 
@@ -71,6 +78,10 @@ struct Groups<Pixel, 4> {
         const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 1));
         if (AllOnes(_mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a0, a1), _mm_cmpeq_epi32(a0, b0)),
                                   _mm_cmpeq_epi32(a1, b1)))) {
+            return;
+        }
+        if (NoneOf(_mm_or_si128(_mm_or_si128(a0, a1), _mm_or_si128(b0, b1)),
+                   _mm_set1_epi32(static_cast<int32_t>(kAlphaBits8<Pixel>)))) {
             return;
         }
         const __m128i p0 = Visible8<Pixel>(a0), p1 = Visible8<Pixel>(a1), q0 = Visible8<Pixel>(b0),
@@ -138,6 +149,10 @@ struct Groups<Pixel, 8> {
         const Four16 a0 = Load16(a), a1 = Load16(a + 1);
         const Four16 b0 = Load16(b), b1 = Load16(b + 1);
         if (AllOnes(_mm_and_si128(_mm_and_si128(Equal16(a0, a1), Equal16(a0, b0)), Equal16(a1, b1)))) return;
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(a0.lo, a0.hi), _mm_or_si128(a1.lo, a1.hi)),
+                                         _mm_or_si128(_mm_or_si128(b0.lo, b0.hi), _mm_or_si128(b1.lo, b1.hi)));
+        // Alpha: the first word of each pixel, or the last when alpha comes last.
+        if (NoneOf(any, _mm_set1_epi64x(kAlphaLast<Pixel> ? int64_t{0xffff} << 48 : int64_t{0xffff}))) return;
         const Four16 p0 = Visible16<Pixel>(a0), p1 = Visible16<Pixel>(a1), q0 = Visible16<Pixel>(b0),
                      q1 = Visible16<Pixel>(b1);
         const uint32_t word =
@@ -208,6 +223,14 @@ struct Groups<Pixel, 16> {
             same = _mm_and_si128(same, _mm_and_si128(BitsEqual(pa[k], pa[k + 1]), BitsEqual(pa[k], pb[k])));
         }
         if (AllOnes(same)) return;
+        // Alpha 0 in all ten (lane 0 of each, lane 3 when alpha comes last):
+        // transparent pixels never differ.
+        __m128 clear = _mm_cmpeq_ps(pa[0], _mm_setzero_ps());
+        for (int k = 0; k < 5; ++k) {
+            clear = _mm_and_ps(
+                clear, _mm_and_ps(_mm_cmpeq_ps(pa[k], _mm_setzero_ps()), _mm_cmpeq_ps(pb[k], _mm_setzero_ps())));
+        }
+        if (_mm_movemask_ps(clear) & (kAlphaLast<Pixel> ? 8 : 1)) return;
         const FourFloat a0 = Channels<Pixel>(pa[0], pa[1], pa[2], pa[3]);
         const FourFloat a1 = Channels<Pixel>(pa[1], pa[2], pa[3], pa[4]);
         const FourFloat b0 = Channels<Pixel>(pb[0], pb[1], pb[2], pb[3]);

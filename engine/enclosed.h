@@ -39,6 +39,13 @@ bool QualifiesForAverage(const F& f, int32_t x, int32_t y) {
 // right, up, down, each read through the key), itself taken from the output.
 template <class F>
 void AverageEnclosedPixel(const F& f, int32_t x, int32_t y) {
+    if (x > 0 && y > 0 && x < f.width - 1 && y < f.height - 1) {
+        // All four inside (most pixels): a fixed count the average can be unrolled for.
+        const typename F::Pixel inside[4] = {f.Source(x - 1, y), f.Source(x + 1, y), f.Source(x, y - 1),
+                                             f.Source(x, y + 1)};
+        F::Px::AverageEnclosed(f.Out(x, y), inside, 4, f.halfSoftWeight);
+        return;
+    }
     typename F::Pixel neighbours[4];
     int count = 0;
     if (x > 0) neighbours[count++] = f.Source(x - 1, y);

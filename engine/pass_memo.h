@@ -28,25 +28,24 @@ public:
     // CellPasses(map, x, y, flags), for a cell inside the image.
     LUNSEN_ALWAYS_INLINE uint32_t Passes(const EdgeMap& map, int32_t x, int32_t y, uint8_t flags) {
         const uint8_t steps = flags & (EdgeRight | EdgeDown);
-        if (steps != EdgeDown && steps != EdgeRight) return kEveryPass;
+        if (steps == 0) return kEveryPass;
         const uint32_t u = MapWord(map, x, y - 1), l = MapWord(map, x, y), d = MapWord(map, x, y + 1);
         Entry& e = entries_[Slot(u, l, d)];
         if (e.u != u || e.l != l || e.d != d) Fill(e, steps, u, l, d);  // an empty slot never matches
         if (e.words < quiet::kFirstWalker) return e.words;              // nothing beyond the words to read
-        return steps == EdgeDown ? quiet::ResolveDownStep(e.words, map, x, y)
-                                 : quiet::ResolveRightStep(e.words, map, x, y);
+        return quiet::ResolveStep(steps, e.words, map, x, y);
     }
 
 private:
     struct Entry {
         uint32_t u = 0, l = 0, d = 0;
-        uint32_t words = 0;  // DownStepWords or RightStepWords of u, l, d
+        uint32_t words = 0;  // StepWords of u, l, d
     };
 
     // A neighbourhood not in the table. Kept out of line, so that the lookup
     // itself stays small enough to be expanded in the main loop.
     LUNSEN_NOINLINE static void Fill(Entry& e, uint8_t steps, uint32_t u, uint32_t l, uint32_t d) {
-        e = Entry{u, l, d, steps == EdgeDown ? quiet::DownStepWords(u, l, d) : quiet::RightStepWords(u, l, d)};
+        e = Entry{u, l, d, quiet::StepWords(steps, u, l, d)};
     }
 
     static uint32_t Slot(uint32_t u, uint32_t l, uint32_t d) {

@@ -55,8 +55,8 @@ namespace lunsen {
 
 // Passes 1-11 at a cell inside the image; of those with a bit in PipelinePass,
 // only the ones in `passes` (engine/quiet_cells.h: the others blend nothing).
-// Every pass runs when kEvery holds: cells with both step flags take that
-// copy, compiled without the tests.
+// Every pass runs when kEvery holds: cells where every pass is named take
+// that copy, compiled without the tests.
 template <bool kEvery, class F>
 LUNSEN_FLATTEN void PixelPasses(const F& frame, int32_t x, int32_t y, uint8_t flags, uint32_t passes) {
     // (x, y) is a cell inside the image (the visit below only passes those);
@@ -79,7 +79,7 @@ LUNSEN_FLATTEN void PixelPasses(const F& frame, int32_t x, int32_t y, uint8_t fl
         if (named(kDownRunPass)) DownRunPass(f, x, y, state);
         if (named(kHorizontalDiagonalsPass)) HorizontalEdgeDiagonals(f, x, y);  // its result is not needed
         if (named(kDownCornersPass)) DownCornerRestore(f, x, y);
-        if (right) BothCornerRestore(f, x, y);
+        if (right && named(kBothCornersPass)) BothCornerRestore(f, x, y);
     }
     if (named(kEnclosedPass) && !state.thinApplied) EnclosedPixelPass(f, x, y, flags);
     if (named(kEdgeEndPass)) EdgeEndBlend(f, x, y, flags);
@@ -87,7 +87,7 @@ LUNSEN_FLATTEN void PixelPasses(const F& frame, int32_t x, int32_t y, uint8_t fl
 
 template <class F>
 void RunPixelPasses(const F& f, int32_t x, int32_t y, uint8_t flags, uint32_t passes = kEveryPass) {
-    if (passes == kEveryPass) {
+    if ((passes & kEveryPass) == kEveryPass) {
         PixelPasses<true>(f, x, y, flags, passes);
     } else {
         PixelPasses<false>(f, x, y, flags, passes);
@@ -102,9 +102,23 @@ constexpr int32_t kVisitLead = 4;
 // The pipeline at a flagged cell: only the passes that may blend there, and
 // none at all on a straight stretch of boundary (engine/quiet_cells.h,
 // engine/pass_memo.h).
+// A cell where only pass 10 may blend (most cells of a busy frame) takes it
+// alone, reading the map itself: no block of cells, no other pass to ask
+// about, no state (no run pass ran before it), and the choice of the
+// average already made by the quiet-cell test.
 template <class F>
 LUNSEN_ALWAYS_INLINE void RunPixelPipeline(const F& f, PassMemo& memo, int32_t x, int32_t y, uint8_t flags) {
-    if (const uint32_t passes = memo.Passes(f.map, x, y, flags)) RunPixelPasses(f, x, y, flags, passes);
+    const uint32_t passes = memo.Passes(f.map, x, y, flags);
+    if ((passes & ~kAverageHolds) == kEnclosedPass) {
+        if (x < 0 || y < 0 || x >= f.width || y >= f.height) LUNSEN_UNREACHABLE();
+        if (passes & kAverageHolds) {
+            AverageEnclosedPixel(f, x, y);
+        } else {
+            StepCornerRestore(f, x, y, flags);
+        }
+    } else if (passes != 0) {
+        RunPixelPasses(f, x, y, flags, passes);
+    }
 }
 
 // Bit k: cell k of the first `count` (at most 64) from `cells` on carries a

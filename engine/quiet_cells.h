@@ -4,7 +4,7 @@
 // cells; a test of three map words lets the pipeline skip them, and at the
 // other cells it names the passes that may blend, so the rest are skipped.
 //
-// Each pass at a cell with one step flag needs some arrangement of flags
+// Each pass at a cell needs some arrangement of flags
 // near the cell before it blends. The test takes the part of that
 // arrangement that lies in rows y - 1 .. y + 1 and columns x - 2 .. x + 1
 // (three map words), and, once that part is found, a few cells further out
@@ -20,8 +20,6 @@
 // at compile time from their tables (engine/corners.h, engine/enclosed.h,
 // engine/diagonals.h). What is written here is only which passes run at
 // which step flag, as the pipeline runs them.
-//
-// Cells with both step flags always run the pipeline.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -63,8 +61,13 @@ enum PipelinePass : uint32_t {
     kDownCornersPass = 1u << 7,          // pass 8
     kEnclosedPass = 1u << 8,             // pass 10
     kEdgeEndPass = 1u << 9,              // pass 11
+    kBothCornersPass = 1u << 10,         // pass 9, at cells with both step flags
 };
-constexpr uint32_t kEveryPass = (1u << 10) - 1;
+constexpr uint32_t kEveryPass = (1u << 11) - 1;
+// Not a pass: set beside kEnclosedPass where the average's own test
+// (QualifiesForAverage, which reads only cells of the three words) holds,
+// so pass 10 alone need not run it again.
+constexpr uint32_t kAverageHolds = 1u << 11;
 
 namespace quiet {
 
@@ -140,14 +143,20 @@ constexpr bool AnyPatternHolds(uint32_t u, uint32_t l, uint32_t d) {
     return AnyPatternHolds<kPatterns>(u, l, d, std::make_index_sequence<kPatterns.size()>());
 }
 
-// What the three map words alone say about a cell with one step flag: the
-// passes (bits of PipelinePass) that may blend, and the further cells still to be
-// read before the rest can be named (the walkers' second stair cells, one
-// cell of row y - 2). Packed in one word: passes in bits 0 .. 9, those
-// candidates from kFirstWalker up.
-constexpr uint32_t kFirstWalker = 1u << 16;  // walker k of a pass: kFirstWalker << k (k < 4)
+// What the three map words alone say about a cell: the passes (bits of
+// PipelinePass) that may blend, and the further cells still to be read
+// before the rest can be named (the walkers' second stair cells, one cell of
+// row y - 2). Packed in one word: passes in bits 0 .. 10, those candidates
+// from kFirstWalker up.
+constexpr uint32_t kFirstWalker = 1u << 16;  // walker k of pass 3: kFirstWalker << k (k < 4)
 constexpr uint32_t kTwoUpCandidate = 1u << 20;
-constexpr uint32_t kPassBits = kEveryPass;
+constexpr uint32_t kPassBits = kEveryPass | kAverageHolds;
+
+// Where the candidate bits of a pass's walkers start: pass 3's at
+// kFirstWalker, pass 7's above kTwoUpCandidate, so that a cell with both
+// step flags carries the candidates of both.
+constexpr uint32_t CandidateBase(VerticalWalkers) { return kFirstWalker; }
+constexpr uint32_t CandidateBase(HorizontalWalkers) { return kTwoUpCandidate << 1; }
 
 // The walker G's second stair cell, from a start cell that holds: it carries
 // the turn flag and neither of its stop cells the stop flag. Rows outside
@@ -160,20 +169,21 @@ bool SecondStairCell(const EdgeMap& map, int32_t x, int32_t y) {
 }
 
 // A pass's walkers whose first stair cell holds in the words: walker k of
-// the list as bit kFirstWalker << k.
+// the list as bit CandidateBase << k.
 template <WalkGeometry... G>
-uint32_t FirstStairCandidates(Walkers<G...>, uint32_t u, uint32_t l, uint32_t d) {
+uint32_t FirstStairCandidates(Walkers<G...> list, uint32_t u, uint32_t l, uint32_t d) {
     uint32_t bits = 0, k = 0;
     ((bits |= static_cast<uint32_t>(Holds<FirstStairCell(G)>(u, l, d)) << k++), ...);
-    return bits * kFirstWalker;
+    return bits * CandidateBase(list);
 }
 
 // Whether one of those candidates' second stair cell holds, in list order.
 template <WalkGeometry... G>
-LUNSEN_ALWAYS_INLINE bool AnySecondStairCell(Walkers<G...>, uint32_t words, const EdgeMap& map, int32_t x, int32_t y) {
+LUNSEN_ALWAYS_INLINE bool AnySecondStairCell(Walkers<G...> list, uint32_t words, const EdgeMap& map, int32_t x,
+                                             int32_t y) {
     uint32_t k = 0;
     bool any = false;
-    ((any = any || ((words & kFirstWalker << k) != 0 && SecondStairCell<G>(map, x, y)), ++k), ...);
+    ((any = any || ((words & CandidateBase(list) << k) != 0 && SecondStairCell<G>(map, x, y)), ++k), ...);
     return any;
 }
 
@@ -238,18 +248,46 @@ inline uint32_t ResolveRightStep(uint32_t words, const EdgeMap& map, int32_t x, 
     return passes;
 }
 
+// A cell with both step flags runs the passes of each and pass 9. Its pass
+// 10 tries the step-corner arrangements of an EdgeRight cell, the third
+// (which needs both flags) among them. A pass named where it cannot blend
+// costs only time, so the answers of the two single-flag tests are joined
+// (the down cell's arrangement is named too, needlessly).
+inline uint32_t BothStepWords(uint32_t u, uint32_t l, uint32_t d) {
+    uint32_t passes = RightStepWords(u, l, d) | DownStepWords(u, l, d);
+    passes |= Pass(Holds<WordsOf(kStepCornerPatterns[2])>(u, l, d), kEnclosedPass);
+    passes |= Pass(AnyPatternHolds<kBothCornerPatterns>(u, l, d), kBothCornersPass);
+    return passes;
+}
+inline uint32_t ResolveBothStep(uint32_t words, const EdgeMap& map, int32_t x, int32_t y) {
+    return ResolveRightStep(words, map, x, y) | ResolveDownStep(words, map, x, y);
+}
+
+// The word part for a cell with step flags `steps` (EdgeRight, EdgeDown or both).
+inline uint32_t StepWords(uint8_t steps, uint32_t u, uint32_t l, uint32_t d) {
+    const uint32_t average = Pass(QualifiesForAverage(WordCells{u, l, d}, 0, 0), kAverageHolds);
+    if (steps == EdgeDown) return DownStepWords(u, l, d) | average;
+    if (steps == EdgeRight) return RightStepWords(u, l, d) | average;
+    return BothStepWords(u, l, d) | average;
+}
+// The rest, from the word part.
+inline uint32_t ResolveStep(uint8_t steps, uint32_t words, const EdgeMap& map, int32_t x, int32_t y) {
+    if (steps == EdgeDown) return ResolveDownStep(words, map, x, y);
+    if (steps == EdgeRight) return ResolveRightStep(words, map, x, y);
+    return ResolveBothStep(words, map, x, y);
+}
+
 }  // namespace quiet
 
 // The passes that may blend at (x, y), a cell inside the image; 0 where the
-// pipeline blends nothing, every pass at cells with both step flags (or
-// none). The main loop asks through PassMemo (engine/pass_memo.h), which
-// gives the same answers from its table.
+// pipeline blends nothing, every pass at a cell without a step flag. The
+// main loop asks through PassMemo (engine/pass_memo.h), which gives the same
+// answers from its table.
 inline uint32_t CellPasses(const EdgeMap& map, int32_t x, int32_t y, uint8_t flags) {
     const uint8_t steps = flags & (EdgeRight | EdgeDown);
-    if (steps != EdgeDown && steps != EdgeRight) return kEveryPass;
+    if (steps == 0) return kEveryPass;
     const uint32_t u = MapWord(map, x, y - 1), l = MapWord(map, x, y), d = MapWord(map, x, y + 1);
-    if (steps == EdgeDown) return quiet::ResolveDownStep(quiet::DownStepWords(u, l, d), map, x, y);
-    return quiet::ResolveRightStep(quiet::RightStepWords(u, l, d), map, x, y);
+    return quiet::ResolveStep(steps, quiet::StepWords(steps, u, l, d), map, x, y);
 }
 
 }  // namespace lunsen

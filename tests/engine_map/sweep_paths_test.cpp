@@ -3,9 +3,11 @@
 // widths 1..70 (whole groups, every tail length) and heights 1..5, at every
 // depth, with few-colour pictures (where groups find only diagonal
 // differences, so the gating shows), noise, transparent pixels with stray
-// colour bytes, and for float NaNs, infinities, negative and signed-zero
-// channels. The whole map storage must be identical, guard cells included,
-// also when the picture is swept a band of rows at a time.
+// colour bytes, keyed-away areas (noise behind alpha 0, so that whole groups
+// are transparent, with an odd visible pixel among them), and for float
+// NaNs, infinities, negative and signed-zero channels. The whole map
+// storage must be identical, guard cells included, also when the picture is
+// swept a band of rows at a time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +26,7 @@ namespace {
 
 #if defined(LUNSEN_SIMD_SSE2)
 
-enum class Kind { FewColours, Noise, Transparent };
+enum class Kind { FewColours, Noise, Transparent, KeyedAway };
 
 // Channel values drawn from a tiny set, so neighbours are often equal or
 // differ by amounts near the thresholds tried.
@@ -76,10 +78,19 @@ PF_PixelFloat RandomPixel<PF_PixelFloat>(std::mt19937& rng, Kind kind) {
     return PF_PixelFloat{alpha, level(v >> 5), level(v >> 10), level(v >> 15)};
 }
 
+// Noise colours, nearly all behind alpha 0 (either zero, in float).
+template <class Pixel>
+Pixel KeyedAwayPixel(std::mt19937& rng) {
+    Pixel p = RandomPixel<Pixel>(rng, Kind::Noise);
+    const uint32_t v = rng();
+    if (v % 40 != 0) p.alpha = std::is_floating_point_v<decltype(p.alpha)> && (v & 64) ? -0.0f : 0;
+    return p;
+}
+
 template <class Pixel, class Threshold>
 void ExpectSamePaths(const char* depth, const std::vector<Threshold>& thresholds) {
     std::mt19937 rng(90210);
-    for (const Kind kind : {Kind::FewColours, Kind::Noise, Kind::Transparent}) {
+    for (const Kind kind : {Kind::FewColours, Kind::Noise, Kind::Transparent, Kind::KeyedAway}) {
         for (int32_t height = 1; height <= 5; ++height) {
             for (int32_t width = 1; width <= 70; ++width) {
                 TestWorld<Pixel> world(width, height, static_cast<int32_t>(rng() % 3));
@@ -87,7 +98,9 @@ void ExpectSamePaths(const char* depth, const std::vector<Threshold>& thresholds
                     for (int32_t x = 0; x < width; ++x) {
                         // Runs of repeated pixels, so that whole groups are
                         // uniform and others differ only at one spot.
-                        world.At(x, y) = (x > 0 && rng() % 3 == 0) ? world.At(x - 1, y) : RandomPixel<Pixel>(rng, kind);
+                        world.At(x, y) = (x > 0 && rng() % 3 == 0) ? world.At(x - 1, y)
+                                         : kind == Kind::KeyedAway ? KeyedAwayPixel<Pixel>(rng)
+                                                                   : RandomPixel<Pixel>(rng, kind);
                     }
                 }
                 for (const Threshold t : thresholds) {
