@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -212,6 +214,23 @@ TEST_F(ToonzPlugin, ProbeAndParametersComeFromTheDescription) {
         }
     }
     EXPECT_EQ(node_.params.size(), described);
+}
+
+// The README's section names the parameters as scene files store them.
+TEST(ToonzReadme, NamesTheStoredParameters) {
+    std::ifstream in(LUNSEN_SOURCE_DIR "/README.md", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string readme = text.str();
+    const size_t section = readme.find("## In Tahoma2D and OpenToonz");
+    ASSERT_NE(section, std::string::npos);
+    const std::string body = readme.substr(section, readme.find("\n## ", section + 1) - section);
+    for (const effect::Control& c : effect::kControls) {
+        if (!c.paramName) continue;
+        std::string quoted(1, '`');
+        quoted.append(c.paramName).push_back('`');
+        EXPECT_NE(body.find(quoted), std::string::npos) << c.paramName;
+    }
 }
 
 // Whole frames and tiles at both depths, with the controls as the renderer's
