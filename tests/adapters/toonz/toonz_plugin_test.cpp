@@ -21,55 +21,15 @@
 #include <vector>
 
 #include "adapters/effect_controls.h"
-#include "adapters/rgba_render.h"
-#include "effect/alpha.h"
 #include "effect/controls.h"
 #include "toonz_test_host.h"
+#include "toonz_test_picture.h"
 
 namespace lunsen::adapters::toonz::testing {
 namespace {
 
 constexpr toonz_affine_t kIdentity{1, 0, 0, 0, 1, 0};
 constexpr toonz_rect_t kNoCamera{0, 0, 0, 0};
-constexpr int32_t kWidth = 160, kHeight = 120;
-
-// Staircases of shallow steps (runs 20 pixels long, longer than the tiles
-// below cut them) of opaque and half-transparent colour over transparency,
-// premultiplied as the hosts hold it; 16-bit samples are the 8-bit ones
-// widened, then premultiplied at 16 bits.
-Picture MakePicture(int element) {
-    Picture p;
-    p.element = element;
-    p.x0 = -37, p.y0 = 22;
-    p.width = kWidth, p.height = kHeight;
-    std::vector<uint8_t> straight(static_cast<size_t>(kWidth) * kHeight * 4, 0);
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x) {
-            uint8_t* px = &straight[(static_cast<size_t>(y) * kWidth + x) * 4];
-            const bool upper = y<15 + x / 20, lower = y> 70 + x / 12,
-                       disc = (x - 110) * (x - 110) + (y - 45) * (y - 45) < 500;
-            if (upper) px[0] = 230, px[1] = 40, px[2] = 30, px[3] = 255;
-            if (lower) px[0] = 20, px[1] = 90, px[2] = 200, px[3] = 128;
-            if (disc) px[0] = 250, px[1] = 250, px[2] = 250, px[3] = 255;
-        }
-    p.rgba.resize(straight.size());
-    if (element == kTile64P) {
-        std::vector<uint16_t> wide(straight.size());
-        for (size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<uint16_t>(straight[i] * 257);
-        effect::Premultiply(wide.data(), wide.size() / 4);
-        p.rgba = wide;
-    } else {
-        effect::Premultiply(straight.data(), straight.size() / 4);
-        for (size_t i = 0; i < straight.size(); ++i) p.rgba[i] = straight[i];
-    }
-    return p;
-}
-
-toonz_rect_t Box(const Picture& p) {
-    return toonz_rect_t{static_cast<double>(p.x0), static_cast<double>(p.y0), static_cast<double>(p.x0 + p.width),
-                        static_cast<double>(p.y0 + p.height)};
-}
-
 class TempDir {
 public:
     TempDir() {
@@ -129,29 +89,6 @@ std::vector<uint16_t> CliReference(const Picture& p, const std::string& options)
         std::string("'") + LUNSEN_CLI + "' render '" + in + "' '" + out + "' --premultiplied --quiet " + options;
     if (std::system(command.c_str()) != 0) return {};
     return ReadPng(out, p.element);
-}
-
-// `area` of the plane cut from a picture-sized RGBA image.
-std::vector<uint16_t> Cut(const std::vector<uint16_t>& image, const Picture& p, const PixelRect& area) {
-    std::vector<uint16_t> part;
-    for (int64_t y = area.y1 - 1; y >= area.y0; --y)
-        for (int64_t x = area.x0; x < area.x1; ++x) {
-            const int64_t px = x - p.x0, py = p.height - 1 - (y - p.y0);
-            for (int c = 0; c < 4; ++c)
-                part.push_back(px < 0 || py < 0 || px >= p.width || py >= p.height
-                                   ? uint16_t{0}
-                                   : image[(static_cast<size_t>(py) * p.width + px) * 4 + c]);
-        }
-    return part;
-}
-
-// The tiles of `area`, `w` x `h` each (smaller at the far edges).
-std::vector<PixelRect> Tiles(const PixelRect& area, int64_t w, int64_t h) {
-    std::vector<PixelRect> tiles;
-    for (int64_t y = area.y0; y < area.y1; y += h)
-        for (int64_t x = area.x0; x < area.x1; x += w)
-            tiles.push_back(PixelRect{x, y, std::min(x + w, area.x1), std::min(y + h, area.y1)});
-    return tiles;
 }
 
 size_t Differences(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
@@ -306,16 +243,8 @@ TEST_F(ToonzPlugin, TilesSmoothedAloneWouldDiffer) {
     const std::vector<uint16_t> expected = CliReference(picture, "");
     ASSERT_FALSE(expected.empty());
     size_t differing = 0;
-    for (const PixelRect& t : Tiles(Outward(Box(picture)), 48, 32)) {
-        std::vector<uint16_t> premultiplied = Cut(picture.rgba, picture, t);
-        std::vector<uint8_t> rgba(premultiplied.begin(), premultiplied.end());
-        effect::Unpremultiply(rgba.data(), rgba.size() / 4);
-        RgbaRenderer renderer;
-        ASSERT_EQ(renderer.Render(PixelDepth::Bits8, rgba.data(), rgba.data(), t.Width(), t.Height(), kDefaultSettings),
-                  "");
-        effect::Premultiply(rgba.data(), rgba.size() / 4);
-        differing += Differences(std::vector<uint16_t>(rgba.begin(), rgba.end()), Cut(expected, picture, t));
-    }
+    for (const PixelRect& t : Tiles(Outward(Box(picture)), 48, 32))
+        differing += Differences(SmoothedAlone(picture, t, kDefaultSettings), Cut(expected, picture, t));
     EXPECT_GT(differing, 0u);
 }
 

@@ -1,6 +1,10 @@
 #include "toonz_test_host.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <atomic>
 #include <cctype>
@@ -13,6 +17,21 @@ namespace lunsen::adapters::toonz::testing {
 thread_local const toonz_rendering_setting_t* Host::passed_ = nullptr;
 
 namespace {
+
+// The library calls of the two platforms the hosts load plug-ins on.
+#if defined(_WIN32)
+void* OpenLibrary(const char* path) { return reinterpret_cast<void*>(LoadLibraryA(path)); }
+void* Symbol(void* library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+void CloseLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
+std::string LibraryError() { return "LoadLibrary failed: " + std::to_string(GetLastError()); }
+#else
+void* OpenLibrary(const char* path) { return dlopen(path, RTLD_NOW | RTLD_LOCAL); }
+void* Symbol(void* library, const char* name) { return dlsym(library, name); }
+void CloseLibrary(void* library) { dlclose(library); }
+std::string LibraryError() { return dlerror(); }
+#endif
 
 std::atomic<int> g_locks{0};
 std::atomic<int> g_interfaces{0};
@@ -288,16 +307,16 @@ Tile Host::Render(const Plugin& plugin, Node& node, const toonz_rendering_settin
 }
 
 Plugin::Plugin(const char* path) {
-    library_ = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    library_ = OpenLibrary(path);
     if (!library_) {
-        error_ = dlerror();
+        error_ = LibraryError();
         return;
     }
     const toonz_plugin_probe_list_t* list =
-        static_cast<const toonz_plugin_probe_list_t*>(dlsym(library_, "toonz_plugin_info_list"));
+        static_cast<const toonz_plugin_probe_list_t*>(Symbol(library_, "toonz_plugin_info_list"));
     if (!list) {
         using ProbeFunction = const toonz_plugin_probe_list_t* (*)();
-        if (auto probe = reinterpret_cast<ProbeFunction>(dlsym(library_, "toonz_plugin_probe"))) list = probe();
+        if (auto probe = reinterpret_cast<ProbeFunction>(Symbol(library_, "toonz_plugin_probe"))) list = probe();
     }
     if (!list || !Version10(list->ver) || !list->begin || !(list->begin < list->end)) {
         error_ = "no usable probe list";
@@ -320,14 +339,14 @@ Plugin::Plugin(const char* path) {
         error_ = "the probe is not a raster effect of version 1.0";
     if (!error_.empty()) return;
     using Init = int (*)(toonz_host_interface_t*);
-    auto init = reinterpret_cast<Init>(dlsym(library_, "toonz_plugin_init"));
+    auto init = reinterpret_cast<Init>(Symbol(library_, "toonz_plugin_init"));
     if (!init || init(Host::Interface()) != kOk) error_ = "toonz_plugin_init failed";
 }
 
 Plugin::~Plugin() {
     if (!library_) return;
-    if (auto exit = reinterpret_cast<void (*)()>(dlsym(library_, "toonz_plugin_exit"))) exit();
-    dlclose(library_);
+    if (auto exit = reinterpret_cast<void (*)()>(Symbol(library_, "toonz_plugin_exit"))) exit();
+    CloseLibrary(library_);
 }
 
 bool Plugin::MakeNode(Node& node) const {
