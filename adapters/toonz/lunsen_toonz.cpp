@@ -9,6 +9,7 @@
 // through one instance: a render keeps everything it uses on its own stack
 // and heap; the interfaces are fetched once, at init, and only read after.
 // Nothing throws across the host's calls.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -83,9 +84,14 @@ public:
         toonz_rect_t r{};
         if (!base || g_if.tile->get_raw_stride(tile, &stride) != kOk || g_if.tile->get_rectangle(tile, &r) != kOk)
             return;
-        area_ = Outward(r);
-        raster_ = HostRaster{static_cast<uint8_t*>(base), stride, static_cast<int32_t>(area_.Width()),
-                             static_cast<int32_t>(area_.Height())};
+        // The raster's size is its rectangle's; the position is rounded to
+        // the pixel grid the hosts place tiles on.
+        const int64_t w = std::llround(r.x1 - r.x0), h = std::llround(r.y1 - r.y0);
+        if (!(w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && std::fabs(r.x0) < 1e9 && std::fabs(r.y0) < 1e9))
+            return;
+        const int64_t x0 = std::llround(r.x0), y0 = std::llround(r.y0);
+        area_ = PixelRect{x0, y0, x0 + w, y0 + h};
+        raster_ = HostRaster{static_cast<uint8_t*>(base), stride, static_cast<int32_t>(w), static_cast<int32_t>(h)};
     }
     ~LockedRaster() {
         if (locked_) g_if.tile->safen(tile_);
