@@ -36,3 +36,12 @@ target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/adapters/ofx/ofx_te
 target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/adapters/ofx)
 target_link_libraries(${target} PRIVATE lunsen_adapter_common)
 add_dependencies(${target} lunsen_ofx)
+
+# lunsen.plugin (the Toonz hosts' plug-in) through the Toonz test host.
+target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/adapters/toonz/toonz_test_host.cpp
+                                 ${PROJECT_SOURCE_DIR}/tests/adapters/toonz/toonz_test_picture.cpp
+                                 ${PROJECT_SOURCE_DIR}/adapters/toonz/toonz_area.cpp)
+target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/adapters/toonz)
+target_link_libraries(${target} PRIVATE lunsen_adapter_common)
+target_compile_definitions(${target} PRIVATE LUNSEN_TOONZ_PLUGIN="$<TARGET_FILE:lunsen_toonz>")
+add_dependencies(${target} lunsen_toonz)
