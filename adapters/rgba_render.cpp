@@ -48,9 +48,9 @@ void ToHost16(const uint16_t* from, uint16_t* to, size_t samples) {
 // The engine's host for a frame whose output already holds the copy of the
 // input, written while the input was rescaled (or the frame rendered in
 // place): the copy is done, the scratch world comes from memory.
-class PrefilledOutputHost final : public FrameHost {
+class PrefilledOutputServices final : public FrameServices {
 public:
-    explicit PrefilledOutputHost(MemoryHost& memory) : memory_(memory) {}
+    explicit PrefilledOutputServices(MemoryServices& memory) : memory_(memory) {}
     int32_t CopyFrame(const FrameView&, const FrameView&) override { return kRenderDone; }
     int32_t NewScratchWorld(int32_t width, int32_t height, ScratchWorld& world) override {
         return memory_.NewScratchWorld(width, height, world);
@@ -58,7 +58,7 @@ public:
     void DisposeScratchWorld(ScratchWorld& world) override { memory_.DisposeScratchWorld(world); }
 
 private:
-    MemoryHost& memory_;
+    MemoryServices& memory_;
 };
 
 // Pixels of a frame, or 0 when there are none or more than memory can count
@@ -135,8 +135,8 @@ std::string RgbaRenderer::Render(PixelDepth depth, const void* in, void* out, in
     const FrameView outView{depth, out, rowbytes, w, h, PixelLayout::Rgba};
     int32_t result = kRenderUnusableFrame;
     try {
-        PrefilledOutputHost prefilled(host_);
-        result = RenderFrame(inView, outView, settings, prefill ? static_cast<FrameHost&>(prefilled) : host_);
+        PrefilledOutputServices prefilled(host_);
+        result = RenderFrame(inView, outView, settings, prefill ? static_cast<FrameServices&>(prefilled) : host_);
     } catch (...) {
         // The memory host throws nothing; the engine's own allocations might.
         result = kRenderOutOfMemory;

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "adapters/memory_host.h"
+#include "adapters/memory_services.h"
 #include "effect/pixels.h"
 #include "engine/render_frame.h"
 
@@ -43,7 +43,7 @@ public:
 private:
     std::unique_ptr<uint8_t[]> input_;  // the input in the engine's scale, or a copy of a frame rendered in place
     size_t inputBytes_ = 0;
-    MemoryHost host_;
+    MemoryServices host_;
 };
 
 }  // namespace lunsen::adapters

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "adapters/effect_controls.h"
-#include "adapters/memory_host.h"
+#include "adapters/memory_services.h"
 #include "adapters/rgba_render.h"
 
 namespace {
@@ -68,7 +68,7 @@ void AdapterAgainstKernel(benchmark::State& state, const std::vector<uint8_t>& r
     const int32_t rowbytes = kWidth * BytesPerPixel(depth);
     const FrameView in{depth, argb.data(), rowbytes, kWidth, kHeight};
     const FrameView out{depth, kernelOut.data(), rowbytes, kWidth, kHeight};
-    adapters::MemoryHost host;
+    adapters::MemoryServices host;
     adapters::RgbaRenderer renderer;
     std::vector<T> copy(rgba.size());
     double kernel = 0, adapter = 0, memcpyTime = 0;

@@ -12,7 +12,7 @@ namespace lunsen {
 
 class MapWorld {
 public:
-    explicit MapWorld(FrameHost& host) : host_(host) {}
+    explicit MapWorld(FrameServices& host) : host_(host) {}
     ~MapWorld() {
         if (made_) host_.DisposeScratchWorld(world_);
     }
@@ -47,7 +47,7 @@ public:
     const EdgeMap& Map() const { return map_; }
 
 private:
-    FrameHost& host_;
+    FrameServices& host_;
     ScratchWorld world_{};
     bool made_ = false;
     EdgeMap map_{};

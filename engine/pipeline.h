@@ -209,7 +209,7 @@ inline int32_t FrameBias(int32_t b) { return std::clamp(b, -100, 100); }
 // (engine/render_frame.cpp) has checked the views: one size, at least one
 // pixel, rows long enough.
 template <class Px, KeyMode K>
-int32_t RenderKernel(const FrameView& in, const FrameView& out, const EffectSettings& v, FrameHost& host) {
+int32_t RenderKernel(const FrameView& in, const FrameView& out, const EffectSettings& v, FrameServices& host) {
     using Pixel = typename Px::Pixel;
     const int32_t W = in.width;
     const int32_t H = in.height;

@@ -22,7 +22,8 @@ bool IsUsableFrame(const FrameView& frame) {
 }
 
 template <class Px, PixelDepth D>
-int32_t RenderDepth(const FrameView& input, const FrameView& output, const EffectSettings& settings, FrameHost& host) {
+int32_t RenderDepth(const FrameView& input, const FrameView& output, const EffectSettings& settings,
+                    FrameServices& host) {
     using Pixel = typename Px::Pixel;
     static_assert(sizeof(Pixel) == BytesPerPixel(D));
     // Nothing is written unless both frames are usable and of one size.
@@ -43,7 +44,8 @@ int32_t RenderDepth(const FrameView& input, const FrameView& output, const Effec
 
 // Frames whose depths, layouts and key mode RenderFrame has checked.
 template <class Px8, class Px16, class PxFloat>
-int32_t RenderDepths(const FrameView& input, const FrameView& output, const EffectSettings& settings, FrameHost& host) {
+int32_t RenderDepths(const FrameView& input, const FrameView& output, const EffectSettings& settings,
+                     FrameServices& host) {
     switch (input.depth) {
     case PixelDepth::Bits8: return RenderDepth<Px8, PixelDepth::Bits8>(input, output, settings, host);
     case PixelDepth::Bits16: return RenderDepth<Px16, PixelDepth::Bits16>(input, output, settings, host);
@@ -54,6 +56,6 @@ int32_t RenderDepths(const FrameView& input, const FrameView& output, const Effe
 
 // The kernels of frames laid out red, green, blue, alpha (engine/render_rgba.cpp).
 int32_t RenderRgbaFrame(const FrameView& input, const FrameView& output, const EffectSettings& settings,
-                        FrameHost& host);
+                        FrameServices& host);
 
 }  // namespace lunsen

@@ -10,7 +10,8 @@
 
 namespace lunsen {
 
-int32_t RenderFrame(const FrameView& input, const FrameView& output, const EffectSettings& settings, FrameHost& host) {
+int32_t RenderFrame(const FrameView& input, const FrameView& output, const EffectSettings& settings,
+                    FrameServices& host) {
     if (output.depth != input.depth || output.layout != input.layout) return kRenderUnusableFrame;
     if (settings.keyMode != KeyMode::None && settings.keyMode != KeyMode::Key && settings.keyMode != KeyMode::Inverted)
         return kRenderUnusableFrame;

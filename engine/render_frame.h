@@ -3,14 +3,14 @@
 // A host describes its two frames (input, only read; output, written) as
 // FrameViews of one depth and one size, gives the effect's settings as plain
 // values, and provides the two things the engine does not do itself through
-// a FrameHost: the whole-frame copy of the input into the output, and a
+// FrameServices: the whole-frame copy of the input into the output, and a
 // scratch world for the edge map, allocated and disposed of within the call.
 //
 //   lunsen::FrameView in{lunsen::PixelDepth::Bits8, inPixels, inRowbytes, w, h};
 //   lunsen::FrameView out{lunsen::PixelDepth::Bits8, outPixels, outRowbytes, w, h};
 //   lunsen::EffectSettings s{10, 70, 0, 255, 255, 255, 0, lunsen::KeyMode::None};
-//   MyHost host;  // a FrameHost: memcpy rows, new[] / delete[]
-//   int32_t result = lunsen::RenderFrame(in, out, s, host);  // 0: done
+//   MyServices services;  // a FrameServices: memcpy rows, new[] / delete[]
+//   int32_t result = lunsen::RenderFrame(in, out, s, services);  // 0: done
 //
 // Pixels, four channels in memory order alpha, red, green, blue (or, for
 // hosts that hold frames that way, red, green, blue, alpha: the views'
@@ -21,7 +21,7 @@
 // Both layouts give the same pixels, channel for channel.
 //
 // The call is self-contained (no global state), so frames may render on
-// several threads at once, each with its own views and FrameHost.
+// several threads at once, each with its own views and FrameServices.
 #pragma once
 #include <cstdint>
 
@@ -81,9 +81,9 @@ struct ScratchWorld {
 // which RenderFrame hands back unchanged. A call may also throw; the
 // exception passes through RenderFrame, after the scratch world has been
 // disposed of (and, with a key, after the keyed copy has been written).
-class FrameHost {
+class FrameServices {
 public:
-    virtual ~FrameHost() = default;
+    virtual ~FrameServices() = default;
 
     // Copies the whole input frame into the output frame (the views
     // RenderFrame was given), pixel for pixel.
@@ -98,7 +98,7 @@ public:
     virtual void DisposeScratchWorld(ScratchWorld& world) = 0;
 };
 
-// Result codes of RenderFrame besides those a FrameHost call returned.
+// Result codes of RenderFrame besides those a FrameServices call returned.
 inline constexpr int32_t kRenderDone = 0;
 // The scratch world came without pixels.
 inline constexpr int32_t kRenderOutOfMemory = 4;
@@ -113,6 +113,7 @@ inline constexpr int32_t kRenderUnusableFrame = 516;
 // makes itself) and every blend reads its source colours from the input,
 // which is never written. A frame of zero width or height is only copied,
 // and so is any frame at softness 0; neither asks for a scratch world.
-int32_t RenderFrame(const FrameView& input, const FrameView& output, const EffectSettings& settings, FrameHost& host);
+int32_t RenderFrame(const FrameView& input, const FrameView& output, const EffectSettings& settings,
+                    FrameServices& host);
 
 }  // namespace lunsen

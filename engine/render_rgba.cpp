@@ -9,7 +9,7 @@
 namespace lunsen {
 
 int32_t RenderRgbaFrame(const FrameView& input, const FrameView& output, const EffectSettings& settings,
-                        FrameHost& host) {
+                        FrameServices& host) {
     return RenderDepths<RgbaPixel8Traits, RgbaPixel16Traits, RgbaPixelFloatTraits>(input, output, settings, host);
 }
 

@@ -6,7 +6,7 @@
 
 namespace lunsen {
 
-int32_t RenderRgbaFrame(const FrameView&, const FrameView&, const EffectSettings&, FrameHost&) {
+int32_t RenderRgbaFrame(const FrameView&, const FrameView&, const EffectSettings&, FrameServices&) {
     return kRenderUnusableFrame;
 }
 

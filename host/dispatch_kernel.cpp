@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "engine/render_frame.h"
-#include "host/engine_host.h"
+#include "host/engine_services.h"
 #include "hostbase/suite_cache.h"
 
 namespace lunsen {
@@ -38,7 +38,7 @@ PF_Err DispatchKernel(const RenderJob& job) {
     const ParamSnapshot& v = job.values;
     const EffectSettings settings{v.ColorThreshold, v.Softness,          v.Bias,      v.KeycolorR, v.KeycolorG,
                                   v.KeycolorB,      v.ColorkeyThreshold, KeyModeOf(v)};
-    SuiteFrameHost host(suites, job.inData->effect_ref, job.input, job.output);
+    SuiteFrameServices host(suites, job.inData->effect_ref, job.input, job.output);
     return RenderFrame(ViewOf(*job.input, *depth), ViewOf(*job.output, *depth), settings, host);
 }
 

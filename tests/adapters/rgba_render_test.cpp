@@ -63,7 +63,7 @@ std::vector<T> EngineOnArgb(PixelDepth depth, const std::vector<T>& rgba, int wi
         for (int c = 0; c < 3; ++c) in[i + 1 + c] = toEngine(rgba[i + c]);
     }
     const int32_t rowbytes = width * BytesPerPixel(depth);
-    MemoryHost host;
+    MemoryServices host;
     EXPECT_EQ(RenderFrame(FrameView{depth, in.data(), rowbytes, width, height},
                           FrameView{depth, out.data(), rowbytes, width, height}, settings, host),
               kRenderDone);

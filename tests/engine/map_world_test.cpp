@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/map_world.h"
-#include "host/engine_host.h"
+#include "host/engine_services.h"
 
 namespace lunsen {
 namespace {
@@ -50,7 +50,7 @@ struct FakeWorlds {
 const PF_WorldSuite1 kFakeSuite{FakeWorlds::New, FakeWorlds::Dispose};
 
 // The engine's host with the plug-in's scratch world over the fake suite.
-struct FakeSuiteHost final : FrameHost {
+struct FakeSuiteHost final : FrameServices {
     SuiteScratchWorld scratch{&kFakeSuite, nullptr};
     int32_t CopyFrame(const FrameView&, const FrameView&) override { return PF_Err_NONE; }
     int32_t NewScratchWorld(int32_t width, int32_t height, ScratchWorld& world) override {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tests/engine_entry/recording_host.h"
+#include "tests/engine_entry/recording_services.h"
 
 namespace lunsen::test {
 namespace {
@@ -15,7 +15,7 @@ TEST(PluginLayout, RgbaFramesAreRefusedUntouched) {
     const std::vector<uint8_t> untouched = out.bytes;
     FrameView input = in.View(), output = out.View();
     input.layout = output.layout = PixelLayout::Rgba;
-    RecordingHost host;
+    RecordingServices host;
     EXPECT_EQ(RenderFrame(input, output, EffectSettings{10, 70, 0, 0, 255, 0, 0, KeyMode::None}, host),
               kRenderUnusableFrame);
     EXPECT_TRUE(host.calls.empty());

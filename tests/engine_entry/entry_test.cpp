@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "recording_host.h"
+#include "recording_services.h"
 
 namespace lunsen {
 namespace {
 
 using test::MemoryFrame;
-using test::RecordingHost;
+using test::RecordingServices;
 using Calls = std::vector<std::string>;
 
 constexpr PixelDepth kDepths[] = {PixelDepth::Bits8, PixelDepth::Bits16, PixelDepth::Float32};
@@ -55,7 +55,7 @@ TEST(EngineEntry, LoneBlackPixelInWhite) {
     MemoryFrame in(PixelDepth::Bits8, 7, 7, 12), out(PixelDepth::Bits8, 7, 7, 4);
     for (int32_t y = 0; y < 7; ++y) std::memset(in.Row(y), 255, 28);
     std::memset(in.Row(3) + 3 * 4 + 1, 0, 3);
-    RecordingHost host;
+    RecordingServices host;
     ASSERT_EQ(RenderFrame(in.View(), out.View(), Settings(KeyMode::None), host), kRenderDone);
     std::vector<uint8_t> expected = in.Pixels();
     for (int c = 1; c < 4; ++c) expected[(3 * 7 + 3) * 4 + c] = 104;
@@ -78,7 +78,7 @@ TEST(EngineEntry, EmptyFramesAreOnlyCopied) {
                         MemoryFrame in(depth, s.width, s.height), out(depth, s.width, s.height);
                         FrameView inView = in.View(), outView = out.View();
                         if (nullData) inView.data = outView.data = nullptr;
-                        RecordingHost host;
+                        RecordingServices host;
                         host.copyResult = copyResult;
                         const int32_t result = RenderFrame(inView, outView, Settings(mode), host);
                         const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height) + " mode " +
@@ -123,7 +123,7 @@ TEST(EngineEntry, UnusableFramesAre516WithNothingWritten) {
                 const std::vector<uint8_t> inBefore = in.bytes, outBefore = out.bytes;
                 for (KeyMode mode : kModes) {
                     if (fault != NoMode) settings.keyMode = mode;
-                    RecordingHost host;
+                    RecordingServices host;
                     EXPECT_EQ(RenderFrame(inView, outView, settings, host), kRenderUnusableFrame)
                         << fault << " " << onInput;
                     EXPECT_EQ(host.calls, Calls{}) << fault;
@@ -192,7 +192,7 @@ TEST(EngineEntry, HostCallsAndTheirFailures) {
         for (const Case& c : cases) {
             MemoryFrame in(depth, 10, 7, 8), out(depth, 10, 7);
             DrawBlocks(in);
-            RecordingHost host;
+            RecordingServices host;
             host.copyResult = c.copyResult;
             host.newResult = c.newResult;
             host.nullScratch = c.nullScratch;
@@ -204,7 +204,7 @@ TEST(EngineEntry, HostCallsAndTheirFailures) {
             // softness 0, the plain one is the input.
             if (c.copyResult != 0 || (c.result == kRenderDone && c.softness != 0)) continue;
             MemoryFrame copy(depth, 10, 7);
-            RecordingHost copyHost;
+            RecordingServices copyHost;
             if (c.keyedCopy) {
                 ASSERT_EQ(RenderFrame(in.View(), copy.View(), Settings(c.mode, 0), copyHost), kRenderDone);
                 EXPECT_NE(copy.Pixels(), in.Pixels());
@@ -218,8 +218,8 @@ TEST(EngineEntry, HostCallsAndTheirFailures) {
 // after the keyed copy where there is a key, and nothing is disposed of that
 // was never made.
 TEST(EngineEntry, AThrowingHostPassesThrough) {
-    struct ThrowingHost final : FrameHost {
-        RecordingHost memory;
+    struct ThrowingHost final : FrameServices {
+        RecordingServices memory;
         int32_t CopyFrame(const FrameView& in, const FrameView& out) override { return memory.CopyFrame(in, out); }
         int32_t NewScratchWorld(int32_t, int32_t, ScratchWorld&) override { throw std::runtime_error("refused"); }
         void DisposeScratchWorld(ScratchWorld& world) override { memory.DisposeScratchWorld(world); }
@@ -231,7 +231,7 @@ TEST(EngineEntry, AThrowingHostPassesThrough) {
             ThrowingHost host;
             EXPECT_THROW(RenderFrame(in.View(), out.View(), Settings(mode), host), std::runtime_error);
             EXPECT_EQ(host.memory.calls, mode == KeyMode::None ? Calls{"copy"} : Calls{});
-            RecordingHost copyHost;
+            RecordingServices copyHost;
             ASSERT_EQ(RenderFrame(in.View(), copy.View(), Settings(mode, 0), copyHost), kRenderDone);
             EXPECT_EQ(out.Pixels(), copy.Pixels());
         }
@@ -246,7 +246,7 @@ TEST(EngineEntry, EveryKernelSmoothsWithinThePixels) {
             MemoryFrame in(depth, 10, 7, 12), out(depth, 10, 7, 8), copy(depth, 10, 7);
             DrawBlocks(in);
             const std::vector<uint8_t> inBefore = in.bytes;
-            RecordingHost host, copyHost;
+            RecordingServices host, copyHost;
             ASSERT_EQ(RenderFrame(in.View(), out.View(), Settings(mode), host), kRenderDone);
             ASSERT_EQ(RenderFrame(in.View(), copy.View(), Settings(mode, 0), copyHost), kRenderDone);
             EXPECT_NE(out.Pixels(), copy.Pixels()) << static_cast<int>(depth) << " " << static_cast<int>(mode);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/edge_sweep.h"
-#include "recording_host.h"
+#include "recording_services.h"
 #include "tests/engine_map/picture_map.h"
 
 namespace lunsen::test {
@@ -143,7 +143,7 @@ void ExpectSamePixelsInBothLayouts() {
                         const EffectSettings s{10, softness, softness == 100 ? 40 : 0, 0, 255, 0, keyThreshold, mode};
                         FramePair<D> out(Picture::Cel, size.w, size.h, 99);  // any starting bytes
                         FramePair<D> source = in;
-                        RecordingHost argbHost, rgbaHost;
+                        RecordingServices argbHost, rgbaHost;
                         ASSERT_EQ(RenderFrame(source.argb.View(), out.argb.View(), s, argbHost), kRenderDone);
                         ASSERT_EQ(RenderFrame(WithLayout(source.rgba.View(), PixelLayout::Rgba),
                                               WithLayout(out.rgba.View(), PixelLayout::Rgba), s, rgbaHost),
@@ -202,7 +202,7 @@ TEST(PixelLayout, MixedOrUnknownLayoutsAreRefused) {
         PixelLayout in, out;
     } cases[] = {{PixelLayout::Argb, PixelLayout::Rgba}, {PixelLayout::Rgba, PixelLayout::Argb}, {unknown, unknown}};
     for (const auto& c : cases) {
-        RecordingHost host;
+        RecordingServices host;
         EXPECT_EQ(RenderFrame(WithLayout(in.View(), c.in), WithLayout(out.View(), c.out), s, host),
                   kRenderUnusableFrame);
         EXPECT_TRUE(host.calls.empty());

@@ -8,14 +8,14 @@
 
 #include "render_test_support.h"
 #include "tests/engine/kernel_rig.h"
-#include "tests/engine_entry/recording_host.h"
+#include "tests/engine_entry/recording_services.h"
 
 namespace lunsen {
 namespace {
 
 using hostsim::World;
 using test::MemoryFrame;
-using test::RecordingHost;
+using test::RecordingServices;
 
 constexpr PF_Pixel kKey{255, 240, 235, 220};
 
@@ -51,7 +51,7 @@ void ExpectTheSameBytes(PixelDepth depth, KeyMode mode, bool classic) {
     MemoryFrame in(depth, kWidth, kHeight, 12), out(depth, kWidth, kHeight);
     for (int y = 0; y < kHeight; ++y) std::memcpy(in.Row(y), &pixels[static_cast<size_t>(y) * kWidth], kWidth * bpp);
     const EffectSettings settings{12, 85, 30, kKey.red, kKey.green, kKey.blue, 3, mode};
-    RecordingHost host;
+    RecordingServices host;
     ASSERT_EQ(RenderFrame(in.View(), out.View(), settings, host), kRenderDone);
     EXPECT_EQ(out.Pixels(), output.pixelBytes());
     EXPECT_NE(out.Pixels(), in.Pixels());

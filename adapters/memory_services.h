@@ -12,7 +12,7 @@
 
 namespace lunsen::adapters {
 
-class MemoryHost final : public FrameHost {
+class MemoryServices final : public FrameServices {
 public:
     int32_t CopyFrame(const FrameView& input, const FrameView& output) override {
         const size_t row = static_cast<size_t>(input.width) * static_cast<size_t>(BytesPerPixel(input.depth));

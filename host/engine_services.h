@@ -28,9 +28,9 @@ private:
 
 // The frame host of one render call, over its worlds `input` and `output`
 // (the ones the views given to RenderFrame describe).
-class SuiteFrameHost final : public FrameHost {
+class SuiteFrameServices final : public FrameServices {
 public:
-    SuiteFrameHost(SuiteCache& suites, PF_ProgPtr effect_ref, PF_EffectWorld* input, PF_EffectWorld* output)
+    SuiteFrameServices(SuiteCache& suites, PF_ProgPtr effect_ref, PF_EffectWorld* input, PF_EffectWorld* output)
         : suites_(suites), ref_(effect_ref), input_(input), output_(output) {}
 
     int32_t CopyFrame(const FrameView& input, const FrameView& output) override;

@@ -11,7 +11,7 @@
 
 namespace lunsen::test {
 
-class RecordingHost final : public FrameHost {
+class RecordingServices final : public FrameServices {
 public:
     std::vector<std::string> calls;  // "copy", "new WxH", "dispose", in order
     int32_t copyResult = 0;          // CopyFrame copies only when this is 0

@@ -1,4 +1,4 @@
-#include "host/engine_host.h"
+#include "host/engine_services.h"
 
 namespace lunsen {
 
@@ -18,19 +18,19 @@ void SuiteScratchWorld::Dispose() {
     if (suite_->dispose_world) suite_->dispose_world(ref_, &world_);
 }
 
-int32_t SuiteFrameHost::CopyFrame(const FrameView&, const FrameView&) {
+int32_t SuiteFrameServices::CopyFrame(const FrameView&, const FrameView&) {
     const auto* transform =
         suites_.Get<PF_WorldTransformSuite1>(kPFWorldTransformSuite, kPFWorldTransformSuiteVersion1);
     if (!transform->copy) return PF_Err_BAD_CALLBACK_PARAM;
     return transform->copy(ref_, input_, output_, nullptr, nullptr);
 }
 
-int32_t SuiteFrameHost::NewScratchWorld(int32_t width, int32_t height, ScratchWorld& world) {
+int32_t SuiteFrameServices::NewScratchWorld(int32_t width, int32_t height, ScratchWorld& world) {
     scratch_.emplace(suites_.Get<PF_WorldSuite1>(kPFWorldSuite, kPFWorldSuiteVersion1), ref_);
     return scratch_->New(width, height, world);
 }
 
-void SuiteFrameHost::DisposeScratchWorld(ScratchWorld&) {
+void SuiteFrameServices::DisposeScratchWorld(ScratchWorld&) {
     if (scratch_) scratch_->Dispose();
 }
 
