@@ -13,7 +13,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/pixel16.h"
 #include "engine/pixel8.h"
+#include "engine/pixel_float.h"
 #include "engine/simd.h"
 #if defined(LUNSEN_SIMD_SSE2)
 #include <emmintrin.h>
@@ -140,14 +142,112 @@ void KeyedCopyExact8(const WorldView<Pixel>& input, const WorldView<Pixel>& outp
     }
 }
 
-// The keyed copy of rows yBegin .. yEnd - 1 (the whole frame by default),
-// with the exact compare where it applies.
+#if defined(LUNSEN_SIMD_SSE2)
+// 16-bit frames, two pixels per vector: a pair the same bits as the pair
+// tested last takes its decision (flat areas), any other is tested (busy
+// pictures, where no pixel repeats). |p - k| per colour word from two
+// saturating subtractions, widened to 32 bits and summed across the pixel
+// (alpha masked to 0), so the sum is the scalar test's exactly, for any
+// 16-bit values.
+template <KeyMode K, class Pixel>
+void KeyedCopy16(const WorldView<Pixel>& input, const WorldView<Pixel>& output,
+                 const KeyRule<Pixel16Of<Pixel>, K>& rule, int32_t yBegin, int32_t yEnd) {
+    static_assert(K != KeyMode::None && sizeof(Pixel) == 8);
+    Pixel colour = rule.key.colour;
+    colour.alpha = 0;
+    Pixel alphaOnly{};
+    alphaOnly.alpha = 0xffff;
+    const __m128i vKey = _mm_set1_epi64x(std::bit_cast<int64_t>(colour));
+    const __m128i vAlpha = _mm_set1_epi64x(std::bit_cast<int64_t>(alphaOnly));
+    const __m128i vThreshold = _mm_set1_epi32(rule.key.threshold);
+    const __m128i zero = _mm_setzero_si128();
+    const auto acrossPixel = [](__m128i v) {  // the sum of the four lanes in every lane
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+        return _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    };
+    for (int32_t y = yBegin; y < std::min(yEnd, input.height); ++y) {
+        const Pixel* src = input.Row(y);
+        Pixel* dst = output.Row(y);
+        int32_t x = 0;
+        __m128i tested = _mm_setzero_si128(), removed = _mm_setzero_si128();
+        bool first = true;  // no pair tested yet in this row
+        for (; x + 2 <= input.width; x += 2) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            if (!first && _mm_movemask_epi8(_mm_cmpeq_epi8(p, tested)) == 0xffff) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_andnot_si128(removed, p));
+                continue;
+            }
+            first = false;
+            tested = p;
+            const __m128i d = _mm_andnot_si128(vAlpha, _mm_or_si128(_mm_subs_epu16(p, vKey), _mm_subs_epu16(vKey, p)));
+            const __m128i left = acrossPixel(_mm_unpacklo_epi16(d, zero));
+            const __m128i right = acrossPixel(_mm_unpackhi_epi16(d, zero));
+            // Words of ones where a pixel is not the key colour (distance above the threshold).
+            const __m128i other =
+                _mm_packs_epi32(_mm_cmpgt_epi32(left, vThreshold), _mm_cmpgt_epi32(right, vThreshold));
+            removed = K == KeyMode::Key ? _mm_andnot_si128(other, vAlpha) : _mm_and_si128(other, vAlpha);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_andnot_si128(removed, p));
+        }
+        for (; x < input.width; ++x) dst[x] = rule.ApplyKey(src[x]);
+    }
+}
+
+// Float frames, four pixels at a time: transposed into a vector per
+// channel, so each lane runs the scalar test's operations in its order
+// (threshold minus each channel's distance in turn; NaN counts as the key).
+template <KeyMode K, class Pixel>
+void KeyedCopyFloat(const WorldView<Pixel>& input, const WorldView<Pixel>& output,
+                    const KeyRule<PixelFloatOf<Pixel>, K>& rule, int32_t yBegin, int32_t yEnd) {
+    static_assert(K != KeyMode::None && sizeof(Pixel) == 16);
+    constexpr int kAlpha = kAlphaLast<Pixel> ? 3 : 0;
+    constexpr int kRed = kAlphaLast<Pixel> ? 0 : 1;
+    const __m128 threshold = _mm_set1_ps(rule.key.threshold);
+    const __m128 keyRed = _mm_set1_ps(rule.key.colour.red), keyGreen = _mm_set1_ps(rule.key.colour.green),
+                 keyBlue = _mm_set1_ps(rule.key.colour.blue);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 alphaLane = _mm_castsi128_ps(_mm_setr_epi32(kAlpha == 0 ? -1 : 0, 0, 0, kAlpha == 3 ? -1 : 0));
+    const auto distance = [sign](__m128 v, __m128 k) { return _mm_andnot_ps(sign, _mm_sub_ps(v, k)); };
+    for (int32_t y = yBegin; y < std::min(yEnd, input.height); ++y) {
+        const Pixel* src = input.Row(y);
+        Pixel* dst = output.Row(y);
+        int32_t x = 0;
+        for (; x + 4 <= input.width; x += 4) {
+            const float* from = reinterpret_cast<const float*>(src + x);
+            const __m128 p[4] = {_mm_loadu_ps(from), _mm_loadu_ps(from + 4), _mm_loadu_ps(from + 8),
+                                 _mm_loadu_ps(from + 12)};
+            __m128 c[4] = {p[0], p[1], p[2], p[3]};
+            _MM_TRANSPOSE4_PS(c[0], c[1], c[2], c[3]);  // c[i]: channel i of the four pixels
+            __m128 rest = _mm_sub_ps(threshold, distance(c[kRed], keyRed));
+            rest = _mm_sub_ps(rest, distance(c[kRed + 1], keyGreen));
+            rest = _mm_sub_ps(rest, distance(c[kRed + 2], keyBlue));
+            const __m128 match = _mm_cmpnlt_ps(rest, _mm_setzero_ps());
+            const __m128 removed =
+                K == KeyMode::Key ? match : _mm_andnot_ps(match, _mm_castsi128_ps(_mm_set1_epi32(-1)));
+            float* to = reinterpret_cast<float*>(dst + x);
+            _mm_storeu_ps(to, _mm_andnot_ps(_mm_and_ps(_mm_shuffle_ps(removed, removed, 0x00), alphaLane), p[0]));
+            _mm_storeu_ps(to + 4, _mm_andnot_ps(_mm_and_ps(_mm_shuffle_ps(removed, removed, 0x55), alphaLane), p[1]));
+            _mm_storeu_ps(to + 8, _mm_andnot_ps(_mm_and_ps(_mm_shuffle_ps(removed, removed, 0xaa), alphaLane), p[2]));
+            _mm_storeu_ps(to + 12, _mm_andnot_ps(_mm_and_ps(_mm_shuffle_ps(removed, removed, 0xff), alphaLane), p[3]));
+        }
+        for (; x < input.width; ++x) dst[x] = rule.ApplyKey(src[x]);
+    }
+}
+#endif
+
+// The keyed copy of rows yBegin .. yEnd - 1 (the whole frame by default):
+// the exact compare for 8-bit frames where it applies, the vector tests for
+// 16-bit and float frames where there are vectors.
 template <class Px, KeyMode K>
 void CopyWithKey(const WorldView<typename Px::Pixel>& input, const WorldView<typename Px::Pixel>& output,
                  const KeyRule<Px, K>& rule, int32_t yBegin = 0, int32_t yEnd = INT32_MAX) {
-    if constexpr (std::is_same_v<Px, Pixel8Of<typename Px::Pixel>>) {
+    using Pixel = typename Px::Pixel;
+    if constexpr (std::is_same_v<Px, Pixel8Of<Pixel>>) {
         if (rule.key.threshold == 0) return KeyedCopyExact8<K>(input, output, rule.key, yBegin, yEnd);
     }
+#if defined(LUNSEN_SIMD_SSE2)
+    if constexpr (std::is_same_v<Px, Pixel16Of<Pixel>>) return KeyedCopy16(input, output, rule, yBegin, yEnd);
+    if constexpr (std::is_same_v<Px, PixelFloatOf<Pixel>>) return KeyedCopyFloat(input, output, rule, yBegin, yEnd);
+#endif
     KeyedCopy(input, output, rule, yBegin, yEnd);
 }
 

@@ -1,9 +1,14 @@
-// The keyed copy: the exact 8-bit compare selects what the distance test
-// selects, the key test is reused only while whole pixels repeat, colour
+// The keyed copy: the exact 8-bit compare and the 16-bit and float vector
+// tests select what the scalar distance test selects, the key test is
+// reused only while whole pixels repeat, colour
 // channels are never touched, and rows are addressed with each world's own
 // rowbytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -58,6 +63,64 @@ TEST(KeyedCopy8, ExactCompareSelectsWhatTheDistanceSelects) {
         KeyedCopy(in.View(), general.View(), inverted);
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 37; ++x) ASSERT_EQ(exact.At(x, y), general.At(x, y));
+    }
+}
+
+// A random sample near the key's channel value k (so distances fall on both
+// sides of the threshold) or anywhere in the depth's range; float adds
+// values outside 0..1, negative zero, infinities and NaN.
+uint16_t Near(uint16_t k, std::mt19937& rng) {
+    if (rng() % 3 == 0) return static_cast<uint16_t>(rng());
+    return static_cast<uint16_t>(std::clamp<int32_t>(k + static_cast<int32_t>(rng() % 601) - 300, 0, 32768));
+}
+float Near(float k, std::mt19937& rng) {
+    switch (rng() % 8) {
+    case 0: return std::uniform_real_distribution<float>(-2.0f, 2.0f)(rng);
+    case 1: {
+        const float special[] = {-0.0f, 0.0f, std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(), std::nanf("")};
+        return special[rng() % 5];
+    }
+    default: return k + static_cast<float>(static_cast<int32_t>(rng() % 601) - 300) / 32768.0f;
+    }
+}
+
+template <class Px, KeyMode K>
+void ExpectVectorCopyIsTheScalarOne(std::mt19937& rng) {
+    using Pixel = typename Px::Pixel;
+    const int32_t w = 1 + static_cast<int32_t>(rng() % 23), h = 3;
+    const auto rule = MakeKeyRule<Px, K>(rng() & 0xff, rng() & 0xff, rng() & 0xff, rng() % 4 == 0 ? 0 : rng() % 12);
+    Plane<Pixel> in(w, h, 3), vector(w, h, 1), scalar(w, h, 2);
+    for (size_t i = 0; i < in.pixels.size(); ++i) {
+        Pixel& p = in.pixels[i];
+        if (i >= 2 && rng() % 3 == 0) {  // runs and repeated pairs, whose decision is reused
+            p = in.pixels[i - 2];
+            continue;
+        }
+        p.red = Near(rule.key.colour.red, rng);
+        p.green = Near(rule.key.colour.green, rng);
+        p.blue = Near(rule.key.colour.blue, rng);
+        p.alpha = Near(decltype(p.alpha){}, rng);
+    }
+    CopyWithKey(in.View(), vector.View(), rule);
+    KeyedCopy(in.View(), scalar.View(), rule);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            ASSERT_EQ(std::memcmp(&vector.At(x, y), &scalar.At(x, y), sizeof(Pixel)), 0)
+                << "width " << w << " at " << x << "," << y << " threshold " << rule.key.threshold;
+}
+
+TEST(KeyedCopy, EveryDepthAndLayoutSelectsWhatTheScalarTestSelects) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 200; ++round) {
+        ExpectVectorCopyIsTheScalarOne<Pixel16, KeyMode::Key>(rng);
+        ExpectVectorCopyIsTheScalarOne<Pixel16, KeyMode::Inverted>(rng);
+        ExpectVectorCopyIsTheScalarOne<RgbaPixel16Traits, KeyMode::Key>(rng);
+        ExpectVectorCopyIsTheScalarOne<RgbaPixel16Traits, KeyMode::Inverted>(rng);
+        ExpectVectorCopyIsTheScalarOne<PixelFloat, KeyMode::Key>(rng);
+        ExpectVectorCopyIsTheScalarOne<PixelFloat, KeyMode::Inverted>(rng);
+        ExpectVectorCopyIsTheScalarOne<RgbaPixelFloatTraits, KeyMode::Key>(rng);
+        ExpectVectorCopyIsTheScalarOne<RgbaPixelFloatTraits, KeyMode::Inverted>(rng);
     }
 }
 
