@@ -192,21 +192,31 @@ void KeyedCopy16(const WorldView<Pixel>& input, const WorldView<Pixel>& output,
     }
 }
 
-// Float frames, four pixels at a time: transposed into a vector per
-// channel, so each lane runs the scalar test's operations in its order
-// (threshold minus each channel's distance in turn; NaN counts as the key).
+// Lanes of ones where the float pixel whose red, green and blue stand in
+// that lane of the three vectors is removed: each lane runs the scalar
+// test's operations in its order (threshold minus each channel's distance
+// in turn; NaN counts as the key).
+template <KeyMode K, class Key>
+inline __m128 RemovedByKey(__m128 red, __m128 green, __m128 blue, const Key& key) {
+    static_assert(K != KeyMode::None);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const auto distance = [sign](__m128 v, float k) { return _mm_andnot_ps(sign, _mm_sub_ps(v, _mm_set1_ps(k))); };
+    __m128 rest = _mm_sub_ps(_mm_set1_ps(key.threshold), distance(red, key.colour.red));
+    rest = _mm_sub_ps(rest, distance(green, key.colour.green));
+    rest = _mm_sub_ps(rest, distance(blue, key.colour.blue));
+    const __m128 match = _mm_cmpnlt_ps(rest, _mm_setzero_ps());
+    return K == KeyMode::Key ? match : _mm_andnot_ps(match, _mm_castsi128_ps(_mm_set1_epi32(-1)));
+}
+
+// Float frames, four pixels at a time, transposed into a vector per channel
+// for the key test.
 template <KeyMode K, class Pixel>
 void KeyedCopyFloat(const WorldView<Pixel>& input, const WorldView<Pixel>& output,
                     const KeyRule<PixelFloatOf<Pixel>, K>& rule, int32_t yBegin, int32_t yEnd) {
     static_assert(K != KeyMode::None && sizeof(Pixel) == 16);
     constexpr int kAlpha = kAlphaLast<Pixel> ? 3 : 0;
     constexpr int kRed = kAlphaLast<Pixel> ? 0 : 1;
-    const __m128 threshold = _mm_set1_ps(rule.key.threshold);
-    const __m128 keyRed = _mm_set1_ps(rule.key.colour.red), keyGreen = _mm_set1_ps(rule.key.colour.green),
-                 keyBlue = _mm_set1_ps(rule.key.colour.blue);
-    const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 alphaLane = _mm_castsi128_ps(_mm_setr_epi32(kAlpha == 0 ? -1 : 0, 0, 0, kAlpha == 3 ? -1 : 0));
-    const auto distance = [sign](__m128 v, __m128 k) { return _mm_andnot_ps(sign, _mm_sub_ps(v, k)); };
     for (int32_t y = yBegin; y < std::min(yEnd, input.height); ++y) {
         const Pixel* src = input.Row(y);
         Pixel* dst = output.Row(y);
@@ -217,12 +227,7 @@ void KeyedCopyFloat(const WorldView<Pixel>& input, const WorldView<Pixel>& outpu
                                  _mm_loadu_ps(from + 12)};
             __m128 c[4] = {p[0], p[1], p[2], p[3]};
             _MM_TRANSPOSE4_PS(c[0], c[1], c[2], c[3]);  // c[i]: channel i of the four pixels
-            __m128 rest = _mm_sub_ps(threshold, distance(c[kRed], keyRed));
-            rest = _mm_sub_ps(rest, distance(c[kRed + 1], keyGreen));
-            rest = _mm_sub_ps(rest, distance(c[kRed + 2], keyBlue));
-            const __m128 match = _mm_cmpnlt_ps(rest, _mm_setzero_ps());
-            const __m128 removed =
-                K == KeyMode::Key ? match : _mm_andnot_ps(match, _mm_castsi128_ps(_mm_set1_epi32(-1)));
+            const __m128 removed = RemovedByKey<K>(c[kRed], c[kRed + 1], c[kRed + 2], rule.key);
             float* to = reinterpret_cast<float*>(dst + x);
             _mm_storeu_ps(to, _mm_andnot_ps(_mm_and_ps(_mm_shuffle_ps(removed, removed, 0x00), alphaLane), p[0]));
             _mm_storeu_ps(to + 4, _mm_andnot_ps(_mm_and_ps(_mm_shuffle_ps(removed, removed, 0x55), alphaLane), p[1]));

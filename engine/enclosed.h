@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/corners.h"
 #include "engine/flag_patterns.h"
@@ -35,11 +36,61 @@ bool QualifiesForAverage(const F& f, int32_t x, int32_t y) {
     return ul && ur;  // open bottom
 }
 
+#if defined(LUNSEN_SIMD_SSE2)
+// The float average of a pixel whose four neighbours lie inside, with
+// vectors: each neighbour as (alpha, red, green, blue), its weight
+// halfSoftWeight * alpha (alpha 0 where the key removes it), the sums, the
+// pixel's own share and the divisions lane by lane in the scalar average's
+// order (PixelFloatOf::AverageEnclosed), so every bit is the same.
+template <class F>
+void AverageEnclosedFloat(const F& f, int32_t x, int32_t y) {
+    using Pixel = typename F::Pixel;
+    const auto load = [](const Pixel& p) {
+        const __m128 v = _mm_loadu_ps(reinterpret_cast<const float*>(&p));
+        if constexpr (kAlphaLast<Pixel>) return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 1, 0, 3));
+        return v;
+    };
+    const __m128 p[4] = {load(f.input.PixelAt(x - 1, y)), load(f.input.PixelAt(x + 1, y)),
+                         load(f.input.PixelAt(x, y - 1)), load(f.input.PixelAt(x, y + 1))};
+    __m128 c[4] = {p[0], p[1], p[2], p[3]};
+    _MM_TRANSPOSE4_PS(c[0], c[1], c[2], c[3]);  // the neighbours' alphas, reds, greens, blues
+    __m128 alpha = c[0];
+    if constexpr (F::kKeyMode != KeyMode::None)
+        alpha = _mm_andnot_ps(RemovedByKey<F::kKeyMode>(c[1], c[2], c[3], f.key.key), alpha);
+    const float hsw = f.halfSoftWeight;
+    const __m128 u = _mm_mul_ps(_mm_set1_ps(hsw), alpha);
+    const __m128 ones = _mm_set1_ps(1.0f);
+    // Lane 0 sums u * 1 = u, the others u times the neighbour's colour.
+    __m128 sum = _mm_setzero_ps();
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(u, u, 0x00), _mm_move_ss(p[0], ones)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(u, u, 0x55), _mm_move_ss(p[1], ones)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(u, u, 0xaa), _mm_move_ss(p[2], ones)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(u, u, 0xff), _mm_move_ss(p[3], ones)));
+    float n = 0.0f;
+    for (int i = 0; i < 4; ++i) n += hsw;
+    if (n == 0.0f) return;
+    Pixel& out = f.Out(x, y);
+    const __m128 own = load(out);
+    const __m128 a = _mm_mul_ps(ones, _mm_shuffle_ps(own, own, 0x00));
+    const __m128 num = _mm_add_ps(sum, _mm_mul_ps(a, _mm_move_ss(own, ones)));  // lane 0: the alpha sum
+    const __m128 q = _mm_div_ps(num, _mm_move_ss(_mm_shuffle_ps(num, num, 0x00), _mm_set_ss(n + 1.0f)));
+    __m128 result = _mm_cvtss_f32(num) != 0.0f ? q : _mm_move_ss(own, q);  // colours only where the alpha sum is not 0
+    if constexpr (kAlphaLast<Pixel>) result = _mm_shuffle_ps(result, result, _MM_SHUFFLE(0, 3, 2, 1));
+    _mm_storeu_ps(reinterpret_cast<float*>(&out), result);
+}
+#endif
+
 // The pixel blended with its up to four neighbours inside the image (left,
 // right, up, down, each read through the key), itself taken from the output.
 template <class F>
 void AverageEnclosedPixel(const F& f, int32_t x, int32_t y) {
     if (x > 0 && y > 0 && x < f.width - 1 && y < f.height - 1) {
+#if defined(LUNSEN_SIMD_SSE2)
+        if constexpr (std::is_same_v<typename F::Px, PixelFloatOf<typename F::Pixel>>) {
+            AverageEnclosedFloat(f, x, y);
+            return;
+        }
+#endif
         // All four inside (most pixels): a fixed count the average can be unrolled for.
         const typename F::Pixel inside[4] = {f.Source(x - 1, y), f.Source(x + 1, y), f.Source(x, y - 1),
                                              f.Source(x, y + 1)};

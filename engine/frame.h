@@ -19,6 +19,7 @@ struct Frame {
     using Px = PixelTraits;
     using Pixel = typename Px::Pixel;
     using Weight = typename Px::Weight;
+    static constexpr KeyMode kKeyMode = K;
 
     WorldView<Pixel> input;
     WorldView<Pixel> output;
