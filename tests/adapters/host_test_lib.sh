@@ -27,7 +27,7 @@ same() {
 # depth NAME FILE TYPE: FILE's samples are of TYPE (uint8, uint16, float).
 depth() {
   local name=$1 file=$2 want=$3 got
-  got=$("$same_pixels" --format "$file")
+  got=$("$same_pixels" --format "$file") || got="no readable"
   if [ "$got" = "$want" ]; then
     passed=$((passed + 1))
   else

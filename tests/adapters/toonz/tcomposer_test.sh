@@ -97,7 +97,13 @@ case_() {
     [ -e "$work/$scene-without.0001.tif" ] || compose "$scene-without" "$work/$scene-without"
   fi
   f=$(printf '%04d' "$frame")
-  "$lunsen" render "$work/$scene-without.0001.tif" "$work/$name.lunsen.tif" --premultiplied --quiet "$@"
+  # A scene tcomposer did not render counts as this case's failure; the
+  # other cases still run and the summary line still comes.
+  if ! "$lunsen" render "$work/$scene-without.0001.tif" "$work/$name.lunsen.tif" --premultiplied --quiet "$@"; then
+    echo "FAILED: $name: no frame of $scene-without to compare with"
+    failed=$((failed + 1))
+    return
+  fi
   same "$name" "${rendered[$key]}.$f.tif" "$work/$name.lunsen.tif"
 }
 
