@@ -143,9 +143,9 @@ void KeyedCopyExact8(const WorldView<Pixel>& input, const WorldView<Pixel>& outp
 }
 
 #if defined(LUNSEN_SIMD_SSE2)
-// 16-bit frames, two pixels per vector: a pair the same bits as the pair
-// tested last takes its decision (flat areas), any other is tested (busy
-// pictures, where no pixel repeats). |p - k| per colour word from two
+// 16-bit frames, two pixels per vector: a pair whose pixels are both the
+// same bits as the pixel tested last takes its decision (runs), any other
+// pair is tested (busy pictures, where no pixel repeats). |p - k| per colour word from two
 // saturating subtractions, widened to 32 bits and summed across the pixel
 // (alpha masked to 0), so the sum is the scalar test's exactly, for any
 // 16-bit values.
@@ -169,8 +169,9 @@ void KeyedCopy16(const WorldView<Pixel>& input, const WorldView<Pixel>& output,
         const Pixel* src = input.Row(y);
         Pixel* dst = output.Row(y);
         int32_t x = 0;
+        // The last pixel tested, in both halves, and its decision.
         __m128i tested = _mm_setzero_si128(), removed = _mm_setzero_si128();
-        bool first = true;  // no pair tested yet in this row
+        bool first = true;  // no pixel tested yet in this row
         for (; x + 2 <= input.width; x += 2) {
             const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
             if (!first && _mm_movemask_epi8(_mm_cmpeq_epi8(p, tested)) == 0xffff) {
@@ -178,15 +179,16 @@ void KeyedCopy16(const WorldView<Pixel>& input, const WorldView<Pixel>& output,
                 continue;
             }
             first = false;
-            tested = p;
+            tested = _mm_unpackhi_epi64(p, p);
             const __m128i d = _mm_andnot_si128(vAlpha, _mm_or_si128(_mm_subs_epu16(p, vKey), _mm_subs_epu16(vKey, p)));
             const __m128i left = acrossPixel(_mm_unpacklo_epi16(d, zero));
             const __m128i right = acrossPixel(_mm_unpackhi_epi16(d, zero));
             // Words of ones where a pixel is not the key colour (distance above the threshold).
             const __m128i other =
                 _mm_packs_epi32(_mm_cmpgt_epi32(left, vThreshold), _mm_cmpgt_epi32(right, vThreshold));
-            removed = K == KeyMode::Key ? _mm_andnot_si128(other, vAlpha) : _mm_and_si128(other, vAlpha);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_andnot_si128(removed, p));
+            const __m128i pair = K == KeyMode::Key ? _mm_andnot_si128(other, vAlpha) : _mm_and_si128(other, vAlpha);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_andnot_si128(pair, p));
+            removed = _mm_unpackhi_epi64(pair, pair);
         }
         for (; x < input.width; ++x) dst[x] = rule.ApplyKey(src[x]);
     }
@@ -208,8 +210,9 @@ inline __m128 RemovedByKey(__m128 red, __m128 green, __m128 blue, const Key& key
     return K == KeyMode::Key ? match : _mm_andnot_ps(match, _mm_castsi128_ps(_mm_set1_epi32(-1)));
 }
 
-// Float frames, four pixels at a time, transposed into a vector per channel
-// for the key test.
+// Float frames, four pixels at a time: four the same bits as the pixel
+// tested last take its decision (runs); any others are transposed into a
+// vector per channel for the key test.
 template <KeyMode K, class Pixel>
 void KeyedCopyFloat(const WorldView<Pixel>& input, const WorldView<Pixel>& output,
                     const KeyRule<PixelFloatOf<Pixel>, K>& rule, int32_t yBegin, int32_t yEnd) {
@@ -221,14 +224,28 @@ void KeyedCopyFloat(const WorldView<Pixel>& input, const WorldView<Pixel>& outpu
         const Pixel* src = input.Row(y);
         Pixel* dst = output.Row(y);
         int32_t x = 0;
+        // The last pixel tested and, in every lane, its decision.
+        __m128i tested = _mm_setzero_si128();
+        __m128 testedRemoved = _mm_setzero_ps();
+        bool first = true;  // no pixel tested yet in this row
         for (; x + 4 <= input.width; x += 4) {
             const float* from = reinterpret_cast<const float*>(src + x);
             const __m128 p[4] = {_mm_loadu_ps(from), _mm_loadu_ps(from + 4), _mm_loadu_ps(from + 8),
                                  _mm_loadu_ps(from + 12)};
+            float* to = reinterpret_cast<float*>(dst + x);
+            const auto same = [&tested](__m128 v) { return _mm_cmpeq_epi32(_mm_castps_si128(v), tested); };
+            if (!first && _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(same(p[0]), same(p[1])),
+                                                          _mm_and_si128(same(p[2]), same(p[3])))) == 0xffff) {
+                const __m128 clear = _mm_and_ps(testedRemoved, alphaLane);  // four of the pixel tested last
+                for (int i = 0; i < 4; ++i) _mm_storeu_ps(to + 4 * i, _mm_andnot_ps(clear, p[i]));
+                continue;
+            }
+            first = false;
             __m128 c[4] = {p[0], p[1], p[2], p[3]};
             _MM_TRANSPOSE4_PS(c[0], c[1], c[2], c[3]);  // c[i]: channel i of the four pixels
             const __m128 removed = RemovedByKey<K>(c[kRed], c[kRed + 1], c[kRed + 2], rule.key);
-            float* to = reinterpret_cast<float*>(dst + x);
+            tested = _mm_castps_si128(p[3]);
+            testedRemoved = _mm_shuffle_ps(removed, removed, 0xff);
             _mm_storeu_ps(to, _mm_andnot_ps(_mm_and_ps(_mm_shuffle_ps(removed, removed, 0x00), alphaLane), p[0]));
             _mm_storeu_ps(to + 4, _mm_andnot_ps(_mm_and_ps(_mm_shuffle_ps(removed, removed, 0x55), alphaLane), p[1]));
             _mm_storeu_ps(to + 8, _mm_andnot_ps(_mm_and_ps(_mm_shuffle_ps(removed, removed, 0xaa), alphaLane), p[2]));

@@ -93,8 +93,9 @@ void ExpectVectorCopyIsTheScalarOne(std::mt19937& rng) {
     Plane<Pixel> in(w, h, 3), vector(w, h, 1), scalar(w, h, 2);
     for (size_t i = 0; i < in.pixels.size(); ++i) {
         Pixel& p = in.pixels[i];
-        if (i >= 2 && rng() % 3 == 0) {  // runs and repeated pairs, whose decision is reused
-            p = in.pixels[i - 2];
+        const uint32_t repeat = rng() % 6;
+        if (i >= 2 && repeat < 4) {  // runs and repeated pairs, whose decision is reused
+            p = in.pixels[i - (repeat < 3 ? 1 : 2)];
             continue;
         }
         p.red = Near(rule.key.colour.red, rng);
