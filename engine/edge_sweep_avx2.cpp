@@ -34,7 +34,8 @@ LUNSEN_AVX2 inline __m256i Visible8(__m256i p) {
 LUNSEN_AVX2 inline __m256i Differ8x8(__m256i a, __m256i b, __m256i threshold) {
     const __m256i equal = _mm256_cmpeq_epi32(a, b);
     const __m256i diff = _mm256_or_si256(_mm256_subs_epu8(a, b), _mm256_subs_epu8(b, a));
-    const __m256i pairs = _mm256_add_epi16(_mm256_and_si256(diff, _mm256_set1_epi16(0xff)), _mm256_srli_epi16(diff, 8));
+    // The bytes summed in pairs, each times one: at most 510, so no lane saturates.
+    const __m256i pairs = _mm256_maddubs_epi16(diff, _mm256_set1_epi8(1));
     const __m256i sum = _mm256_madd_epi16(pairs, _mm256_set1_epi16(1));
     return _mm256_andnot_si256(equal, _mm256_cmpgt_epi32(sum, threshold));
 }
