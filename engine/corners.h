@@ -20,8 +20,24 @@
 
 namespace lunsen {
 
-template <CornerPattern P, class F>
+// The pattern with its set flags outside rows y - 1 .. y + 1 and columns
+// x - 2 .. x + 1 tested first: the quiet-cell test has already found the
+// part inside those (for some pattern of the pass), so the cells beyond are
+// the likelier to fail. The order of pure reads changes no result.
+constexpr CornerPattern FarTestsFirst(CornerPattern p) {
+    const auto far = [](const FlagAt& t) { return t.dx < -2 || t.dx > 1 || t.dy < -1 || t.dy > 1; };
+    CornerPattern q = p;
+    int k = 0;
+    for (int i = 0; i < p.setCount; ++i)
+        if (far(p.set[i])) q.set[k++] = p.set[i];
+    for (int i = 0; i < p.setCount; ++i)
+        if (!far(p.set[i])) q.set[k++] = p.set[i];
+    return q;
+}
+
+template <CornerPattern P0, class F>
 bool TryRestore(const F& f, int32_t x, int32_t y) {
+    constexpr CornerPattern P = FarTestsFirst(P0);
     if (!Matches<P>(f, x, y, std::make_index_sequence<P.setCount>(), std::make_index_sequence<3>())) return false;
     f.Restore(x + P.targetDx, y + P.targetDy, F::Px::kHalf);
     return true;

@@ -12,6 +12,7 @@
 // 3276700 / (S * n), or 50 / (S * n) in float.
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/flag_patterns.h"
 #include "engine/frame.h"
@@ -32,6 +33,27 @@ struct WalkGeometry {
     bool selfRestore;     // a second blend pulls the source pixel back to itself
 };
 
+// The blends along the n stair cells from (c0, r0), with ramps of the
+// frame's bias: each target takes its source's colour by the first ramp, and
+// a self-restoring walker pulls the source back to its own by the second.
+template <WalkGeometry G, class F, class Bias>
+void BlendStaircase(const F& f, int32_t c0, int32_t r0, int32_t n, Bias bias) {
+    using Px = typename F::Px;
+    const auto drop = Px::WalkerDrop(f.softness, n);
+    auto first = DiagonalRamp(Px::kThird, drop, bias);
+    auto second = DiagonalRamp(Px::kSelfRestore, drop, bias);
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t pc = c0 + k * G.move.dx;
+        const int32_t pr = r0 + k * G.move.dy;
+        const int32_t sc = pc + G.source.dx;
+        const int32_t sr = pr + G.source.dy;
+        const auto source = f.Source(sc, sr);
+        f.Blend(pc + G.target.dx, pr + G.target.dy, source, NextWeight(first));
+        if constexpr (G.selfRestore) f.Blend(sc, sr, source, NextWeight(second));
+        if (first.done) break;
+    }
+}
+
 // Walks the staircase from the start cell and, if it made at least two moves,
 // blends along it. Only the first weight ends the loop, and the loop never
 // runs past the n stair cells walked, so every pixel it touches lies inside
@@ -39,7 +61,6 @@ struct WalkGeometry {
 // cell's neighbour across that flag.
 template <WalkGeometry G, class F>
 bool DiagonalWalk(const F& f, int32_t x, int32_t y) {
-    using Px = typename F::Px;
     const int32_t c0 = x + G.start.dx;
     const int32_t r0 = y + G.start.dy;
     if (!At<G.start.dx, G.start.dy>(f, x, y, G.turn)) return false;
@@ -57,20 +78,12 @@ bool DiagonalWalk(const F& f, int32_t x, int32_t y) {
         if (!Has(f.map, c, r, G.turn)) break;  // the staircase ends
     }
     if (i <= 0) return false;  // fewer than two moves: not a staircase
-    const int32_t n = i + 1;
-
-    const auto drop = Px::WalkerDrop(f.softness, n);
-    auto first = DiagonalRamp(Px::kThird, drop, f.bias);
-    auto second = DiagonalRamp(Px::kSelfRestore, drop, f.bias);
-    for (int32_t k = 0; k < n; ++k) {
-        const int32_t pc = c0 + k * G.move.dx;
-        const int32_t pr = r0 + k * G.move.dy;
-        const int32_t sc = pc + G.source.dx;
-        const int32_t sr = pr + G.source.dy;
-        const auto source = f.Source(sc, sr);
-        f.Blend(pc + G.target.dx, pr + G.target.dy, source, NextWeight(first));
-        if constexpr (G.selfRestore) f.Blend(sc, sr, source, NextWeight(second));
-        if (first.done) break;
+    // Bias 0 (the factory setting) takes a copy of the blends whose ramps
+    // know it, so no pixel tests for the bias curve.
+    if (f.bias == 0) {
+        BlendStaircase<G>(f, c0, r0, i + 1, std::integral_constant<int32_t, 0>{});
+    } else {
+        BlendStaircase<G>(f, c0, r0, i + 1, f.bias);
     }
     return true;
 }

@@ -78,9 +78,10 @@ inline FloatRamp DiagonalRamp(float start, float drop, int32_t bias) {
     return FloatRamp{false, start, start, drop, bias};
 }
 
-// The weight of the next pixel. A drop of 0 (a run too long for the integer
-// drop) keeps the starting weight to the image border and never divides.
-inline int32_t NextWeight(Ramp& r) {
+// The weight of the next pixel before the bias curve: the linear ramp. A
+// drop of 0 (a run too long for the integer drop) keeps the starting weight
+// to the image border and never divides.
+inline int32_t NextLinearWeight(Ramp& r) {
     int32_t w = r.remaining;
     r.remaining = w - r.drop;
     if (r.remaining > 0) {
@@ -90,25 +91,46 @@ inline int32_t NextWeight(Ramp& r) {
         // The area of the triangle left; w * w exceeds int32 for w > 46340.
         w = static_cast<int32_t>(static_cast<int64_t>(w) * w / (2 * static_cast<int64_t>(r.drop)));
     }
-    if (r.bias != 0) {
-        const float scale = static_cast<float>(r.scale);
-        w = static_cast<int32_t>(BiasCurve(static_cast<float>(w) / scale, r.bias) * scale);
-    }
     return w;
 }
-
-inline float NextWeight(FloatRamp& r) {
+inline float NextLinearWeight(FloatRamp& r) {
     const float w = r.remaining;
     r.remaining = w - r.drop;
-    float weight;
-    if (r.remaining > 0.0f) {
-        weight = w - 0.5f * r.drop;
+    if (r.remaining > 0.0f) return w - 0.5f * r.drop;
+    r.done = true;
+    return w * w / (2.0f * r.drop);
+}
+
+// The weight of the next pixel, shaped by the bias curve.
+inline int32_t NextWeight(Ramp& r) {
+    const int32_t w = NextLinearWeight(r);
+    if (r.bias == 0) return w;
+    const float scale = static_cast<float>(r.scale);
+    return static_cast<int32_t>(BiasCurve(static_cast<float>(w) / scale, r.bias) * scale);
+}
+inline float NextWeight(FloatRamp& r) {
+    const float w = NextLinearWeight(r);
+    if (r.bias == 0) return w;
+    return BiasCurve(w / r.scale, r.bias) * r.scale;
+}
+
+// Calls blend(k, weight) for pixels k = 0, 1, ... of the ramp, at most
+// `count` of them, until the ramp ends: the weights NextWeight gives, with
+// the bias tested once per ramp rather than at every pixel (most frames
+// have none, and their loop then holds no float code).
+template <class RampT, class Blend>
+inline void ForEachWeight(RampT ramp, int32_t count, Blend&& blend) {
+    if (ramp.bias == 0) {
+        for (int32_t k = 0; k < count; ++k) {
+            blend(k, NextLinearWeight(ramp));
+            if (ramp.done) return;
+        }
     } else {
-        r.done = true;
-        weight = w * w / (2.0f * r.drop);
+        for (int32_t k = 0; k < count; ++k) {
+            blend(k, NextWeight(ramp));
+            if (ramp.done) return;
+        }
     }
-    if (r.bias != 0) weight = BiasCurve(weight / r.scale, r.bias) * r.scale;
-    return weight;
 }
 
 }  // namespace lunsen

@@ -20,30 +20,21 @@ namespace lunsen {
 template <class F, class RampT>
 void BlendRunLeft(const F& f, int32_t x, int32_t y, RampT ramp) {
     const auto source = f.Source(x + 1, y);
-    for (int32_t c = x; c >= 0; --c) {
-        f.Blend(c, y, source, NextWeight(ramp));
-        if (ramp.done) return;
-    }
+    ForEachWeight(ramp, x + 1, [&](int32_t k, auto w) { f.Blend(x - k, y, source, w); });
 }
 
 // Source (x, y); blends (x + 1, y), ... up to column W - 1.
 template <class F, class RampT>
 void BlendRunRight(const F& f, int32_t x, int32_t y, RampT ramp) {
     const auto source = f.Source(x, y);
-    for (int32_t c = x + 1; c < f.width; ++c) {
-        f.Blend(c, y, source, NextWeight(ramp));
-        if (ramp.done) return;
-    }
+    ForEachWeight(ramp, f.width - 1 - x, [&](int32_t k, auto w) { f.Blend(x + 1 + k, y, source, w); });
 }
 
 // Source (x, y + 1); blends (x, y), (x, y - 1), ... up to row 0.
 template <class F, class RampT>
 void BlendRunUp(const F& f, int32_t x, int32_t y, RampT ramp) {
     const auto source = f.Source(x, y + 1);
-    for (int32_t r = y; r >= 0; --r) {
-        f.Blend(x, r, source, NextWeight(ramp));
-        if (ramp.done) return;
-    }
+    ForEachWeight(ramp, y + 1, [&](int32_t k, auto w) { f.Blend(x, y - k, source, w); });
 }
 
 // Source (x, y); blends (x, y + 1), ... down to row H - 1; a ramp can reach
@@ -51,11 +42,10 @@ void BlendRunUp(const F& f, int32_t x, int32_t y, RampT ramp) {
 template <class F, class RampT>
 void BlendRunDown(const F& f, int32_t x, int32_t y, RampT ramp) {
     const auto source = f.Source(x, y);
-    for (int32_t r = y + 1; r < f.height; ++r) {
-        f.rows->Reach(r);
-        f.Blend(x, r, source, NextWeight(ramp));
-        if (ramp.done) return;
-    }
+    ForEachWeight(ramp, f.height - 1 - y, [&](int32_t k, auto w) {
+        f.rows->Reach(y + 1 + k);
+        f.Blend(x, y + 1 + k, source, w);
+    });
 }
 
 // Passes 1, 2, 5 and 6 of the pixel pipeline. A step run (half ramp of its

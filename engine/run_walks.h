@@ -10,6 +10,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/edge_map.h"
 #include "engine/final_rows.h"
@@ -355,6 +356,30 @@ int32_t ThinRunDown(int32_t x, int32_t y, const M& m) {
     return walks::CompressRun(n);
 }
 
+// Cells c .. c + 3 of row r (a row inside the image) as one little-endian
+// word, byte k column c + k; c lies in -2 .. W - 1, so the bytes stay inside
+// the map's storage (past a row's end they are the next row's guard cells).
+inline uint32_t CellWord(const EdgeMap& map, int32_t c, int32_t r) {
+    map.CheckFinal(r);
+    uint32_t w;
+    std::memcpy(&w, map.origin + static_cast<intptr_t>(r) * map.stride + c, sizeof w);
+    return w;
+}
+
+// IsIsolatedBlock's tests on the words of rows by - 1, by and by + 1 (row
+// 0, 1, 2 here), taken at column bx - 1: the flags tested, and those of them
+// that must be set.
+constexpr uint32_t IslandBits(int32_t dx, uint32_t flags) { return flags << (8 * (dx + 1)); }
+constexpr uint32_t kIslandBars = IslandBits(-1, EdgeRight) | IslandBits(1, EdgeRight);  // R left and right
+constexpr uint32_t kIslandFloors = IslandBits(0, EdgeDown) | IslandBits(1, EdgeDown);   // D under both columns
+constexpr uint32_t IslandSet(int32_t row) {
+    return row == 0 ? kIslandFloors : row == 1 ? kIslandBars : kIslandBars | kIslandFloors;
+}
+// Row 1 also has the floors clear, rows 1 and 2 no R between the columns.
+constexpr uint32_t IslandMask(int32_t row) {
+    return row == 0 ? kIslandFloors : kIslandBars | kIslandFloors | IslandBits(0, EdgeRight);
+}
+
 // A 2 x 2 island next to the step: a uniform block whose border differs from
 // all eight outer neighbours.
 inline bool IsIsolatedBlock(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, const EdgeMap& map) {
@@ -399,14 +424,14 @@ inline bool IsIsolatedBlock(int32_t kind, int32_t x, int32_t y, int32_t width, i
     //        D   D            row by - 1
     //     R  .   .  R         row by
     //     R  .   .  R         row by + 1 (D under both)
-    const bool border = HasFar(map, bx - 1, by, EdgeRight) && HasFar(map, bx - 1, by + 1, EdgeRight) &&
-                        HasFar(map, bx + 1, by, EdgeRight) && HasFar(map, bx + 1, by + 1, EdgeRight) &&
-                        HasFar(map, bx, by - 1, EdgeDown) && HasFar(map, bx + 1, by - 1, EdgeDown) &&
-                        HasFar(map, bx, by + 1, EdgeDown) && HasFar(map, bx + 1, by + 1, EdgeDown);
-    // ... and open inside.
-    const bool inside = !HasFar(map, bx, by, EdgeRight) && !HasFar(map, bx, by + 1, EdgeRight) &&
-                        !HasFar(map, bx, by, EdgeDown) && !HasFar(map, bx + 1, by, EdgeDown);
-    return border && inside;
+    // ... and open inside: no R in the block's left column, no D in its top
+    // row. The border names rows by - 1 and by + 1, so a block whose rows
+    // do not all lie inside the image is none; the others are read as three
+    // words of columns bx - 1 .. bx + 2, column bx + 2 unused.
+    if (by < 1 || by > height - 2) return false;
+    return (CellWord(map, bx - 1, by - 1) & IslandMask(0)) == IslandSet(0) &&
+           (CellWord(map, bx - 1, by) & IslandMask(1)) == IslandSet(1) &&
+           (CellWord(map, bx - 1, by + 1) & IslandMask(2)) == IslandSet(2);
 }
 
 // The shares of Softness, in percent, of a run of one at a 2 x 2 island

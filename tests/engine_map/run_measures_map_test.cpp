@@ -165,6 +165,82 @@ TEST(RunMeasuresOnRandomMaps, CountNothingWhereNoWalkCanStart) {
     }
 }
 
+// The 2 x 2 island rule spelled out cell by cell, each read as HasFar gives
+// it: the block's corner from the step's flags, the border closed all round,
+// the inside open.
+bool IslandCellByCell(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, const EdgeMap& map) {
+    const auto has = [&](int32_t c, int32_t r, uint8_t flag) { return HasFar(map, c, r, flag); };
+    bool a = false, b = false;
+    int32_t bx = 0, by = 0;
+    if (kind == RunKindLeft || kind == RunKindRight) {
+        if (kind == RunKindRight && x >= width - 1) return false;
+        const int32_t c = kind == RunKindLeft ? x : x + 1;
+        a = has(c, y, EdgeDown);
+        b = y > 0 && has(c, y - 1, EdgeDown);
+        bx = kind == RunKindLeft ? x - 1 : x + 1;
+        by = a ? y - 1 : y;
+    } else {
+        if (kind == RunKindDown && y >= height - 1) return false;
+        const int32_t r = kind == RunKindUp ? y : y + 1;
+        a = has(x, r, EdgeRight);
+        b = x > 0 && has(x - 1, r, EdgeRight);
+        bx = a ? x - 1 : x;
+        by = kind == RunKindUp ? y - 1 : y + 1;
+    }
+    if (a == b) return false;
+    return has(bx - 1, by, EdgeRight) && has(bx - 1, by + 1, EdgeRight) && has(bx + 1, by, EdgeRight) &&
+           has(bx + 1, by + 1, EdgeRight) && has(bx, by - 1, EdgeDown) && has(bx + 1, by - 1, EdgeDown) &&
+           has(bx, by + 1, EdgeDown) && has(bx + 1, by + 1, EdgeDown) && !has(bx, by, EdgeRight) &&
+           !has(bx, by + 1, EdgeRight) && !has(bx, by, EdgeDown) && !has(bx + 1, by, EdgeDown);
+}
+
+// Sets or clears a flag of a cell inside the image, as a sweep could leave it.
+void Put(const EdgeMap& map, int32_t c, int32_t r, uint8_t flag, bool set) {
+    if (c < 0 || r < 0 || c >= map.width || r >= map.height) return;
+    if (set && ((flag == EdgeRight && c == map.width - 1) || (flag == EdgeDown && r == map.height - 1))) return;
+    map.Row(r)[c] = static_cast<uint8_t>(set ? map.Row(r)[c] | flag : map.Row(r)[c] & ~flag);
+}
+
+// IsIsolatedBlock (which reads the block as three words) agrees with the rule
+// cell by cell at every cell and one beyond each side, on random maps with
+// islands drawn in, some of them at the borders.
+TEST(IsIsolatedBlockOnRandomMaps, AgreesWithTheRuleCellByCell) {
+    std::mt19937 random(23);
+    int64_t islands = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int32_t width = 1 + static_cast<int32_t>(random() % 10);
+        const int32_t height = 1 + static_cast<int32_t>(random() % 10);
+        TestMap map(width, height);
+        const EdgeMap& m = map.Map();
+        FillRandom(m, random, static_cast<int>(random() % 60));
+        for (int k = 0; k < 3; ++k) {
+            const int32_t bx = static_cast<int32_t>(random() % (width + 1)) - 1;
+            const int32_t by = static_cast<int32_t>(random() % (height + 1)) - 1;
+            for (int32_t r : {by, by + 1}) {
+                Put(m, bx - 1, r, EdgeRight, true);
+                Put(m, bx + 1, r, EdgeRight, true);
+                Put(m, bx, r, EdgeRight, false);
+            }
+            for (int32_t c : {bx, bx + 1}) {
+                Put(m, c, by - 1, EdgeDown, true);
+                Put(m, c, by + 1, EdgeDown, true);
+                Put(m, c, by, EdgeDown, false);
+            }
+        }
+        for (int32_t y = -1; y <= height; ++y) {
+            for (int32_t x = -1; x <= width; ++x) {
+                for (int32_t kind = 0; kind < 4; ++kind) {
+                    const bool expected = IslandCellByCell(kind, x, y, width, height, m);
+                    ASSERT_EQ(IsIsolatedBlock(kind, x, y, width, height, m), expected)
+                        << "kind " << kind << " at " << x << "," << y << " of " << width << "x" << height;
+                    islands += expected;
+                }
+            }
+        }
+    }
+    EXPECT_GT(islands, 200);
+}
+
 // The full map of every flag: walks run to the guard cells in every
 // direction.
 TEST(RunMeasuresOnFullMaps, StopAtTheGuardCells) {
