@@ -46,8 +46,14 @@ inline int64_t DropDivisor(int32_t softness, int32_t pixels) {
 
 // 3276700 is 32767 * 100: a ramp of softness J falls from 0x7fff to zero over
 // (n + 1) * J / 100 pixels.
+// Every divisor a frame makes fits in 32 bits, where the division is cheaper;
+// the quotient is the same.
 inline int32_t IntegerDrop(int32_t softness, int32_t pixels) {
-    return static_cast<int32_t>(3276700 / DropDivisor(softness, pixels));
+    const int64_t divisor = DropDivisor(softness, pixels);
+    if (static_cast<uint64_t>(divisor) <= UINT32_MAX) {
+        return static_cast<int32_t>(3276700u / static_cast<uint32_t>(divisor));
+    }
+    return static_cast<int32_t>(3276700 / divisor);
 }
 inline float FloatDrop(int32_t softness, int32_t pixels) {
     return 50.0f / static_cast<float>(DropDivisor(softness, pixels));
@@ -89,7 +95,15 @@ inline int32_t NextLinearWeight(Ramp& r) {
     } else {
         r.done = true;
         // The area of the triangle left; w * w exceeds int32 for w > 46340.
-        w = static_cast<int32_t>(static_cast<int64_t>(w) * w / (2 * static_cast<int64_t>(r.drop)));
+        // Every ramp starts at 0xffff or below and drops by at most
+        // 2 * 3276700 a pixel, so square and divisor fit in 32 unsigned bits,
+        // where the division is cheaper.
+        if (w > 0 && w <= 0xffff && r.drop > 0 && r.drop <= 0x7fffffff / 2) {
+            const auto u = static_cast<uint32_t>(w);
+            w = static_cast<int32_t>(u * u / (2u * static_cast<uint32_t>(r.drop)));
+        } else {
+            w = static_cast<int32_t>(static_cast<int64_t>(w) * w / (2 * static_cast<int64_t>(r.drop)));
+        }
     }
     return w;
 }
