@@ -105,10 +105,13 @@ constexpr int32_t kVisitLead = 4;
 // A cell where only pass 10 may blend (most cells of a busy frame) takes it
 // alone, reading the map itself: no block of cells, no other pass to ask
 // about, no state (no run pass ran before it), and the choice of the
-// average already made by the quiet-cell test.
+// average already made by the quiet-cell test. `rows`: the map rows y - 1,
+// y and y + 1.
 template <class F>
-LUNSEN_ALWAYS_INLINE void RunPixelPipeline(const F& f, PassMemo& memo, int32_t x, int32_t y, uint8_t flags) {
-    const uint32_t passes = memo.Passes(f.map, x, y, flags);
+LUNSEN_ALWAYS_INLINE void RunPixelPipeline(const F& f, PassMemo& memo, const uint8_t* const (&rows)[3], int32_t x,
+                                           int32_t y, uint8_t flags) {
+    const uint32_t passes = memo.Passes(f.map, rows[0], rows[1], rows[2], x, y, flags);
+    if (passes == 0) return;  // a quiet cell: about half of a cel frame's
     if ((passes & ~kAverageHolds) == kEnclosedPass) {
         if (x < 0 || y < 0 || x >= f.width || y >= f.height) LUNSEN_UNREACHABLE();
         if (passes & kAverageHolds) {
@@ -116,7 +119,7 @@ LUNSEN_ALWAYS_INLINE void RunPixelPipeline(const F& f, PassMemo& memo, int32_t x
         } else {
             StepCornerRestore(f, x, y, flags);
         }
-    } else if (passes != 0) {
+    } else {
         RunPixelPasses(f, x, y, flags, passes);
     }
 }
@@ -179,6 +182,7 @@ void VisitFlaggedCells(const F& f) {
     for (int32_t y = 0; y < f.height; ++y) {
         f.rows->Reach(y + kVisitLead);
         const uint8_t* row = f.map.Row(y);
+        const uint8_t* const rows[3] = {row - f.map.stride, row, row + f.map.stride};  // y - 1 .. y + 1
         // Row y + kPrefetchAhead is scanned in the same pass, for prefetching;
         // near the bottom that row is this one, its mask cleared. The first
         // rows were not scanned ahead.
@@ -194,7 +198,7 @@ void VisitFlaggedCells(const F& f) {
             if (aheadSteps != 0) PrefetchSpan(f, aheadSteps, x0, y + kPrefetchAhead);
             for (; steps != 0; steps &= steps - 1) {
                 const int32_t x = x0 + std::countr_zero(steps);
-                RunPixelPipeline(f, memo, x, y, row[x]);
+                RunPixelPipeline(f, memo, rows, x, y, row[x]);
             }
         };
         int32_t x0 = 0, span = 0;
