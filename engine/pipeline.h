@@ -198,7 +198,11 @@ void VisitFlaggedCells(const F& f) {
             if (aheadSteps != 0) PrefetchSpan(f, aheadSteps, x0, y + kPrefetchAhead);
             for (; steps != 0; steps &= steps - 1) {
                 const int32_t x = x0 + std::countr_zero(steps);
-                RunPixelPipeline(f, memo, rows, x, y, row[x]);
+                const uint8_t flags = row[x];
+                // Its bit says so; telling the compiler drops the pass table's
+                // own test for cells without a step flag.
+                if ((flags & (EdgeRight | EdgeDown)) == 0) LUNSEN_UNREACHABLE();
+                RunPixelPipeline(f, memo, rows, x, y, flags);
             }
         };
         int32_t x0 = 0, span = 0;
