@@ -37,8 +37,9 @@
 namespace lunsen {
 
 // Cells x - 2 .. x + 1 of a map row as one little-endian word (byte k is
-// column x - 2 + k); MapWord takes row r of the map. Rows -1 and H are zero guard rows, and the columns lie inside
-// the row's stride, so the read stays inside the map's storage.
+// column x - 2 + k); MapWord takes row r of the map. Rows -1 and H are zero
+// guard rows, and the columns lie inside the row's stride, so the read stays
+// inside the map's storage.
 inline uint32_t RowWord(const uint8_t* row, int32_t x) {
     uint32_t w;
     std::memcpy(&w, row + (x - 2), sizeof w);
