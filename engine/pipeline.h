@@ -105,10 +105,13 @@ constexpr int32_t kVisitLead = 4;
 // A cell where only pass 10 may blend (most cells of a busy frame) takes it
 // alone, reading the map itself: no block of cells, no other pass to ask
 // about, no state (no run pass ran before it), and the choice of the
-// average already made by the quiet-cell test.
+// average already made by the quiet-cell test. `rows`: the map rows y - 1,
+// y and y + 1.
 template <class F>
-LUNSEN_ALWAYS_INLINE void RunPixelPipeline(const F& f, PassMemo& memo, int32_t x, int32_t y, uint8_t flags) {
-    const uint32_t passes = memo.Passes(f.map, x, y, flags);
+LUNSEN_ALWAYS_INLINE void RunPixelPipeline(const F& f, PassMemo& memo, const uint8_t* const (&rows)[3], int32_t x,
+                                           int32_t y, uint8_t flags) {
+    const uint32_t passes = memo.Passes(f.map, rows[0], rows[1], rows[2], x, y, flags);
+    if (passes == 0) return;  // a quiet cell: about half of a cel frame's
     if ((passes & ~kAverageHolds) == kEnclosedPass) {
         if (x < 0 || y < 0 || x >= f.width || y >= f.height) LUNSEN_UNREACHABLE();
         if (passes & kAverageHolds) {
@@ -116,7 +119,7 @@ LUNSEN_ALWAYS_INLINE void RunPixelPipeline(const F& f, PassMemo& memo, int32_t x
         } else {
             StepCornerRestore(f, x, y, flags);
         }
-    } else if (passes != 0) {
+    } else {
         RunPixelPasses(f, x, y, flags, passes);
     }
 }
@@ -156,6 +159,11 @@ inline uint64_t StepMask64(const uint8_t* cells) {
 }
 #endif
 
+// Frames up to this many spans of 64 cells wide (8192 cells) keep each
+// row's step masks from the scan for prefetching (VisitFlaggedCells); wider
+// frames scan each row twice.
+constexpr int32_t kKeptSpans = 128;
+
 // Every cell carrying EdgeRight or EdgeDown, in raster order (cells with
 // diagonal flags alone run no pass). A row is taken 64 cells at a time: the
 // step mask gives one bit for every cell with a step flag, and the set bits
@@ -163,36 +171,55 @@ inline uint64_t StepMask64(const uint8_t* cells) {
 // one at a time. The bit loop ends once per 64 cells rather than once per
 // cell, so sparse rows cost few mispredicted branches. The pixels around the
 // flagged cells are also prefetched a couple of rows ahead
-// (engine/prefetch_rows.h).
+// (engine/prefetch_rows.h), from the step masks of row y + kPrefetchAhead;
+// those masks are kept until the loop reaches that row (the map's rows do
+// not change once final), so each row is scanned once.
 template <class F>
 void VisitFlaggedCells(const F& f) {
     PassMemo memo;
+    const bool keep = f.width <= 64 * kKeptSpans;
+    uint64_t kept[kPrefetchAhead + 1][kKeptSpans];  // row r's masks in kept[r % (kPrefetchAhead + 1)]
     for (int32_t y = 0; y < f.height; ++y) {
         f.rows->Reach(y + kVisitLead);
         const uint8_t* row = f.map.Row(y);
+        const uint8_t* const rows[3] = {row - f.map.stride, row, row + f.map.stride};  // y - 1 .. y + 1
         // Row y + kPrefetchAhead is scanned in the same pass, for prefetching;
-        // near the bottom that row is this one, its mask cleared.
+        // near the bottom that row is this one, its mask cleared. The first
+        // rows were not scanned ahead.
         const bool ahead = y + kPrefetchAhead < f.height;
         const uint8_t* aheadRow = f.map.Row(ahead ? y + kPrefetchAhead : y);
         const uint64_t aheadMask = ahead ? ~uint64_t{0} : 0;
+        const bool wasKept = keep && y >= kPrefetchAhead;
+        uint64_t* const own = kept[y % (kPrefetchAhead + 1)];
+        uint64_t* const later = kept[(y + kPrefetchAhead) % (kPrefetchAhead + 1)];
         // The span of cells from x0 on, given its step mask and that of the
         // row ahead.
-        const auto visit = [&](int32_t x0, uint64_t steps, uint64_t later) {
-            if (later != 0) PrefetchSpan(f, later, x0, y + kPrefetchAhead);
+        const auto visit = [&](int32_t x0, uint64_t steps, uint64_t aheadSteps) {
+            if (aheadSteps != 0) PrefetchSpan(f, aheadSteps, x0, y + kPrefetchAhead);
             for (; steps != 0; steps &= steps - 1) {
                 const int32_t x = x0 + std::countr_zero(steps);
-                RunPixelPipeline(f, memo, x, y, row[x]);
+                const uint8_t flags = row[x];
+                // Its bit says so; telling the compiler drops the pass table's
+                // own test for cells without a step flag.
+                if ((flags & (EdgeRight | EdgeDown)) == 0) LUNSEN_UNREACHABLE();
+                RunPixelPipeline(f, memo, rows, x, y, flags);
             }
         };
-        int32_t x0 = 0;
-        for (; x0 + 64 <= f.width; x0 += 64) {
-            visit(x0, StepMask64(row + x0), StepMask64(aheadRow + x0) & aheadMask);
+        int32_t x0 = 0, span = 0;
+        for (; x0 + 64 <= f.width; x0 += 64, ++span) {
+            const uint64_t aheadSteps = StepMask64(aheadRow + x0) & aheadMask;
+            const uint64_t steps = wasKept ? own[span] : StepMask64(row + x0);
+            if (keep) later[span] = aheadSteps;
+            visit(x0, steps, aheadSteps);
         }
         if (x0 < f.width) {
             // Prefetched by whole groups of sixteen only, inside the row.
             const int32_t count = f.width - x0;
             const uint64_t wholeGroups = (uint64_t{1} << (count & ~15)) - 1;
-            visit(x0, StepMaskTail(row + x0, count), StepMaskTail(aheadRow + x0, count) & wholeGroups & aheadMask);
+            const uint64_t aheadSteps = StepMaskTail(aheadRow + x0, count) & aheadMask;
+            const uint64_t steps = wasKept ? own[span] : StepMaskTail(row + x0, count);
+            if (keep) later[span] = aheadSteps;
+            visit(x0, steps, aheadSteps & wholeGroups);
         }
     }
 }

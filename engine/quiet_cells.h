@@ -36,14 +36,18 @@
 
 namespace lunsen {
 
-// Cells x - 2 .. x + 1 of row r as one little-endian word (byte k is column
-// x - 2 + k). Rows -1 and H are zero guard rows, and the columns lie inside
-// the row's stride, so the read stays inside the map's storage.
+// Cells x - 2 .. x + 1 of a map row as one little-endian word (byte k is
+// column x - 2 + k); MapWord takes row r of the map. Rows -1 and H are zero
+// guard rows, and the columns lie inside the row's stride, so the read stays
+// inside the map's storage.
+inline uint32_t RowWord(const uint8_t* row, int32_t x) {
+    uint32_t w;
+    std::memcpy(&w, row + (x - 2), sizeof w);
+    return w;
+}
 inline uint32_t MapWord(const EdgeMap& map, int32_t x, int32_t r) {
     map.CheckFinal(r);
-    uint32_t w;
-    std::memcpy(&w, map.origin + static_cast<intptr_t>(r) * map.stride + (x - 2), sizeof w);
-    return w;
+    return RowWord(map.Row(r), x);
 }
 
 // The passes of the pixel pipeline, as CellPasses names those that may
