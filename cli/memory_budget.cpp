@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -18,8 +17,6 @@
 namespace lunsen::cli {
 
 namespace {
-
-constexpr uint64_t kUnlimited = std::numeric_limits<uint64_t>::max();
 
 // Decoder and encoder state, row buffers and allocator slack of one frame
 // beyond the per-pixel copies.
