@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <optional>
 #include <type_traits>
@@ -116,6 +117,22 @@ OIIO::TypeDesc TypeOf<float>() {
     return OIIO::TypeDesc::FLOAT;
 }
 
+// OpenImageIO's readers may also throw on a damaged header: its SGI reader
+// sizes its offset tables from the header before looking at the file, and
+// throws where they cannot be allocated. Such a file fails as one the reader
+// refuses, with the SGI check's reason where it has one.
+std::unique_ptr<OIIO::ImageInput> OpenInput(const std::string& path, const OIIO::ImageSpec& config) {
+    try {
+        return OIIO::ImageInput::open(path, &config);
+    } catch (const std::exception& e) {
+        OIIO::geterror();  // drop whatever the reader had noted
+        if (HasSgiMagic(path))
+            if (const std::string problem = SgiFileProblem(path); !problem.empty())
+                throw Failure(path, "damaged SGI file", problem);
+        throw Failure(path, "cannot read image", e.what());
+    }
+}
+
 }  // namespace
 
 ImageReader::ImageReader(const std::string& path, const std::string& separateReader) : path_(path) {
@@ -128,7 +145,7 @@ ImageReader::ImageReader(const std::string& path, const std::string& separateRea
     }
     OIIO::ImageSpec config;
     config.attribute("oiio:UnassociatedAlpha", 1);
-    input_ = OIIO::ImageInput::open(path, &config);
+    input_ = OpenInput(path, config);
     if (!input_) {
         const std::string message = OIIO::geterror();
         // A file cut short is named as such, rather than by the field the

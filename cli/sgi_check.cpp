@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kHeaderBytes = 512;
 constexpr int kStorageRle = 1;
+constexpr uint32_t kMagic = 474;
 
 uint32_t BigEndian(const unsigned char* p, int bytes) {
     uint32_t v = 0;
@@ -42,6 +43,12 @@ bool RleLineIsClean(const std::vector<unsigned char>& line, int bytesPerSample, 
 }
 
 }  // namespace
+
+bool HasSgiMagic(const std::string& path) {
+    unsigned char magic[2] = {};
+    std::ifstream file(path, std::ios::binary);
+    return file.read(reinterpret_cast<char*>(magic), sizeof magic) && BigEndian(magic, 2) == kMagic;
+}
 
 std::string SgiFileProblem(const std::string& path) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);

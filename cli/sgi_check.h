@@ -9,6 +9,10 @@
 
 namespace lunsen::cli {
 
+// Whether the file starts with the SGI magic number, as OpenImageIO's
+// reader takes it.
+bool HasSgiMagic(const std::string& path);
+
 // Empty when the file's RLE data (if any) decodes cleanly to its picture;
 // otherwise what is wrong, for a message.
 std::string SgiFileProblem(const std::string& path);

@@ -71,6 +71,16 @@ const Damage kDamagedSgi[] = {
      "damaged SGI file (scanline 1 of channel 1 lies outside the file)"},
     // The reader itself refuses this one when opening the file.
     {"offset_table_cut_off", RleSgi(4, 2).substr(0, 512 + 20), "cannot read image (Read error)"},
+    // Offset tables of 65533 x 65283 entries: the reader throws as it sizes
+    // them, before it looks at the file.
+    {"offset_table_too_large_to_allocate",
+     [] {
+         std::string s = RleSgi(4, 2);
+         Put(s, 8, 65533, 2);
+         Put(s, 10, 65283, 2);
+         return s;
+     }(),
+     "damaged SGI file (offset table cut off)"},
     {"three_bytes_per_sample",
      [] {
          std::string s = RleSgi(4, 2);
